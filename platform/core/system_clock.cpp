@@ -1,0 +1,10 @@
+#include "platform/core/clock.h"
+
+namespace platform {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace platform

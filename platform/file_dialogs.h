@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // Empty result: the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) = 0;
+};
+
+} // namespace platform

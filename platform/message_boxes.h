@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Yes, No };
+
+struct Message
+{
+    QString text;
+    QString title; // empty: the box shows the program's default title
+    Icon icon = Icon::None;
+    QList<Answer> buttons{Answer::Ok};
+    Answer defaultButton = Answer::Ok;
+};
+
+// Every message box of the program goes through here.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual Answer show(QWidget *parent, const Message &message) = 0;
+
+    // An OK box.
+    void tell(QWidget *parent, const QString &text, const QString &title = {}, Icon icon = Icon::None);
+    // A Yes/No question with the question icon; true when answered Yes.
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title, Answer defaultButton = Answer::Yes);
+};
+
+} // namespace platform

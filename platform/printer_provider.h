@@ -1,0 +1,18 @@
+#pragma once
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// Where printed pages go. The Qt form asks the user with the print dialog; the
+// test form prints into a file so tests can look at what was printed.
+class PrinterProvider
+{
+public:
+    virtual ~PrinterProvider() = default;
+    // Prepares the printer for a job; false when the user cancelled.
+    virtual bool preparePrinter(QPrinter &printer, QWidget *parent) = 0;
+};
+
+} // namespace platform

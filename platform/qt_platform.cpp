@@ -1,0 +1,127 @@
+#include "platform/qt_platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class QtMessageBoxes final : public MessageBoxes
+{
+public:
+    Answer show(QWidget *parent, const Message &message) override
+    {
+        QMessageBox box(toQt(message.icon),
+                        message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title,
+                        message.text, QMessageBox::NoButton, parent);
+        QPushButton *defaultButton = nullptr;
+        QList<std::pair<QPushButton *, Answer>> buttons;
+        for (Answer answer : message.buttons) {
+            QPushButton *button = nullptr;
+            switch (answer) {
+            case Answer::Ok: button = box.addButton(u"确定"_s, QMessageBox::AcceptRole); break;
+            case Answer::Yes: button = box.addButton(u"是(&Y)"_s, QMessageBox::YesRole); break;
+            case Answer::No: button = box.addButton(u"否(&N)"_s, QMessageBox::NoRole); break;
+            }
+            buttons.append({button, answer});
+            if (answer == message.defaultButton)
+                defaultButton = button;
+        }
+        if (defaultButton)
+            box.setDefaultButton(defaultButton);
+        // Escape and the close box mean "No" for a question and "OK" otherwise.
+        box.setEscapeButton(buttons.size() > 1 ? buttons.last().first : buttons.first().first);
+        box.exec();
+        for (const auto &[button, answer] : buttons)
+            if (box.clickedButton() == button)
+                return answer;
+        return message.buttons.contains(Answer::No) ? Answer::No : Answer::Ok;
+    }
+};
+
+class QtFileDialogs final : public FileDialogs
+{
+public:
+    QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    }
+};
+
+class QtFontDialog final : public FontDialog
+{
+public:
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) override
+    {
+        bool ok = false;
+        QFont font = QFontDialog::getFont(&ok, initial, parent);
+        if (!ok)
+            return std::nullopt;
+        return font;
+    }
+};
+
+class QtPrinterProvider final : public PrinterProvider
+{
+public:
+    bool preparePrinter(QPrinter &printer, QWidget *parent) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+class QtUrlOpener final : public UrlOpener
+{
+public:
+    bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+} // namespace
+
+struct QtPlatform::Parts
+{
+    QtMessageBoxes messages;
+    QtFileDialogs files;
+    QtFontDialog fonts;
+    QtPrinterProvider printers;
+    QtUrlOpener urls;
+    SystemClock clock;
+};
+
+QtPlatform::QtPlatform()
+    : m_parts(std::make_unique<Parts>())
+    , m_platform(std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts,
+                                                     m_parts->printers, m_parts->urls, m_parts->clock}))
+{
+}
+
+QtPlatform::~QtPlatform() = default;
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "store/field_def.h"
+#include "store/record_row.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace store {
+
+class RecordFile;
+
+// Several record files open at once, addressed by alias (the file's base name),
+// one of them current; every record operation acts on the current file and its
+// current record. Paths are taken as given (callers pass absolute paths or
+// paths relative to the process's current directory).
+class RecordEngine
+{
+public:
+    enum class OpenFailure { None, Missing, NotRecordFile, NewerFormat, Damaged, Locked, Unreadable };
+
+    using Predicate = std::function<bool(const RecordRow &)>;
+
+    RecordEngine();
+    ~RecordEngine();
+    RecordEngine(const RecordEngine &) = delete;
+    RecordEngine &operator=(const RecordEngine &) = delete;
+
+    // Refuses (returns false, sets lastError) when the file already exists:
+    // nothing here ever overwrites a file that may hold data.
+    bool create(const QString &path, const FieldList &fields);
+    // Opens and makes current at its first record. An alias already open is
+    // closed first. On failure openFailure() tells why and lastError() says it in words.
+    bool open(const QString &path);
+    OpenFailure openFailure() const { return m_openFailure; }
+
+    bool select(const QString &alias);
+    QString currentAlias() const { return m_current; }
+    bool isOpen(const QString &alias) const;
+    QString pathOf(const QString &alias) const;
+    void close(const QString &alias);
+    void closeAll();
+
+    // All of the following act on the current file; with no current file they
+    // yield empty values / 0 / false.
+    FieldList fields() const;
+    int recordCount() const;
+    int recordNumber() const;     // 1-based; recordCount()+1 once past the end; 0 when empty
+    void first();
+    void last();
+    void moveTo(int recordNumber); // out of range: past end
+    void skip();
+    bool pastEnd() const;
+
+    QVariant read(const QString &field) const;
+    QString readText(const QString &field) const;
+    QDateTime readDateTime(const QString &field) const;
+    bool readLogical(const QString &field) const;
+    int readInteger(const QString &field) const;
+    const RecordRow &currentRow() const;
+    // Reads one field of another record without moving the cursor (for lazy list models).
+    QVariant readAt(int recordNumber, const QString &field) const;
+
+    // values in field order; a missing or invalid QVariant means "empty" for add
+    // and "keep the stored value" for write.
+    bool add(const QVariantList &values);
+    bool write(const QVariantList &values);
+    bool write(const QVariantMap &valuesByField);
+
+    QString lastError() const { return m_lastError; }
+
+    void deleteCurrent();
+    bool purge();
+
+    bool find(const Predicate &predicate);
+    bool copyMatching(const QString &newPath, const Predicate &predicate);
+    bool appendFrom(const QString &path);
+
+    // Stable identity of the current record, kept across purges.
+    qint64 recordId() const;
+    int recordNumberOfId(qint64 id) const; // 0 when no such record
+    // For a file made by copyMatching: the id of the source record the current
+    // record was copied from, and the source file's path; 0 / empty otherwise.
+    qint64 sourceRecordId() const;
+    QString sourcePath() const;
+
+private:
+    RecordFile *currentFile() const;
+    bool fail(const QString &message);
+
+    std::map<QString, std::unique_ptr<RecordFile>> m_files;
+    QString m_current;
+    QString m_lastError;
+    OpenFailure m_openFailure = OpenFailure::None;
+};
+
+} // namespace store

@@ -1,0 +1,55 @@
+#include "fake_platform.h"
+
+#include <QDir>
+#include <QPrinter>
+
+namespace testing_support {
+
+platform::Answer FakeMessageBoxes::show(QWidget *, const platform::Message &message)
+{
+    m_shown.append(message);
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    return message.defaultButton;
+}
+
+QStringList FakeMessageBoxes::texts() const
+{
+    QStringList result;
+    for (const auto &message : m_shown)
+        result.append(message.text);
+    return result;
+}
+
+QString FakeFileDialogs::openFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
+{
+    captions.append(caption);
+    filters.append(filter);
+    return m_names.isEmpty() ? QString() : m_names.dequeue();
+}
+
+QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
+{
+    captions.append(caption);
+    filters.append(filter);
+    return m_names.isEmpty() ? QString() : m_names.dequeue();
+}
+
+std::optional<QFont> FakeFontDialog::chooseFont(QWidget *, const QFont &initial)
+{
+    initialFonts.append(initial);
+    return m_fonts.isEmpty() ? std::nullopt : m_fonts.dequeue();
+}
+
+bool FakePrinterProvider::preparePrinter(QPrinter &printer, QWidget *)
+{
+    if (cancel)
+        return false;
+    ++jobs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(outputFile.isEmpty() ? QDir::temp().filePath(QStringLiteral("xiuhe-test-print.pdf"))
+                                                   : outputFile);
+    return true;
+}
+
+} // namespace testing_support

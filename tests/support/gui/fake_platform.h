@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "support/core/test_clock.h"
+
+#include <QFont>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace testing_support {
+
+// Records every box shown; answers questions from a queue the test fills
+// before the action (an empty queue answers with the box's default button).
+class FakeMessageBoxes final : public platform::MessageBoxes
+{
+public:
+    platform::Answer show(QWidget *parent, const platform::Message &message) override;
+
+    void answerNext(platform::Answer answer) { m_answers.enqueue(answer); }
+    bool allAnswersUsed() const { return m_answers.isEmpty(); }
+    const QList<platform::Message> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QQueue<platform::Answer> m_answers;
+    QList<platform::Message> m_shown;
+};
+
+class FakeFileDialogs final : public platform::FileDialogs
+{
+public:
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override;
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override;
+
+    void nextFileName(const QString &name) { m_names.enqueue(name); }
+    bool allAnswersUsed() const { return m_names.isEmpty(); }
+    QStringList captions;
+    QStringList filters;
+
+private:
+    QQueue<QString> m_names;
+};
+
+class FakeFontDialog final : public platform::FontDialog
+{
+public:
+    std::optional<QFont> chooseFont(QWidget *, const QFont &initial) override;
+    void nextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
+    bool allAnswersUsed() const { return m_fonts.isEmpty(); }
+    QList<QFont> initialFonts;
+
+private:
+    QQueue<std::optional<QFont>> m_fonts;
+};
+
+// Sends every job to a PDF file instead of a printer.
+class FakePrinterProvider final : public platform::PrinterProvider
+{
+public:
+    bool preparePrinter(QPrinter &printer, QWidget *parent) override;
+    QString outputFile;   // set by the test; empty: a file in the temp folder
+    bool cancel = false;  // answer the print dialog with Cancel
+    int jobs = 0;
+};
+
+class FakeUrlOpener final : public platform::UrlOpener
+{
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// All seams as test doubles, ready to hand to the windows.
+class FakePlatform
+{
+public:
+    FakeMessageBoxes messages;
+    FakeFileDialogs files;
+    FakeFontDialog fonts;
+    FakePrinterProvider printers;
+    FakeUrlOpener urls;
+    TestClock clock;
+
+    platform::Platform get() { return platform::Platform{messages, files, fonts, printers, urls, clock}; }
+    bool allAnswersUsed() const
+    {
+        return messages.allAnswersUsed() && files.allAnswersUsed() && fonts.allAnswersUsed();
+    }
+};
+
+} // namespace testing_support
