@@ -28,8 +28,7 @@ QString hash(const QString &secret)
     if (!sodiumReady())
         return {};
     const QByteArray bytes = secret.toUtf8();
-    const unsigned long long opsLimit =
-            fastCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const unsigned long long opsLimit = fastCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t memLimit = fastCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     char out[crypto_pwhash_STRBYTES];
     // Name the algorithm rather than relying on the library's default, which may change.
@@ -54,8 +53,7 @@ bool matches(const QString &entered, const QString &stored)
     const QByteArray storedBytes = stored.toLatin1(); // null-terminated, as verify requires
     const QByteArray bytes = entered.toUtf8();
     return crypto_pwhash_str_verify(storedBytes.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size()))
-           == 0;
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
 void useFastCostForTests()

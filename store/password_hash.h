@@ -5,6 +5,7 @@
 namespace store::passwords {
 
 // Argon2id in libsodium's self-describing string form ("$argon2id$...").
+// Empty only when the library cannot work (out of memory): never store that.
 QString hash(const QString &secret);
 bool isHash(const QString &stored);
 // A hash matches by verification; a legacy plain-text value matches when the

@@ -1,0 +1,173 @@
+#include "store/data_files.h"
+
+#include "store/legacy_users_file.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace store {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString withDetail(const QString &message, const QString &detail)
+{
+    return detail.isEmpty() ? message : message + u"\n\n详细信息："_s + detail;
+}
+
+// A file that is there but does not open may hold the only copy of the
+// register, so every answer here leaves it as it is and tells the clerk what to do.
+QString openFailureMessage(const QString &path, RecordEngine::OpenFailure failure, const QString &detail)
+{
+    const QString file = shown(path);
+    QString message;
+    switch (failure) {
+    case RecordEngine::OpenFailure::NotRecordFile:
+        message =
+            u"数据文件“%1”不是本系统的数据文件，不能打开。系统没有改动它。"
+            u"请从备份中恢复此文件；若确定不再需要它，可将它移出数据文件夹，重新启动时将建立新的文件。"_s.arg(file);
+        break;
+    case RecordEngine::OpenFailure::NewerFormat:
+        message = u"数据文件“%1”由更新版本的岫禾出生医学证明管理系统建立，本版本不能打开。系统没有改动它。"
+                  u"请使用新版本的程序打开。"_s.arg(file);
+        break;
+    case RecordEngine::OpenFailure::Damaged:
+        message = u"数据文件“%1”已损坏，不能打开。为保护其中的数据，系统没有改动它。"
+                  u"请从备份中恢复此文件后重新启动。"_s.arg(file);
+        break;
+    case RecordEngine::OpenFailure::Locked:
+        message = u"数据文件“%1”正被其他程序使用，不能打开。"
+                  u"请关闭使用它的程序后重新启动本系统。"_s.arg(file);
+        break;
+    case RecordEngine::OpenFailure::Unreadable:
+        message = u"数据文件“%1”不能读取。请检查该文件的读写权限及磁盘是否完好，然后重新启动本系统。"_s.arg(file);
+        break;
+    case RecordEngine::OpenFailure::Missing:
+    case RecordEngine::OpenFailure::None:
+        message = u"数据文件“%1”不能打开。系统没有改动它。请检查该文件后重新启动本系统。"_s.arg(file);
+        break;
+    }
+    return withDetail(message, detail);
+}
+
+QString creationFailureMessage(const QString &path, const QString &detail)
+{
+    return withDetail(
+        u"不能建立数据文件“%1”。请检查数据文件夹是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
+        detail);
+}
+
+struct StandingFile
+{
+    QString name;
+    FieldList fields;
+    QList<QVariantList> firstRunRecords;
+};
+
+// Undoes a creation that could not be finished: the file is ours and holds
+// no data yet, and leaving it would make the next start open a file without
+// its first-run records (a users file nobody can log in with).
+void discardNewFile(RecordEngine &engine, const QString &path)
+{
+    const QString alias = QFileInfo(path).completeBaseName();
+    if (engine.isOpen(alias) && engine.pathOf(alias) == path)
+        engine.close(alias);
+    QFile::remove(path);
+}
+
+DataFilesResult fail(const QString &message)
+{
+    return {false, message};
+}
+
+DataFilesResult createWithFirstRunRecords(RecordEngine &engine, const QString &root, const StandingFile &file)
+{
+    const QString dir = dataDir(root);
+    const QString path = dataFile(root, file.name);
+    if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
+        return fail(
+            u"不能建立数据文件夹“%1”。请检查该位置是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(dir)));
+
+    if (!engine.create(path, file.fields))
+        return fail(creationFailureMessage(path, engine.lastError()));
+    if (!engine.open(path)) {
+        const QString detail = engine.lastError();
+        discardNewFile(engine, path);
+        return fail(creationFailureMessage(path, detail));
+    }
+    for (const QVariantList &record : file.firstRunRecords) {
+        if (!engine.add(record)) {
+            const QString detail = engine.lastError();
+            discardNewFile(engine, path);
+            return fail(creationFailureMessage(path, detail));
+        }
+    }
+    return {true, {}};
+}
+
+} // namespace
+
+QString dataDir(const QString &root)
+{
+    return QDir(root).filePath(u"data"_s);
+}
+
+QString dataFile(const QString &root, const QString &name)
+{
+    return QDir(dataDir(root)).filePath(name);
+}
+
+DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today, const QString &初始密码)
+{
+    const QList<StandingFile> files = {
+        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录(today)}},
+        {u"mr.kx"_s, schema::模板字段(), {schema::首次模板记录()}},
+        {u"id.kx"_s, schema::设置字段(), {schema::首次设置记录()}},
+        {u"yh.kx"_s, schema::用户字段(), {}},
+    };
+
+    for (const StandingFile &file : files) {
+        const QString path = dataFile(root, file.name);
+        if (engine.open(path)) {
+            if (file.name == u"yh.kx"_s && needsWidening(engine.fields())) {
+                QString problem;
+                if (!widenUsersFile(engine, path, &problem))
+                    return fail(withDetail(
+                        u"不能升级用户文件“%1”以保存加密的密码。系统没有改动它。"
+                        u"请检查数据文件夹是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
+                        problem));
+            }
+            continue;
+        }
+        if (engine.openFailure() != RecordEngine::OpenFailure::Missing)
+            return fail(openFailureMessage(path, engine.openFailure(), engine.lastError()));
+
+        StandingFile toCreate = file;
+        // Hashing costs time on purpose, so it happens only when the users file is really made.
+        if (file.name == u"yh.kx"_s) {
+            toCreate.firstRunRecords = schema::首次用户记录(初始密码);
+            for (const QVariantList &user : std::as_const(toCreate.firstRunRecords))
+                if (!passwords::isHash(user.value(1).toString()) || !passwords::isHash(user.value(3).toString()))
+                    return fail(creationFailureMessage(path, u"不能生成初始密码的密文（内存不足）。"_s));
+        }
+        const DataFilesResult created = createWithFirstRunRecords(engine, root, toCreate);
+        if (!created.ok)
+            return created;
+    }
+
+    engine.select(u"yh"_s);
+    engine.first();
+    return {true, {}};
+}
+
+} // namespace store

@@ -1,0 +1,106 @@
+#include "store/legacy_users_file.h"
+
+#include "store/record_engine.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace store {
+
+namespace {
+
+int wideWidth(const QString &fieldName)
+{
+    for (const 字段定义 &field : schema::用户字段())
+        if (field.name == fieldName)
+            return field.width;
+    return 0;
+}
+
+bool isHashField(const QString &fieldName)
+{
+    return fieldName == u"密码"_s || fieldName == u"密码回答问题"_s;
+}
+
+QString aliasOf(const QString &path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+void discard(RecordEngine &engine, const QString &path)
+{
+    if (engine.isOpen(aliasOf(path)))
+        engine.close(aliasOf(path));
+    QFile::remove(path);
+}
+
+bool giveUp(RecordEngine &engine, const QString &scratch, const QString &original, const QString &why, QString *error)
+{
+    discard(engine, scratch);
+    if (error)
+        *error = why;
+    engine.open(original);
+    return false;
+}
+
+} // namespace
+
+bool needsWidening(const FieldList &fields)
+{
+    for (const 字段定义 &field : fields)
+        if (isHashField(field.name) && field.type == FieldType::Text && field.width < wideWidth(field.name))
+            return true;
+    return false;
+}
+
+bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error)
+{
+    FieldList fields = engine.fields();
+    for (字段定义 &field : fields)
+        if (isHashField(field.name) && field.type == FieldType::Text)
+            field.width = std::max(field.width, wideWidth(field.name));
+
+    QList<QVariantList> records;
+    for (int number = 1; number <= engine.recordCount(); ++number) {
+        engine.moveTo(number);
+        records.append(engine.currentRow().values());
+    }
+
+    // No dot before the extension, so the alias cannot be taken for the users file's own.
+    const QString scratch = QFileInfo(path).dir().filePath(aliasOf(path) + u"_widening.kx"_s);
+    // Only an interrupted earlier upgrade leaves this behind; the original is still whole.
+    if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
+        return giveUp(engine, scratch, path, u"不能删除上次未完成的临时文件。"_s, error);
+    if (!engine.create(scratch, fields) || !engine.open(scratch))
+        return giveUp(engine, scratch, path, engine.lastError(), error);
+    for (const QVariantList &record : records)
+        if (!engine.add(record))
+            return giveUp(engine, scratch, path, engine.lastError(), error);
+    if (engine.recordCount() != records.size())
+        return giveUp(engine, scratch, path, u"复制的记录数不符。"_s, error);
+    engine.close(aliasOf(scratch));
+    engine.close(aliasOf(path));
+
+    // rename replaces the target in one step, so a crash leaves either file whole.
+    std::error_code failure;
+    std::filesystem::rename(std::filesystem::path(scratch.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), failure);
+    if (failure)
+        return giveUp(engine, scratch, path, QString::fromLocal8Bit(failure.message()), error);
+    if (!engine.open(path)) {
+        if (error)
+            *error = engine.lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace store

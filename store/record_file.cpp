@@ -1,0 +1,631 @@
+#include "store/record_file.h"
+
+#include "store/field_value.h"
+#include "store/gbk_text.h"
+#include "store/record_file_format.h"
+#include "store/scratch_file.h"
+#include "store/sqlite_transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace store {
+
+namespace {
+
+using OpenFailure = RecordEngine::OpenFailure;
+
+constexpr int busyTimeoutMs = 200;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString openReason(OpenFailure failure, const QString &detail)
+{
+    switch (failure) {
+    case OpenFailure::Missing:
+        return u"文件不存在。"_s;
+    case OpenFailure::NotRecordFile:
+        return u"这不是本系统的记录文件。"_s;
+    case OpenFailure::NewerFormat:
+        return u"文件由较新版本的程序建立，本程序无法读取。"_s;
+    case OpenFailure::Locked:
+        return u"文件正被其他程序使用，请稍后再试。"_s;
+    case OpenFailure::Unreadable:
+        return u"没有读写这个文件的权限。"_s;
+    case OpenFailure::Damaged:
+    case OpenFailure::None:
+        break;
+    }
+    return detail.isEmpty() ? u"文件已损坏。"_s : u"文件已损坏（%1）。"_s.arg(detail);
+}
+
+QString sqliteReason(int code, const QString &message)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"文件正被其他程序使用，请稍后再试。"_s;
+    case SQLITE_FULL:
+        return u"磁盘已满。"_s;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return u"没有写入权限。"_s;
+    default:
+        return u"数据库错误：%1"_s.arg(message);
+    }
+}
+
+QString selectRowSql(const FieldList &fields)
+{
+    const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
+    return u"SELECT kx_source_id%1 FROM kx_records WHERE kx_id = ?1"_s.arg(columns);
+}
+
+// Rows with their id and source link first: column 0 id, 1 source id, fields from 2.
+QString scanSql(const FieldList &fields, bool fromId)
+{
+    const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
+    return u"SELECT kx_id, kx_source_id%1 FROM kx_records%2 ORDER BY kx_id"_s.arg(
+            columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
+}
+
+// Parameter 1 is the source link, the fields follow from 2.
+QString insertSql(const FieldList &fields)
+{
+    QStringList columns{u"kx_source_id"_s};
+    QStringList parameters{u"?1"_s};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        columns << kx::quoteIdentifier(fields.at(i).name);
+        parameters << u"?%1"_s.arg(i + 2);
+    }
+    return u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(columns.join(u", "_s), parameters.join(u", "_s));
+}
+
+// For field i, parameter 2i+1 says whether to set it and 2i+2 holds the value;
+// one statement serves every combination of kept and written fields.
+QString updateSql(const FieldList &fields)
+{
+    QStringList assignments{u"kx_source_id = kx_source_id"_s};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString column = kx::quoteIdentifier(fields.at(i).name);
+        assignments << u"%1 = CASE ?%2 WHEN 1 THEN ?%3 ELSE %1 END"_s.arg(column).arg(2 * i + 1).arg(2 * i + 2);
+    }
+    return u"UPDATE kx_records SET %1 WHERE kx_id = ?%2"_s.arg(assignments.join(u", "_s)).arg(2 * fields.size() + 1);
+}
+
+} // namespace
+
+bool RecordFile::create(const QString &path, const FieldList &fields, QString *error)
+{
+    const auto refuse = [&](const QString &reason) {
+        if (error)
+            *error = u"无法建立记录文件“%1”：%2"_s.arg(native(path), reason);
+        return false;
+    };
+    if (const QString problem = kx::checkFields(fields); !problem.isEmpty())
+        return refuse(problem);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return refuse(u"文件已经存在，不会覆盖。"_s);
+    if (!info.absoluteDir().exists())
+        return refuse(u"文件夹“%1”不存在。"_s.arg(native(info.absolutePath())));
+
+    ScratchFile scratch(path);
+    if (!scratch.isValid())
+        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(info.absolutePath())));
+    {
+        SqliteDatabase db;
+        const int rc = db.open(scratch.path(), SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            return refuse(sqliteReason(rc, QString()));
+        QString detail;
+        if (!kx::initialise(db, kx::normalised(fields), QString(), &detail))
+            return refuse(sqliteReason(db.errorCode(), detail));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(false, &moveError))
+        return refuse(moveError);
+    return true;
+}
+
+std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *failure, QString *error)
+{
+    const auto refuse = [&](OpenFailure kind, const QString &detail) {
+        *failure = kind;
+        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), openReason(kind, detail));
+        return std::unique_ptr<RecordFile>();
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refuse(OpenFailure::Missing, {});
+    if (info.isDir())
+        return refuse(OpenFailure::NotRecordFile, {});
+
+    std::unique_ptr<RecordFile> file(new RecordFile);
+    file->m_path = path;
+    // Without SQLITE_OPEN_CREATE: opening must never bring a file into being.
+    const int rc = file->m_db.open(path, SQLITE_OPEN_READWRITE);
+    if (rc != SQLITE_OK)
+        return refuse(kx::failureOf(rc), {});
+    sqlite3_busy_timeout(file->m_db.handle(), busyTimeoutMs);
+
+    FieldList fields;
+    OpenFailure kind = OpenFailure::None;
+    QString detail;
+    if (!kx::readHeader(file->m_db, &fields, &file->m_sourcePath, &kind, &detail))
+        return refuse(kind, detail);
+    if (file->m_db.isReadOnly())
+        return refuse(OpenFailure::Unreadable, {});
+    file->m_db.exec("PRAGMA synchronous = FULL");
+
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        index->insert(fields.at(i).name, int(i));
+    file->m_fields = std::make_shared<const FieldList>(fields);
+    file->m_index = index;
+    file->m_emptyRow = RecordRow(file->m_fields, file->m_index, {});
+
+    if (!file->prepareStatements())
+        return refuse(kx::failureOf(file->m_db.errorCode()), file->m_db.errorMessage());
+
+    SqliteStatement ids(file->m_db.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
+    if (!ids.isValid())
+        return refuse(kx::failureOf(ids.prepareResult()), file->m_db.errorMessage());
+    int step = SQLITE_OK;
+    while ((step = ids.step()) == SQLITE_ROW)
+        file->m_ids.push_back(ids.columnInt64(0));
+    if (step != SQLITE_DONE)
+        return refuse(kx::failureOf(step), file->m_db.errorMessage());
+    return file;
+}
+
+bool RecordFile::prepareStatements()
+{
+    m_selectRow = SqliteStatement(m_db.handle(), selectRowSql(*m_fields), true);
+    m_insert = SqliteStatement(m_db.handle(), insertSql(*m_fields), true);
+    m_update = SqliteStatement(m_db.handle(), updateSql(*m_fields), true);
+    return m_selectRow.isValid() && m_insert.isValid() && m_update.isValid();
+}
+
+int RecordFile::recordNumber() const
+{
+    return m_ids.empty() ? 0 : int(m_position) + 1;
+}
+
+void RecordFile::first()
+{
+    m_position = 0;
+}
+
+void RecordFile::last()
+{
+    m_position = m_ids.empty() ? 0 : m_ids.size() - 1;
+}
+
+void RecordFile::moveTo(int recordNumber)
+{
+    m_position = recordNumber >= 1 && size_t(recordNumber) <= m_ids.size() ? size_t(recordNumber - 1) : m_ids.size();
+}
+
+void RecordFile::skip()
+{
+    if (m_position < m_ids.size())
+        ++m_position;
+}
+
+RecordRow RecordFile::rowFrom(const SqliteStatement &statement, int firstColumn) const
+{
+    QVariantList values;
+    values.reserve(m_fields->size());
+    for (qsizetype i = 0; i < m_fields->size(); ++i)
+        values << values::read(m_fields->at(i), statement, firstColumn + int(i));
+    return RecordRow(m_fields, m_index, values);
+}
+
+bool RecordFile::loadRow(qint64 id, RecordRow *row, qint64 *sourceId) const
+{
+    m_selectRow.bindInt64(1, id);
+    const bool found = m_selectRow.step() == SQLITE_ROW;
+    if (found) {
+        *sourceId = m_selectRow.columnIsNull(0) ? 0 : m_selectRow.columnInt64(0);
+        *row = rowFrom(m_selectRow, 1);
+    }
+    m_selectRow.reset();
+    return found;
+}
+
+void RecordFile::forgetRows() const
+{
+    m_rowId = 0;
+    m_otherRowId = 0;
+}
+
+const RecordRow &RecordFile::currentRow() const
+{
+    if (pastEnd())
+        return m_emptyRow;
+    const qint64 id = m_ids[m_position];
+    if (m_rowId != id) {
+        if (!loadRow(id, &m_row, &m_rowSourceId)) {
+            m_rowId = 0;
+            return m_emptyRow;
+        }
+        m_rowId = id;
+    }
+    return m_row;
+}
+
+QVariant RecordFile::readAt(int recordNumber, const QString &field) const
+{
+    if (recordNumber < 1 || size_t(recordNumber) > m_ids.size())
+        return m_emptyRow.value(field);
+    const qint64 id = m_ids[size_t(recordNumber - 1)];
+    if (id == m_rowId)
+        return m_row.value(field);
+    if (id != m_otherRowId) {
+        qint64 sourceId = 0;
+        if (!loadRow(id, &m_otherRow, &sourceId)) {
+            m_otherRowId = 0;
+            return m_emptyRow.value(field);
+        }
+        m_otherRowId = id;
+    }
+    return m_otherRow.value(field);
+}
+
+bool RecordFile::fail(QString *error, const QString &message) const
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString RecordFile::sqliteFailure(const QString &action) const
+{
+    return u"%1失败（记录文件“%2”）：%3"_s.arg(action, native(m_path),
+                                               sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+}
+
+bool RecordFile::add(const QVariantList &values, QString *error)
+{
+    if (values.size() > m_fields->size())
+        return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
+                                   .arg(native(m_path))
+                                   .arg(m_fields->size()));
+    QVariantList stored;
+    for (qsizetype i = 0; i < m_fields->size(); ++i) {
+        const auto value = values::toStored(m_fields->at(i), i < values.size() ? values.at(i) : QVariant(), error);
+        if (!value)
+            return false;
+        stored << *value;
+    }
+
+    SqliteTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error, sqliteFailure(u"添加记录"_s));
+    m_insert.bindNull(1);
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        values::bind(m_insert, int(i) + 2, stored.at(i));
+    const int rc = m_insert.step();
+    m_insert.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, sqliteFailure(u"添加记录"_s));
+    const qint64 id = m_db.lastInsertId();
+    if (!transaction.commit())
+        return fail(error, sqliteFailure(u"添加记录"_s));
+
+    m_ids.push_back(id);
+    m_position = m_ids.size() - 1;
+    return true;
+}
+
+bool RecordFile::write(const QVariantList &values, QString *error)
+{
+    if (pastEnd())
+        return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
+    if (values.size() > m_fields->size())
+        return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
+                                   .arg(native(m_path))
+                                   .arg(m_fields->size()));
+    QList<std::optional<QVariant>> stored(m_fields->size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!values.at(i).isValid())
+            continue;
+        stored[i] = values::toStored(m_fields->at(i), values.at(i), error);
+        if (!stored[i])
+            return false;
+    }
+
+    SqliteTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error, sqliteFailure(u"保存记录"_s));
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        m_update.bindInt64(int(2 * i + 1), stored.at(i) ? 1 : 0);
+        values::bind(m_update, int(2 * i + 2), stored.at(i).value_or(QVariant()));
+    }
+    m_update.bindInt64(int(2 * stored.size() + 1), m_ids[m_position]);
+    const int rc = m_update.step();
+    m_update.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, sqliteFailure(u"保存记录"_s));
+    if (!transaction.commit())
+        return fail(error, sqliteFailure(u"保存记录"_s));
+    forgetRows();
+    return true;
+}
+
+void RecordFile::deleteCurrent()
+{
+    if (!pastEnd())
+        m_marked.insert(m_ids[m_position]);
+}
+
+bool RecordFile::purge(QString *error)
+{
+    if (m_marked.isEmpty())
+        return true;
+    SqliteTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error, sqliteFailure(u"删除记录"_s));
+    SqliteStatement remove(m_db.handle(), u"DELETE FROM kx_records WHERE kx_id = ?1"_s);
+    if (!remove.isValid())
+        return fail(error, sqliteFailure(u"删除记录"_s));
+    for (const qint64 id : std::as_const(m_marked)) {
+        remove.bindInt64(1, id);
+        const int rc = remove.step();
+        remove.reset();
+        if (rc != SQLITE_DONE)
+            return fail(error, sqliteFailure(u"删除记录"_s));
+    }
+    if (!transaction.commit())
+        return fail(error, sqliteFailure(u"删除记录"_s));
+
+    const bool wasPastEnd = pastEnd();
+    const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
+    std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
+    m_marked.clear();
+    forgetRows();
+    // Stay on the same record, or on the one that took its place.
+    if (m_ids.empty())
+        m_position = 0;
+    else if (wasPastEnd)
+        m_position = m_ids.size() - 1;
+    else
+        m_position = std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()),
+                              m_ids.size() - 1);
+    return true;
+}
+
+bool RecordFile::find(const Predicate &predicate)
+{
+    if (pastEnd())
+        return false;
+    SqliteStatement scan(m_db.handle(), scanSql(*m_fields, true));
+    if (!scan.isValid()) {
+        m_position = m_ids.size();
+        return false;
+    }
+    scan.bindInt64(1, m_ids[m_position]);
+    size_t position = m_position;
+    while (scan.step() == SQLITE_ROW) {
+        const qint64 id = scan.columnInt64(0);
+        while (position < m_ids.size() && m_ids[position] < id)
+            ++position;
+        if (position >= m_ids.size())
+            break;
+        if (m_ids[position] != id)
+            continue; // added by someone else since this file was opened
+        // The record under test is current while the predicate runs, so a
+        // predicate reading through the engine sees it too.
+        const RecordRow row = rowFrom(scan, 2);
+        m_position = position;
+        m_row = row;
+        m_rowId = id;
+        m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
+        if (predicate(row)) {
+            m_position = position;
+            return true;
+        }
+    }
+    m_position = m_ids.size();
+    return false;
+}
+
+bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
+{
+    const auto refuse = [&](const QString &reason) {
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+    };
+    if (isSameFile(newPath, m_path))
+        return refuse(u"不能复制到记录所在的文件本身。"_s);
+    const QFileInfo target(newPath);
+    if (!target.absoluteDir().exists())
+        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
+    if (target.isDir())
+        return refuse(u"这是一个文件夹。"_s);
+
+    ScratchFile scratch(newPath);
+    if (!scratch.isValid())
+        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
+
+    const size_t savedPosition = m_position;
+    const auto restoreCursor = qScopeGuard([&] {
+        m_position = savedPosition;
+        forgetRows();
+    });
+    {
+        SqliteDatabase out;
+        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            return refuse(sqliteReason(rc, QString()));
+        QString detail;
+        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
+            return refuse(sqliteReason(out.errorCode(), detail));
+
+        SqliteTransaction transaction(out);
+        SqliteStatement insert(out.handle(), insertSql(*m_fields));
+        SqliteStatement scan(m_db.handle(), scanSql(*m_fields, false));
+        if (!transaction.isActive() || !insert.isValid())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        if (!scan.isValid())
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+
+        size_t position = 0;
+        while ((rc = scan.step()) == SQLITE_ROW) {
+            const qint64 id = scan.columnInt64(0);
+            while (position < m_ids.size() && m_ids[position] < id)
+                ++position;
+            if (position >= m_ids.size())
+                break;
+            if (m_ids[position] != id)
+                continue;
+            const RecordRow row = rowFrom(scan, 2);
+            m_position = position;
+            m_row = row;
+            m_rowId = id;
+            m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
+            if (!predicate(row))
+                continue;
+            insert.bindInt64(1, id);
+            for (qsizetype i = 0; i < m_fields->size(); ++i)
+                insert.bindValue(int(i) + 2, scan.columnValue(int(i) + 2));
+            const int inserted = insert.step();
+            insert.reset();
+            if (inserted != SQLITE_DONE)
+                return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        scan.reset();
+        if (!transaction.commit())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(true, &moveError))
+        return refuse(moveError);
+    return true;
+}
+
+bool RecordFile::appendFrom(const QString &path, QString *error)
+{
+    const auto refuse = [&](const QString &reason) {
+        return fail(error, u"无法从“%1”追加记录：%2"_s.arg(native(path), reason));
+    };
+    if (isSameFile(path, m_path))
+        return refuse(u"不能把记录文件追加到它自己。"_s);
+    if (!QFileInfo::exists(path))
+        return refuse(openReason(OpenFailure::Missing, {}));
+
+    SqliteDatabase source;
+    const int opened = source.open(path, SQLITE_OPEN_READONLY);
+    if (opened != SQLITE_OK)
+        return refuse(openReason(kx::failureOf(opened), {}));
+    sqlite3_busy_timeout(source.handle(), busyTimeoutMs);
+    FieldList sourceFields;
+    QString sourceOrigin;
+    OpenFailure kind = OpenFailure::None;
+    QString detail;
+    if (!kx::readHeader(source, &sourceFields, &sourceOrigin, &kind, &detail))
+        return refuse(openReason(kind, detail));
+
+    if (sourceFields.size() != m_fields->size())
+        return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
+                              .arg(native(m_path))
+                              .arg(m_fields->size()));
+    for (qsizetype i = 0; i < sourceFields.size(); ++i) {
+        const 字段定义 &theirs = sourceFields.at(i);
+        const 字段定义 &ours = m_fields->at(i);
+        if (theirs.name != ours.name)
+            return refuse(u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name,
+                                                                                                 ours.name));
+        if (theirs.type != ours.type)
+            return refuse(u"字段“%1”的类型与当前记录文件不同。"_s.arg(ours.name));
+    }
+
+    SqliteStatement scan(source.handle(), scanSql(sourceFields, false));
+    if (!scan.isValid())
+        return refuse(openReason(kx::failureOf(scan.prepareResult()), source.errorMessage()));
+    SqliteTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(error, sqliteFailure(u"追加记录"_s));
+
+    std::vector<qint64> added;
+    int rc = SQLITE_OK;
+    while ((rc = scan.step()) == SQLITE_ROW) {
+        for (qsizetype i = 0; i < m_fields->size(); ++i) {
+            const 字段定义 &field = m_fields->at(i);
+            const int column = int(i) + 2;
+            QString problem;
+            if (field.type == FieldType::Text) {
+                problem = gbk::checkFits(field.name, scan.columnText(column), field.width);
+            } else if (field.type == FieldType::Integer) {
+                const qint64 value = scan.columnInt64(column);
+                if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+                    problem = u"“%1”的值%2超出整数范围。"_s.arg(field.name).arg(value);
+            }
+            if (!problem.isEmpty())
+                return refuse(u"第%1条记录：%2"_s.arg(added.size() + 1).arg(problem));
+        }
+        m_insert.bindNull(1);
+        for (qsizetype i = 0; i < m_fields->size(); ++i)
+            m_insert.bindValue(int(i) + 2, scan.columnValue(int(i) + 2));
+        const int inserted = m_insert.step();
+        m_insert.reset();
+        if (inserted != SQLITE_DONE)
+            return fail(error, sqliteFailure(u"追加记录"_s));
+        added.push_back(m_db.lastInsertId());
+    }
+    if (rc != SQLITE_DONE)
+        return refuse(openReason(kx::failureOf(rc), source.errorMessage()));
+    scan.reset();
+    if (!transaction.commit())
+        return fail(error, sqliteFailure(u"追加记录"_s));
+
+    const bool wasPastEnd = pastEnd();
+    m_ids.insert(m_ids.end(), added.begin(), added.end());
+    if (wasPastEnd)
+        m_position = m_ids.size();
+    return true;
+}
+
+qint64 RecordFile::recordId() const
+{
+    return pastEnd() ? 0 : m_ids[m_position];
+}
+
+int RecordFile::recordNumberOfId(qint64 id) const
+{
+    const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    return found != m_ids.end() && *found == id ? int(found - m_ids.begin()) + 1 : 0;
+}
+
+qint64 RecordFile::sourceRecordId() const
+{
+    if (pastEnd())
+        return 0;
+    currentRow();
+    return m_rowId == m_ids[m_position] ? m_rowSourceId : 0;
+}
+
+bool RecordFile::isSameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+} // namespace store

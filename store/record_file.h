@@ -1,0 +1,93 @@
+#pragma once
+
+#include "store/field_def.h"
+#include "store/record_engine.h"
+#include "store/record_row.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace store {
+
+// One open record file with its own cursor. The ids of all records stay in
+// memory in file order, so moving about costs no query; only the record the
+// cursor rests on is read, and only when someone reads it.
+class RecordFile
+{
+public:
+    using OpenFailure = RecordEngine::OpenFailure;
+    using Predicate = RecordEngine::Predicate;
+
+    static bool create(const QString &path, const FieldList &fields, QString *error);
+    static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
+    static bool isSameFile(const QString &a, const QString &b);
+
+    QString path() const { return m_path; }
+    const FieldList &fields() const { return *m_fields; }
+    int fieldPosition(const QString &name) const { return m_index->value(name, -1); }
+
+    int recordCount() const { return int(m_ids.size()); }
+    int recordNumber() const;
+    void first();
+    void last();
+    void moveTo(int recordNumber);
+    void skip();
+    bool pastEnd() const { return m_position >= m_ids.size(); }
+
+    const RecordRow &currentRow() const;
+    QVariant readAt(int recordNumber, const QString &field) const;
+
+    bool add(const QVariantList &values, QString *error);
+    bool write(const QVariantList &values, QString *error);
+    void deleteCurrent();
+    bool purge(QString *error);
+    bool find(const Predicate &predicate);
+    bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
+    bool appendFrom(const QString &path, QString *error);
+
+    qint64 recordId() const;
+    int recordNumberOfId(qint64 id) const;
+    qint64 sourceRecordId() const;
+    QString sourcePath() const { return m_sourcePath; }
+
+private:
+    RecordFile() = default;
+
+    bool prepareStatements();
+    // Reads the record with that id into row (and its source link), false when absent or on error.
+    bool loadRow(qint64 id, RecordRow *row, qint64 *sourceId) const;
+    RecordRow rowFrom(const SqliteStatement &statement, int firstColumn) const;
+    void forgetRows() const;
+    bool fail(QString *error, const QString &message) const;
+    QString sqliteFailure(const QString &action) const;
+
+    QString m_path;
+    SqliteDatabase m_db;
+    std::shared_ptr<const FieldList> m_fields;
+    std::shared_ptr<const QHash<QString, int>> m_index;
+    QString m_sourcePath;
+
+    std::vector<qint64> m_ids; // ascending: file order
+    size_t m_position = 0;      // == m_ids.size() past the end
+    QSet<qint64> m_marked;      // deleted, awaiting purge
+
+    mutable SqliteStatement m_selectRow;
+    SqliteStatement m_insert;
+    SqliteStatement m_update;
+
+    RecordRow m_emptyRow;
+    mutable RecordRow m_row;
+    mutable qint64 m_rowId = 0; // 0: m_row holds nothing yet
+    mutable qint64 m_rowSourceId = 0;
+    mutable RecordRow m_otherRow; // last row read by readAt
+    mutable qint64 m_otherRowId = 0;
+};
+
+} // namespace store

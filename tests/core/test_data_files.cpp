@@ -1,0 +1,433 @@
+#include "store/app_settings.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using store::RecordEngine;
+namespace passwords = store::passwords;
+
+class TestDataFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { passwords::useFastCostForTests(); }
+    void firstRunCreatesTheFourFiles();
+    void firstRunUsersHaveHashedInitialPassword();
+    void secondStartAddsNothing();
+    void missingFileIsRecreated_data();
+    void missingFileIsRecreated();
+    void fileThatDoesNotOpenIsNeverTouched_data();
+    void fileThatDoesNotOpenIsNeverTouched();
+    void damagedFileStopsBeforeLaterFilesAreMade();
+    void lockedFileIsReported();
+    void dataFolderThatCannotBeMade();
+    void readOnlyDataFolder();
+    void legacyUsersFileIsWidened();
+    void legacyUsersFileInReadOnlyFolderIsKept();
+    void configuredInitialPasswordIsUsed();
+
+private:
+    static const QDate today;
+};
+
+const QDate TestDataFiles::today(2025, 3, 4);
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QHash<QString, QByteArray> snapshot(const QString &root)
+{
+    QHash<QString, QByteArray> result;
+    for (const QString &name : store::schema::standingFileNames())
+        result.insert(name, bytesOf(store::dataFile(root, name)));
+    return result;
+}
+
+int countOf(RecordEngine &engine, const QString &alias)
+{
+    return engine.select(alias) ? engine.recordCount() : -1;
+}
+
+// A first start, then an added certificate so "untouched" has something to lose.
+void prepareStandingFiles(const QString &root)
+{
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root, QDate(2024, 1, 2), u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY(engine.select(u"sj"_s));
+    QVariantList record = store::schema::示范记录(QDate(2024, 1, 2));
+    record[1] = u"后加一"_s;
+    QVERIFY2(engine.add(record), qPrintable(engine.lastError()));
+}
+
+const QList<QVariantList> legacyUsers = {
+    {u"超级用户"_s, u"abc"_s, u"宠物"_s, u"小黑"_s, u"管理员"_s},
+    {u"张三"_s, QString(), QString(), QString(), u"普通用户"_s},
+    {u"李四"_s, u"12345678"_s, u"问题"_s, u"答案"_s, u"普通用户"_s},
+};
+
+// The older layout: every users field text(8), passwords in plain text.
+void writeLegacyUsersFile(const QString &path)
+{
+    store::FieldList narrow = store::schema::用户字段();
+    for (auto &field : narrow)
+        field.width = 8;
+    RecordEngine engine;
+    QVERIFY2(engine.create(path, narrow), qPrintable(engine.lastError()));
+    QVERIFY(engine.open(path));
+    for (const QVariantList &user : legacyUsers)
+        QVERIFY2(engine.add(user), qPrintable(engine.lastError()));
+    QVERIFY(!engine.write(QVariantMap{{u"密码"_s, passwords::hash(u"abc"_s)}}));
+}
+
+} // namespace
+
+void TestDataFiles::firstRunCreatesTheFourFiles()
+{
+    QTemporaryDir root;
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY(result.message.isEmpty());
+
+    for (const QString &name : store::schema::standingFileNames())
+        QVERIFY2(QFileInfo(root.filePath(u"data/"_s + name)).isFile(), qPrintable(name));
+
+    // The users file is opened last and stays current at its first record.
+    QCOMPARE(engine.currentAlias(), u"yh"_s);
+    QCOMPARE(engine.recordNumber(), 1);
+    QCOMPARE(engine.readText(u"用户名"_s), u"超级用户"_s);
+
+    QCOMPARE(countOf(engine, u"sj"_s), 1);
+    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
+    QCOMPARE(engine.readDateTime(u"签发日期"_s), QDateTime(today, QTime(0, 0)));
+    QCOMPARE(engine.readText(u"出生编号"_s), u"wh20031213"_s);
+    QCOMPARE(engine.readText(u"该记录操作员"_s), u"超级用户"_s);
+    QCOMPARE(engine.readLogical(u"是否作废"_s), false);
+    QCOMPARE(engine.readText(u"备注"_s), QString());
+    QCOMPARE(engine.readText(u"胞胎"_s), QString());
+    QCOMPARE(engine.fields().size(), 48);
+
+    QCOMPARE(countOf(engine, u"mr"_s), 1);
+    QCOMPARE(engine.readText(u"接生机构名称"_s), u"样例市试点卫生院"_s);
+    QCOMPARE(countOf(engine, u"id"_s), 1);
+    QCOMPARE(engine.readText(u"横坐标"_s), u"220"_s);
+    QCOMPARE(engine.readInteger(u"标题字号"_s), 60);
+    QCOMPARE(engine.readText(u"标题"_s), u"请在系统设置里设置"_s);
+    QCOMPARE(engine.readInteger(u"yy"_s), 0);
+    QCOMPARE(countOf(engine, u"yh"_s), 2);
+}
+
+void TestDataFiles::firstRunUsersHaveHashedInitialPassword()
+{
+    QTemporaryDir root;
+    RecordEngine engine;
+    QVERIFY(store::openDataFiles(engine, root.path(), today, u"kite"_s).ok);
+
+    const QStringList names = {u"超级用户"_s, u"普通用户"_s};
+    const QStringList types = {u"管理员"_s, u"普通用户"_s};
+    QVERIFY(engine.select(u"yh"_s));
+    for (int number = 1; number <= 2; ++number) {
+        engine.moveTo(number);
+        QCOMPARE(engine.readText(u"用户名"_s), names.at(number - 1));
+        QCOMPARE(engine.readText(u"类型"_s), types.at(number - 1));
+        QCOMPARE(engine.readText(u"密码提示问题"_s), u"kite"_s);
+        for (const QString &field : {u"密码"_s, u"密码回答问题"_s}) {
+            const QString stored = engine.readText(field);
+            QVERIFY2(passwords::isHash(stored), qPrintable(field));
+            QVERIFY(passwords::matches(u"kite"_s, stored));
+            QVERIFY(!passwords::matches(u"kitE"_s, stored));
+        }
+    }
+}
+
+void TestDataFiles::secondStartAddsNothing()
+{
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(countOf(engine, u"sj"_s), 2);
+    QCOMPARE(engine.readDateTime(u"签发日期"_s), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+    QCOMPARE(countOf(engine, u"mr"_s), 1);
+    QCOMPARE(countOf(engine, u"id"_s), 1);
+    QCOMPARE(countOf(engine, u"yh"_s), 2);
+}
+
+void TestDataFiles::missingFileIsRecreated_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("firstRunCount");
+    QTest::newRow("sj") << u"sj.kx"_s << 1;
+    QTest::newRow("mr") << u"mr.kx"_s << 1;
+    QTest::newRow("id") << u"id.kx"_s << 1;
+    QTest::newRow("yh") << u"yh.kx"_s << 2;
+}
+
+void TestDataFiles::missingFileIsRecreated()
+{
+    QFETCH(QString, name);
+    QFETCH(int, firstRunCount);
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::remove(store::dataFile(root.path(), name)));
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+
+    {
+        RecordEngine engine;
+        const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        const QString alias = QFileInfo(name).completeBaseName();
+        QCOMPARE(countOf(engine, alias), firstRunCount);
+        if (name == u"id.kx"_s) {
+            QCOMPARE(engine.readText(u"纵坐标"_s), u"240"_s);
+            QCOMPARE(engine.readInteger(u"报表字号"_s), 40);
+        }
+        if (name != u"sj.kx"_s) {
+            QCOMPARE(countOf(engine, u"sj"_s), 2);
+            engine.last();
+            QCOMPARE(engine.readText(u"新生儿姓名"_s), u"后加一"_s);
+        }
+    }
+
+    const QHash<QString, QByteArray> after = snapshot(root.path());
+    for (const QString &other : store::schema::standingFileNames())
+        if (other != name)
+            QVERIFY2(after.value(other) == before.value(other), qPrintable(other));
+}
+
+void TestDataFiles::fileThatDoesNotOpenIsNeverTouched_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 131 + 7) % 251);
+    QTest::newRow("sj garbage") << u"sj.kx"_s << garbage;
+    QTest::newRow("mr garbage") << u"mr.kx"_s << garbage;
+    QTest::newRow("id empty") << u"id.kx"_s << QByteArray();
+    QTest::newRow("yh text") << u"yh.kx"_s << QByteArray("用户名,密码\n超级用户,kite\n");
+    // A real SQLite database, but not one of ours.
+    QTest::newRow("mr foreign database") << u"mr.kx"_s << QByteArray("sqlite");
+}
+
+void TestDataFiles::fileThatDoesNotOpenIsNeverTouched()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = store::dataFile(root.path(), name);
+    if (contents == "sqlite") {
+        QVERIFY(QFile::remove(path));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x')", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        writeBytes(path, contents);
+    }
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+
+    {
+        RecordEngine engine;
+        const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(path)), qPrintable(result.message));
+        QVERIFY2(result.message.contains(u"备份"_s) || result.message.contains(u"新版本"_s),
+                 qPrintable(result.message));
+    }
+
+    QCOMPARE(snapshot(root.path()), before);
+    QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void TestDataFiles::damagedFileStopsBeforeLaterFilesAreMade()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"data"_s));
+    const QString mr = store::dataFile(root.path(), u"mr.kx"_s);
+    writeBytes(mr, QByteArray(2048, 'x'));
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY(!result.ok);
+    QVERIFY(result.message.contains(u"mr.kx"_s));
+    QCOMPARE(bytesOf(mr), QByteArray(2048, 'x'));
+    QVERIFY(!QFileInfo::exists(store::dataFile(root.path(), u"id.kx"_s)));
+    QVERIFY(!QFileInfo::exists(store::dataFile(root.path(), u"yh.kx"_s)));
+}
+
+void TestDataFiles::lockedFileIsReported()
+{
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString id = store::dataFile(root.path(), u"id.kx"_s);
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+
+    // Another program holding the file in an exclusive transaction.
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(id).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        RecordEngine engine;
+        const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(id)), qPrintable(result.message));
+        QVERIFY2(result.message.contains(u"正被其他程序使用"_s), qPrintable(result.message));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QCOMPARE(snapshot(root.path()), before);
+}
+
+void TestDataFiles::dataFolderThatCannotBeMade()
+{
+    QTemporaryDir root;
+    // A plain file in the folder's place: creating the folder fails even for root.
+    writeBytes(root.filePath(u"data"_s), "keep me");
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(u"数据文件夹"_s), qPrintable(result.message));
+    QCOMPARE(bytesOf(root.filePath(u"data"_s)), QByteArray("keep me"));
+}
+
+void TestDataFiles::readOnlyDataFolder()
+{
+    QTemporaryDir root;
+    const QString dir = root.filePath(u"data"_s);
+    QVERIFY(QDir(root.path()).mkpath(u"data"_s));
+    QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+        QSKIP("This user can write to a read-only folder (running as root).");
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(u"sj.kx"_s), qPrintable(result.message));
+    QVERIFY(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestDataFiles::legacyUsersFileIsWidened()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"data"_s));
+    const QString yh = store::dataFile(root.path(), u"yh.kx"_s);
+    writeLegacyUsersFile(yh);
+    if (QTest::currentTestFailed())
+        return;
+    const QList<QVariantList> &users = legacyUsers;
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(engine.currentAlias(), u"yh"_s);
+    QCOMPARE(engine.recordNumber(), 1);
+    const store::FieldList fields = engine.fields();
+    QCOMPARE(fields.size(), 5);
+    const QList<int> widths = {8, 128, 8, 128, 8};
+    for (int i = 0; i < fields.size(); ++i)
+        QCOMPARE(fields.at(i).width, widths.at(i));
+
+    QCOMPARE(engine.recordCount(), users.size());
+    for (int number = 1; number <= users.size(); ++number) {
+        engine.moveTo(number);
+        QCOMPARE(engine.currentRow().values(), users.at(number - 1));
+    }
+    engine.first();
+    QVERIFY(passwords::matches(u"abc"_s, engine.readText(u"密码"_s)));
+    QVERIFY(engine.write(QVariantMap{{u"密码"_s, passwords::hash(u"abc"_s)}}));
+    QVERIFY(passwords::isHash(engine.readText(u"密码"_s)));
+    QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{u"id.kx"_s, u"mr.kx"_s, u"sj.kx"_s, u"yh.kx"_s}));
+}
+
+void TestDataFiles::legacyUsersFileInReadOnlyFolderIsKept()
+{
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString dir = store::dataDir(root.path());
+    const QString yh = store::dataFile(root.path(), u"yh.kx"_s);
+    QVERIFY(QFile::remove(yh));
+    writeLegacyUsersFile(yh);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+        QSKIP("This user can write to a read-only folder (running as root).");
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+
+    {
+        RecordEngine engine;
+        const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(yh)), qPrintable(result.message));
+    }
+    QCOMPARE(snapshot(root.path()), before);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void TestDataFiles::configuredInitialPasswordIsUsed()
+{
+    QTemporaryDir root;
+    QFile ini(store::AppSettings::filePath(root.path()));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[users]\ninitialPassword=dove\n");
+    ini.close();
+
+    const store::AppSettings settings = store::AppSettings::load(root.path());
+    RecordEngine engine;
+    QVERIFY(store::openDataFiles(engine, root.path(), today, settings.初始密码).ok);
+    for (int number = 1; number <= 2; ++number) {
+        engine.moveTo(number);
+        QVERIFY(passwords::matches(u"dove"_s, engine.readText(u"密码"_s)));
+        QVERIFY(!passwords::matches(u"kite"_s, engine.readText(u"密码"_s)));
+        QVERIFY(passwords::matches(u"dove"_s, engine.readText(u"密码回答问题"_s)));
+        QCOMPARE(engine.readText(u"密码提示问题"_s), u"dove"_s);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "test_data_files.moc"

@@ -1,0 +1,42 @@
+// Message boxes, dialogs, the browser and the clock go only through platform/,
+// so that every test can see and answer them. This keeps that door the only one.
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class SeamGuardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modalCallsStayInPlatform()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QRegularExpression forbidden(
+            uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
+        const QStringList folders{u"app"_s, u"store"_s, u"record_form"_s, u"users"_s, u"query"_s,
+                                  u"printing"_s, u"maintenance"_s, u"template"_s};
+        QStringList offenders;
+        int scanned = 0;
+        for (const QString &folder : folders) {
+            QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                ++scanned;
+                const QString text = QString::fromUtf8(file.readAll());
+                if (auto match = forbidden.match(text); match.hasMatch())
+                    offenders << file.fileName() + u": "_s + match.captured();
+            }
+        }
+        QVERIFY2(scanned > 0, "no sources found");
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(SeamGuardTest)
+#include "test_seam_guard.moc"
