@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -20,6 +22,9 @@ public:
     QToolBar *工具条1 = nullptr;
     QAction *toolbarEntry(int index) const { return m_toolbarEntries.value(index); }
     int toolbarEntryCount() const { return int(m_toolbarEntries.size()); }
+    int toolbarIndexOf(const QAction *entry) const; // -1 when not on the toolbar
+    // The toolbar's captions by index; an empty caption is a separator.
+    static const QStringList &toolbarCaptions();
 
     QMenu *文件菜单 = nullptr;
     QMenu *设置菜单 = nullptr;
@@ -44,8 +49,17 @@ public:
     QAction *菜单提建议 = nullptr;
     QAction *菜单关于 = nullptr;
 
+    // The window-wide action behind a key that several menu items share
+    // (Ctrl+C, Ctrl+Y), and the item it runs right now: the first one whose
+    // menu is shown, when that one is enabled; nullptr otherwise.
+    QAction *sharedShortcut(const QKeySequence &key) const;
+    static QAction *快捷键目标(const QList<QAction *> &items);
+
 private:
+    void 共用快捷键(QMainWindow *window, const QKeySequence &key, const QList<QAction *> &items);
+
     QList<QAction *> m_toolbarEntries;
+    QList<QAction *> m_sharedShortcuts;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 namespace app {
 
 struct AppContext;
@@ -21,8 +23,13 @@ public:
     // A new record is being entered exactly while menu 添加 is disabled.
     bool 正在新增() const;
     void 启用工具条修改(); // toolbar button 1
+    // Before adding: a modification left unsaved (refused or failed) keeps menu
+    // 修改 disabled; give it and toolbar 修改 back.
+    void 新增前启用修改();
 
 private:
+    void setToolbar(std::initializer_list<int> indexes, bool enabled);
+
     AppContext &m_context;
     CommandActions &m_actions;
 };

@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+namespace store {
+class RecordEngine;
+}
 
 namespace app {
 struct AppContext;
@@ -10,6 +15,9 @@ class EditModes;
 } // namespace app
 
 namespace record_form {
+
+class RecordFormView;
+class RecordListModel;
 
 // The certificate record form of the main window: the group boxes with the
 // record's controls, the record list, and the operations on the shown record.
@@ -21,6 +29,9 @@ class RecordForm : public QWidget
 public:
     RecordForm(app::AppContext &context, app::EditModes &editModes, QWidget *parent = nullptr);
     ~RecordForm() override;
+
+    RecordFormView &view() const;
+    RecordListModel &listModel() const;
 
     // Showing, listing, counting.
     void 显示当前记录();
@@ -34,6 +45,8 @@ public:
     void 上一记录();
     void 下一记录();
     void 尾记录();
+    // A click on an item of the record list.
+    void 列表项单击();
 
     // Record operations.
     void 开始新增();
@@ -41,14 +54,24 @@ public:
     void 保存修改();
     void 撤消编辑();
     void 删除当前记录();
+    // The void box 选择框1 was clicked (it has already toggled).
+    void 作废框单击();
     // Asks "记录已被修改，是否保存！" while a modification is pending, then saves or undoes.
     void 确认保存修改();
 
+    // The current operator may change, void or delete a record of that operator.
+    bool 有权改动(const QString &recordOperator) const;
+
 signals:
-    // Text for the record counter panel of the status bar.
-    void 记录计数Changed(const QString &text);
+    // Text for the record counter panel of the status bar (an ASCII name: moc
+    // cannot read other identifiers).
+    void recordCounterChanged(const QString &text);
 
 private:
+    // Settles a pending change, then moves unless refused (with that message).
+    void 移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
+              const std::function<void(store::RecordEngine &)> &move);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

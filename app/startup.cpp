@@ -1,0 +1,90 @@
+#include "app/startup.h"
+
+#include "app/app_context.h"
+#include "app/fonts.h"
+#include "app/main_window.h"
+#include "platform/platform.h"
+#include "store/app_settings.h"
+#include "store/data_files.h"
+#include "store/instance_lock.h"
+#include "users/login_window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+namespace {
+
+constexpr int refusedStart = 1;
+
+int refuse(platform::Platform &platform, const StartupHooks &hooks, const QString &message)
+{
+    platform.messages.tell(nullptr, message, u"错误"_s, platform::Icon::Error);
+    if (hooks.errorLine)
+        hooks.errorLine(QString(message).replace(u'\n', u' '));
+    return refusedStart;
+}
+
+} // namespace
+
+QString displayProblem(const QProcessEnvironment &environment)
+{
+    for (const auto *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!environment.value(QString::fromLatin1(name)).isEmpty())
+            return {};
+    return u"岫禾出生医学证明管理系统需要图形桌面：请在桌面会话中启动，"
+           u"或在无显示器的机器上用 xvfb-run -a xiuhe-birthcert 启动。"_s;
+}
+
+void prepareApplication(QApplication &application)
+{
+    application.setApplicationDisplayName(u"岫禾出生医学证明管理系统"_s);
+    设置中文字体();
+}
+
+StartupHooks StartupHooks::standard()
+{
+    StartupHooks hooks;
+    hooks.login = [](AppContext &context, QWidget *parent) {
+        users::登录窗口 login(context, parent);
+        return login.exec() == QDialog::Accepted;
+    };
+    hooks.runEventLoop = [](主窗口 &window) {
+        window.设置程序结束处理([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+        return QApplication::exec();
+    };
+    hooks.errorLine = [](const QString &line) {
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    };
+    return hooks;
+}
+
+int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks)
+{
+    store::InstanceLock lock(root);
+    if (!lock.tryLock())
+        return refuse(platform, hooks, lock.message());
+
+    AppContext context(root, platform, store::AppSettings::load(root));
+    const store::DataFilesResult files = store::openDataFiles(
+        context.engine, root, platform.clock.now().date(), context.settings.初始密码);
+    if (!files.ok)
+        return refuse(platform, hooks, files.message);
+
+    主窗口 window(context, hooks.openers);
+    window.准备登录();
+    if (!hooks.login || !hooks.login(context, &window)) {
+        context.engine.closeAll();
+        return 0;
+    }
+    window.登录成功();
+    const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
+    context.engine.closeAll();
+    return result;
+}
+
+} // namespace app

@@ -1,0 +1,32 @@
+#include "app/window_openers.h"
+
+#include "maintenance/backup_window_opener.h"
+#include "maintenance/merge_window_opener.h"
+#include "maintenance/restore_window_opener.h"
+#include "printing/certificate_print.h"
+#include "printing/print_offset_window_opener.h"
+#include "printing/report_preview.h"
+#include "printing/report_settings_window_opener.h"
+#include "query/query_window_opener.h"
+#include "template/template_window_opener.h"
+#include "users/user_settings_window_opener.h"
+
+namespace app {
+
+WindowOpeners WindowOpeners::standard()
+{
+    WindowOpeners openers;
+    openers.查询窗口 = &query::打开查询窗口;
+    openers.打印当前证明 = &printing::打印当前证明;
+    openers.报表打印预览 = &printing::报表打印预览;
+    openers.默认模板窗口 = &default_template::打开默认模板窗口;
+    openers.报表设置窗口 = &printing::打开报表设置窗口;
+    openers.用户设置窗口 = &users::打开用户设置窗口;
+    openers.打印定位窗口 = &printing::打开打印定位窗口;
+    openers.数据备份窗口 = &maintenance::打开数据备份窗口;
+    openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
+    openers.数据合并窗口 = &maintenance::打开数据合并窗口;
+    return openers;
+}
+
+} // namespace app

@@ -1,0 +1,136 @@
+#include "record_form/choice_handlers.h"
+
+#include "app/app_context.h"
+#include "app/edit_modes.h"
+#include "record_form/field_bindings.h"
+#include "record_form/record_form_view.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace record_form {
+
+namespace {
+
+const QString 出生地点分类 = u"出生地点分类"_s;
+
+// Boxes whose change is judged by their text against the stored value, not by a keystroke.
+bool judgedByText(const QString &name)
+{
+    return name == u"备注"_s || name == 出生地点分类;
+}
+
+// Tab and Backtab are the form's focus keys, not keys typed into the box: a
+// clerk who only moves through the form is not editing it. Every other key,
+// cursor and modifier keys included, counts.
+bool leavesTheBox(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+bool isBirthplaceButton(const QString &name)
+{
+    return name == u"单选框6"_s || name == u"单选框7"_s || name == u"单选框8"_s || name == u"单选框9"_s;
+}
+
+} // namespace
+
+ChoiceHandlers::ChoiceHandlers(RecordFormView &view, app::AppContext &context, app::EditModes &editModes)
+    : m_view(view), m_context(context), m_editModes(editModes)
+{
+    for (QLineEdit *box : view.edits()) {
+        const QString name = box->objectName();
+        if (judgedByText(name)) {
+            const QString field = FieldBindings::forControl(name)->field;
+            connect(box, &QLineEdit::textEdited, this, [this, field](const QString &text) { textEdited(field, text); });
+        } else {
+            box->installEventFilter(this);
+        }
+    }
+    for (QRadioButton *button : view.radios())
+        connect(button, &QRadioButton::clicked, this, [this, button] { radioClicked(button); });
+    for (QComboBox *box : view.combos())
+        connect(box, &QComboBox::activated, this, [this, box] { comboChosen(box); });
+
+    connect(&view, &RecordFormView::inputRefused, this, [this](const QString &message) {
+        m_context.platform.messages.tell(&m_view, message, u"提示！"_s, platform::Icon::Information);
+    });
+}
+
+bool ChoiceHandlers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        if (!leavesTheBox(static_cast<QKeyEvent *>(event)->key()))
+            enterModifyWhen(true);
+    }
+    return false;
+}
+
+void ChoiceHandlers::radioClicked(QRadioButton *button)
+{
+    const QString name = button->objectName();
+    if (m_context.编辑状态.isEmpty()) {
+        const FieldBinding *binding = FieldBindings::forControl(name);
+        const QString value = stored(binding->field);
+        if (name == u"单选框9"_s) {
+            // A free-text class may already be stored: choosing it again is still a change.
+            enterModifyWhen(true);
+        } else if (binding->field == u"性别"_s) {
+            // Each sex button compares with the other sex, so an empty stored sex changes nothing.
+            const QString other = name == u"单选框1"_s ? m_view.radio(u"单选框2"_s)->text()
+                                                        : m_view.radio(u"单选框1"_s)->text();
+            enterModifyWhen(value == other);
+        } else {
+            enterModifyWhen(value != button->text());
+        }
+    }
+    if (isBirthplaceButton(name))
+        birthplaceChosen(button);
+}
+
+void ChoiceHandlers::birthplaceChosen(QRadioButton *button)
+{
+    QLineEdit *box = m_view.edit(出生地点分类);
+    if (button->objectName() != u"单选框9"_s) {
+        box->hide();
+        box->setText(button->text());
+        return;
+    }
+    if (box->isHidden()) {
+        box->show();
+        box->clear();
+        box->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ChoiceHandlers::comboChosen(QComboBox *box)
+{
+    if (!m_context.编辑状态.isEmpty())
+        return;
+    const FieldBinding *binding = FieldBindings::forControl(box->objectName());
+    const QString chosen = box->currentIndex() < 0 ? QString() : box->currentText();
+    enterModifyWhen(stored(binding->field) != chosen);
+}
+
+void ChoiceHandlers::textEdited(const QString &field, const QString &text)
+{
+    if (m_context.编辑状态.isEmpty())
+        enterModifyWhen(text != stored(field));
+}
+
+void ChoiceHandlers::enterModifyWhen(bool changed)
+{
+    if (changed && m_context.编辑状态.isEmpty())
+        m_editModes.进入修改();
+}
+
+QString ChoiceHandlers::stored(const QString &field) const
+{
+    return m_context.engine.readText(field);
+}
+
+} // namespace record_form

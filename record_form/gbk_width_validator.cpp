@@ -1,0 +1,83 @@
+#include "record_form/gbk_width_validator.h"
+
+#include "store/gbk_text.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace record_form {
+
+namespace {
+
+bool allDigits(const QString &text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// A character the clerk can recognise in the message; control and lone
+// surrogate characters are named by their code instead.
+QString shownCharacter(const QString &character)
+{
+    if (character.size() == 2 && character.at(0).isHighSurrogate() && character.at(1).isLowSurrogate())
+        return character;
+    const char16_t code = character.isEmpty() ? 0 : character.at(0).unicode();
+    if (!character.isEmpty() && QChar::isPrint(code) && !QChar::isSurrogate(code))
+        return character;
+    return u"U+"_s + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
+}
+
+} // namespace
+
+GbkWidthValidator::GbkWidthValidator(QLineEdit *edit, QString fieldName, int width, bool digitsOnly)
+    : QValidator(edit), m_edit(edit), m_fieldName(std::move(fieldName)), m_width(width), m_digitsOnly(digitsOnly),
+      m_lastText(edit->text())
+{
+    // The text before a change, so that a box holding more than its width (an
+    // old record) can still be shortened.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_lastText = text; });
+}
+
+QValidator::State GbkWidthValidator::validate(QString &input, int &) const
+{
+    if (m_digitsOnly && !allDigits(input))
+        return Invalid;
+    const QString message = refusal(input);
+    if (message.isEmpty())
+        return Acceptable;
+    reportLater(input, message);
+    return Invalid;
+}
+
+QString GbkWidthValidator::refusal(const QString &input) const
+{
+    const int length = store::gbk::byteLength(input);
+    if (length < 0) {
+        const QString character = store::gbk::firstUnencodable(input);
+        return u"“%1”中的“%2”无法保存，请改用其它字。"_s.arg(m_fieldName, shownCharacter(character));
+    }
+    if (length > m_width && length > store::gbk::byteLength(m_lastText))
+        return u"“%1”最多只能输入%2个字节（%3个汉字）。"_s.arg(m_fieldName).arg(m_width).arg(m_width / 2);
+    return {};
+}
+
+void GbkWidthValidator::reportLater(const QString &input, const QString &message) const
+{
+    // The edit box asks before it changes; whether it dropped the change (a
+    // keystroke or paste) or took it anyway (text set by the program) shows
+    // only afterwards. Waiting also keeps the message box out of the edit
+    // box's key handling.
+    QPointer<GbkWidthValidator> self = const_cast<GbkWidthValidator *>(this);
+    QTimer::singleShot(0, self, [self, input, message] {
+        if (self && self->m_edit->text() != input)
+            emit self->refused(message);
+    });
+}
+
+} // namespace record_form

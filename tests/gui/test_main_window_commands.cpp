@@ -1,0 +1,240 @@
+#include "app/command_actions.h"
+#include "app/commands.h"
+#include "app/edit_modes.h"
+#include "store/schema.h"
+#include "support/gui/shell_fixture.h"
+
+#include <QLabel>
+
+#include <QAction>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using testing_support::choose;
+using testing_support::ShellFixture;
+
+class TestMainWindowCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toolbarOpensWindows_data();
+    void toolbarOpensWindows();
+    void menuOpensWindows_data();
+    void menuOpensWindows();
+    void addSetsEditState_data();
+    void addSetsEditState();
+    void modifyEntersModify_data();
+    void modifyEntersModify();
+    void saveWhileModifyingEnablesToolbarModify_data();
+    void saveWhileModifyingEnablesToolbarModify();
+    void saveWhileBrowsingDoesNothing();
+    void queryWhileModifyingDoesNotAsk();
+    void reportPreviewWhileAdding();
+    void navigationButtons_data();
+    void navigationButtons();
+    void captionWithoutCommandDoesNothing();
+    void helpLinksOpenConfiguredAddresses();
+};
+
+void TestMainWindowCommands::toolbarOpensWindows_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("查询") << 5 << u"查询窗口"_s;
+    QTest::newRow("打印") << 12 << u"打印当前证明"_s;
+    QTest::newRow("报表打印预览") << 13 << u"报表打印预览"_s;
+    QTest::newRow("参数设置") << 15 << u"默认模板窗口"_s;
+    QTest::newRow("报表设置") << 16 << u"报表设置窗口"_s;
+    QTest::newRow("用户设置") << 17 << u"用户设置窗口"_s;
+}
+
+void TestMainWindowCommands::toolbarOpensWindows()
+{
+    QFETCH(int, index);
+    QFETCH(QString, window);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.fake.messages.clear();
+    QVERIFY(choose(f.toolbar(index)));
+    QCOMPARE(f.opened, QStringList{window});
+    QCOMPARE(f.fake.messages.shown().size(), 0);
+}
+
+void TestMainWindowCommands::menuOpensWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("用户设置") << u"菜单用户设置"_s << u"用户设置窗口"_s;
+    QTest::newRow("设置 参数设置") << u"菜单参数设置"_s << u"默认模板窗口"_s;
+    QTest::newRow("定位设置") << u"菜单定位设置"_s << u"打印定位窗口"_s;
+    QTest::newRow("数据备份") << u"菜单数据备份"_s << u"数据备份窗口"_s;
+    QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
+    QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;
+    QTest::newRow("报表 参数设置") << u"菜单报表参数设置"_s << u"报表设置窗口"_s;
+}
+
+void TestMainWindowCommands::menuOpensWindows()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(choose(f.menuItem(item)));
+    QCOMPARE(f.opened, QStringList{window});
+}
+
+void TestMainWindowCommands::addSetsEditState_data()
+{
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::newRow("toolbar") << true;
+    QTest::newRow("menu") << false;
+}
+
+void TestMainWindowCommands::addSetsEditState()
+{
+    QFETCH(bool, fromToolbar);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(choose(fromToolbar ? f.toolbar(0) : f.menuItem(u"菜单添加"_s)));
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+}
+
+void TestMainWindowCommands::modifyEntersModify_data()
+{
+    addSetsEditState_data();
+}
+
+void TestMainWindowCommands::modifyEntersModify()
+{
+    QFETCH(bool, fromToolbar);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(choose(fromToolbar ? f.toolbar(1) : f.menuItem(u"菜单修改"_s)));
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QVERIFY(!f.menuItem(u"菜单修改"_s)->isEnabled());
+    QVERIFY(!f.toolbar(1)->isEnabled());
+    QVERIFY(f.toolbar(2)->isEnabled());
+    QVERIFY(f.menuItem(u"菜单撤消"_s)->isEnabled());
+}
+
+void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify_data()
+{
+    addSetsEditState_data();
+}
+
+void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify()
+{
+    QFETCH(bool, fromToolbar);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.window->editModes().进入修改();
+    QVERIFY(!f.toolbar(1)->isEnabled());
+    QVERIFY(choose(fromToolbar ? f.toolbar(2) : f.menuItem(u"菜单保存"_s)));
+    // Whatever the save made of it, toolbar 修改 is usable again.
+    QVERIFY(f.toolbar(1)->isEnabled());
+}
+
+void TestMainWindowCommands::saveWhileBrowsingDoesNothing()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.toolbar(2)->setEnabled(true); // reachable only by a slip in the command sets
+    f.toolbar(1)->setEnabled(false);
+    QVERIFY(choose(f.toolbar(2)));
+    QVERIFY(!f.toolbar(1)->isEnabled());
+    QCOMPARE(f.context->编辑状态, QString());
+    QCOMPARE(f.fake.messages.shown().size(), 0);
+}
+
+void TestMainWindowCommands::queryWhileModifyingDoesNotAsk()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(choose(f.toolbar(1)));
+    f.fake.messages.clear();
+    QVERIFY(choose(f.toolbar(5)));
+    QCOMPARE(f.opened, QStringList{u"查询窗口"_s});
+    QCOMPARE(f.fake.messages.shown().size(), 0);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+}
+
+void TestMainWindowCommands::reportPreviewWhileAdding()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.window->editModes().切换到新增();
+    for (int index : {12, 5, 7, 8, 9, 10})
+        QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
+    QVERIFY(f.opened.isEmpty());
+    QVERIFY(choose(f.toolbar(13)));
+    QCOMPARE(f.opened, QStringList{u"报表打印预览"_s});
+}
+
+void TestMainWindowCommands::navigationButtons_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("尾记录") << QList<int>{10} << u" 记录数：3/3"_s;
+    QTest::newRow("尾记录, 上一记录") << QList<int>{10, 8} << u" 记录数：2/3"_s;
+    QTest::newRow("下一记录 twice") << QList<int>{9, 9} << u" 记录数：3/3"_s;
+    QTest::newRow("尾记录, 首记录") << QList<int>{10, 7} << u" 记录数：1/3"_s;
+}
+
+void TestMainWindowCommands::navigationButtons()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, counter);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.context->engine.select(u"sj"_s));
+    for (int copy = 0; copy < 2; ++copy)
+        QVERIFY(f.context->engine.add(store::schema::示范记录(f.fake.clock.now().date())));
+    f.context->engine.first();
+    f.logIn(u"王丽"_s, u"管理员"_s);
+    QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：1/3"_s);
+    for (int index : clicks)
+        QVERIFY(choose(f.toolbar(index)));
+    QCOMPARE(f.window->状态面板(0)->text(), counter);
+}
+
+void TestMainWindowCommands::captionWithoutCommandDoesNothing()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.window->commands().执行(u"打 印"_s);
+    f.window->commands().执行(QString());
+    f.window->commands().工具条点击(6);  // a separator
+    f.window->commands().工具条点击(20); // past the end
+    QVERIFY(f.opened.isEmpty());
+    QCOMPARE(f.fake.messages.shown().size(), 0);
+    QCOMPARE(f.context->编辑状态, QString());
+    QVERIFY(f.window->isVisible());
+}
+
+void TestMainWindowCommands::helpLinksOpenConfiguredAddresses()
+{
+    store::AppSettings settings;
+    settings.homePage = u"https://example.org/xiuhe/"_s;
+    settings.suggestionMail = u"mailto:ideas@example.org?subject=test"_s;
+    ShellFixture f(settings);
+    QVERIFY(f.ok());
+    f.logIn(u"张三"_s, u"普通用户"_s);
+    QVERIFY(choose(f.menuItem(u"菜单去主页"_s)));
+    QVERIFY(choose(f.menuItem(u"菜单提建议"_s)));
+    QCOMPARE(f.fake.urls.opened,
+             (QList<QUrl>{QUrl(u"https://example.org/xiuhe/"_s), QUrl(u"mailto:ideas@example.org?subject=test"_s)}));
+    QVERIFY(f.opened.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindowCommands)
+#include "test_main_window_commands.moc"

@@ -1,0 +1,122 @@
+#include "support/gui/shell_fixture.h"
+
+#include <QAction>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using testing_support::choose;
+using testing_support::ShellFixture;
+
+class TestMainWindowQuit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void asksBeforeLeaving_data();
+    void asksBeforeLeaving();
+    void quitWhileModifyingSettlesTheChangeFirst_data();
+    void quitWhileModifyingSettlesTheChangeFirst();
+    void quitWhileAddingAsksOnlyOnce();
+    void confirmedQuitDoesNotAskAgainOnClose();
+};
+
+void TestMainWindowQuit::asksBeforeLeaving_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Answer>("answer");
+    for (const QString &way : {u"close box"_s, u"toolbar"_s, u"menu"_s}) {
+        QTest::addRow("%s, yes", qPrintable(way)) << way << Answer::Yes;
+        QTest::addRow("%s, no", qPrintable(way)) << way << Answer::No;
+    }
+}
+
+void TestMainWindowQuit::asksBeforeLeaving()
+{
+    QFETCH(QString, way);
+    QFETCH(Answer, answer);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(answer);
+
+    if (way == u"close box")
+        QCOMPARE(f.window->close(), answer == Answer::Yes);
+    else
+        QVERIFY(choose(way == u"toolbar" ? f.toolbar(19) : f.menuItem(u"菜单退出"_s)));
+
+    QCOMPARE(f.fake.messages.shown().size(), 1);
+    const platform::Message &question = f.fake.messages.shown().first();
+    QCOMPARE(question.text, u"真的要退出吗？"_s);
+    QCOMPARE(question.title, u"询问"_s);
+    QCOMPARE(question.icon, platform::Icon::Question);
+    QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QVERIFY(f.fake.allAnswersUsed());
+
+    const bool ended = answer == Answer::Yes;
+    QCOMPARE(f.window->isVisible(), !ended);
+    QCOMPARE(f.programEnded, ended ? 1 : 0);
+    QCOMPARE(f.context->编辑状态, QString());
+}
+
+void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const QString &way : {u"close box"_s, u"toolbar"_s, u"menu"_s})
+        QTest::newRow(qPrintable(way)) << way;
+}
+
+void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst()
+{
+    QFETCH(QString, way);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"王丽"_s, u"管理员"_s);
+    QVERIFY(choose(f.toolbar(1)));
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(Answer::No); // do not save: undo
+    f.fake.messages.answerNext(Answer::No); // and stay
+    if (way == u"close box")
+        QVERIFY(!f.window->close());
+    else
+        QVERIFY(choose(way == u"toolbar" ? f.toolbar(19) : f.menuItem(u"菜单退出"_s)));
+    QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"真的要退出吗？"_s}));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.context->编辑状态, QString());
+    QVERIFY(f.toolbar(1)->isEnabled());
+}
+
+void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(choose(f.toolbar(0)));
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(Answer::No);
+    QVERIFY(!f.window->close());
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"真的要退出吗？"_s});
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+}
+
+void TestMainWindowQuit::confirmedQuitDoesNotAskAgainOnClose()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.toolbar(19)));
+    QVERIFY(!f.window->isVisible());
+    // Closing again (as the window system may at shutdown) asks nothing more.
+    f.window->close();
+    QCOMPARE(f.fake.messages.shown().size(), 1);
+}
+
+QTEST_MAIN(TestMainWindowQuit)
+#include "test_main_window_quit.moc"

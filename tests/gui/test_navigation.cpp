@@ -1,0 +1,240 @@
+#include "support/gui/record_form_fixture.h"
+
+#include "app/app_context.h"
+#include "app/command_actions.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "record_form/record_list_model.h"
+
+#include <QLineEdit>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using platform::Icon;
+using testing_support::RecordFormFixture;
+
+namespace {
+
+void addNamed(RecordFormFixture &f, const QStringList &names)
+{
+    for (const QString &name : names)
+        f.addRecord({{u"新生儿姓名"_s, name}});
+}
+
+void clickRow(RecordFormFixture &f, int row)
+{
+    QTreeView *list = f.form->view().超级列表框1;
+    const QModelIndex index = f.form->listModel().index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+QString shownName(const RecordFormFixture &f)
+{
+    return f.edit(u"新生儿姓名"_s)->text();
+}
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedWithOneRecord_data();
+    void refusedWithOneRecord();
+    void movesShowAndCount_data();
+    void movesShowAndCount();
+    void selectionDoesNotFollow();
+    void nextWhileModifiedAsksAndNoUndoes();
+    void nextWhileModifiedYesSaves();
+    void clickMovesToTheItem();
+    void clickOnShownRecordChangesNothing();
+    void clickWhileAddingDropsTheNewRecord();
+    void clickWhileModifiedAsksFirst();
+};
+
+void TestNavigation::refusedWithOneRecord_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("首记录") << u"首记录"_s << u"已到首记录！"_s;
+    QTest::newRow("尾记录") << u"尾记录"_s << u"已到尾记录！"_s;
+    QTest::newRow("上一记录") << u"上一记录"_s << u"前面已无记录！"_s;
+    QTest::newRow("下一记录") << u"下一记录"_s << u"后面已无记录！"_s;
+}
+
+void TestNavigation::refusedWithOneRecord()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.login();
+    f.counter.clear();
+    f.命令(command);
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    const platform::Message shown = f.platform.messages.shown().first();
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.title, u"提醒！"_s);
+    QCOMPARE(shown.icon, Icon::Information);
+    QCOMPARE(shown.buttons, QList<Answer>{Answer::Ok});
+    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QVERIFY(f.counter.isEmpty()); // nothing further happens
+}
+
+void TestNavigation::movesShowAndCount_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("首记录") << 3 << u"首记录"_s << 1;
+    QTest::newRow("尾记录") << 1 << u"尾记录"_s << 4;
+    QTest::newRow("上一记录") << 3 << u"上一记录"_s << 2;
+    QTest::newRow("下一记录") << 2 << u"下一记录"_s << 3;
+}
+
+void TestNavigation::movesShowAndCount()
+{
+    QFETCH(int, start);
+    QFETCH(QString, command);
+    QFETCH(int, expected);
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s, u"三号"_s, u"四号"_s});
+    f.login();
+    f.context->engine.moveTo(start);
+    f.命令(command);
+    QVERIFY(f.platform.messages.shown().isEmpty());
+    QCOMPARE(f.context->engine.recordNumber(), expected);
+    const QStringList names{u"示范一"_s, u"二号"_s, u"三号"_s, u"四号"_s};
+    QCOMPARE(shownName(f), names.at(expected - 1));
+    QCOMPARE(f.counter, u" 记录数：%1/4"_s.arg(expected));
+}
+
+void TestNavigation::selectionDoesNotFollow()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s, u"三号"_s});
+    f.login();
+    clickRow(f, 0);
+    f.命令(u"下一记录"_s);
+    f.命令(u"下一记录"_s);
+    const QModelIndexList selected = f.form->view().超级列表框1->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), 0);
+}
+
+void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s});
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    f.platform.messages.answerNext(Answer::No);
+    f.命令(u"下一记录"_s);
+
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    const platform::Message asked = f.platform.messages.shown().first();
+    QCOMPARE(asked.text, u"记录已被修改，是否保存！"_s);
+    QCOMPARE(asked.title, u"询问！"_s);
+    QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QVERIFY(f.context->编辑状态.isEmpty());
+    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(shownName(f), u"二号"_s);
+    f.context->engine.moveTo(1);
+    QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"示范一"_s);
+    QVERIFY(f.toolbarEnabled(1));
+    QVERIFY(!f.toolbarEnabled(2));
+}
+
+void TestNavigation::nextWhileModifiedYesSaves()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s});
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"下一记录"_s);
+
+    QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"修改成功！"_s}));
+    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(f.toolbarEnabled(1));
+    f.context->engine.moveTo(1);
+    QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"改过的"_s);
+}
+
+void TestNavigation::clickMovesToTheItem()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s, u"三号"_s});
+    f.login();
+    clickRow(f, 2);
+    QCOMPARE(f.context->engine.recordNumber(), 3);
+    QCOMPARE(shownName(f), u"三号"_s);
+    QCOMPARE(f.counter, u" 记录数：3/3"_s);
+}
+
+void TestNavigation::clickOnShownRecordChangesNothing()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s});
+    f.login();
+    f.edit(u"体重"_s)->setText(u"未存的"_s); // would be overwritten by showing the record again
+    f.counter.clear();
+    clickRow(f, 0);
+    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"未存的"_s);
+    QVERIFY(f.counter.isEmpty());
+    QVERIFY(f.platform.messages.shown().isEmpty());
+}
+
+void TestNavigation::clickWhileAddingDropsTheNewRecord()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s, u"三号"_s});
+    f.login();
+    f.context->engine.moveTo(2);
+    f.命令(u"添加"_s);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"新来的"_s);
+    clickRow(f, 2);
+
+    QVERIFY(f.platform.messages.shown().isEmpty());
+    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(f.actions->菜单添加->isEnabled());
+    QVERIFY(!f.actions->菜单保存->isEnabled());
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(f.context->engine.recordCount(), 3);
+    QCOMPARE(f.context->engine.recordNumber(), 3);
+    QCOMPARE(shownName(f), u"三号"_s);
+}
+
+void TestNavigation::clickWhileModifiedAsksFirst()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s});
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    f.platform.messages.answerNext(Answer::No);
+    clickRow(f, 1);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
+    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(shownName(f), u"二号"_s);
+}
+
+QTEST_MAIN(TestNavigation)
+#include "test_navigation.moc"

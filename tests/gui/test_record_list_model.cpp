@@ -1,0 +1,139 @@
+#include "support/gui/record_form_fixture.h"
+
+#include "app/app_context.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "record_form/record_list_model.h"
+#include "store/date_text.h"
+
+#include <QLabel>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using testing_support::RecordFormFixture;
+
+class TestRecordListModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listDate_data();
+    void listDate();
+    void headersAndColumns();
+    void rowShowsRecordOneFurther();
+    void unsetBirthShowsYearBelow1900();
+    void readsTheListedFileWhileAnotherIsCurrent();
+    void refillFollowsAddedRecords();
+    void refillSetsReturnRecordAndKeepsCurrent();
+    void totalHint();
+};
+
+void TestRecordListModel::listDate_data()
+{
+    QTest::addColumn<QDateTime>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("padded month and day") << QDateTime(QDate(2003, 3, 5), QTime(8, 0)) << u"2003/03/05"_s;
+    QTest::newRow("two-digit month and day") << QDateTime(QDate(2003, 12, 13), QTime(21, 3)) << u"2003/12/13"_s;
+    QTest::newRow("tenth") << QDateTime(QDate(2024, 10, 10), QTime()) << u"2024/10/10"_s;
+}
+
+void TestRecordListModel::listDate()
+{
+    QFETCH(QDateTime, value);
+    QFETCH(QString, expected);
+    QCOMPARE(record_form::RecordListModel::listDate(value), expected);
+}
+
+void TestRecordListModel::headersAndColumns()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.login();
+    const auto &model = f.form->listModel();
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"姓名"_s);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), u"出生时间"_s);
+    QCOMPARE(f.form->view().超级列表框1->model(), &model);
+    QCOMPARE(f.form->view().超级列表框1->columnWidth(0), 50);
+    QCOMPARE(f.form->view().超级列表框1->columnWidth(1), 72);
+}
+
+void TestRecordListModel::rowShowsRecordOneFurther()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({{u"新生儿姓名"_s, u"王小明"_s}, {u"出生时间"_s, QDateTime(QDate(2003, 3, 5), QTime(6, 30))}});
+    f.addRecord({{u"新生儿姓名"_s, u"李芳"_s}, {u"出生时间"_s, QDateTime(QDate(2021, 11, 2), QTime(0, 0))}});
+    f.login();
+    const auto &model = f.form->listModel();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(0, 0).data().toString(), u"示范一"_s);
+    QCOMPARE(model.index(0, 1).data().toString(), u"2003/12/13"_s);
+    QCOMPARE(model.index(1, 0).data().toString(), u"王小明"_s);
+    QCOMPARE(model.index(1, 1).data().toString(), u"2003/03/05"_s);
+    QCOMPARE(model.index(2, 0).data().toString(), u"李芳"_s);
+    QCOMPARE(model.index(2, 1).data().toString(), u"2021/11/02"_s);
+    QVERIFY(!model.index(3, 0).isValid());
+}
+
+void TestRecordListModel::unsetBirthShowsYearBelow1900()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({{u"出生时间"_s, QVariant()}});
+    f.login();
+    const QString shown = f.form->listModel().index(1, 1).data().toString();
+    QVERIFY2(shown.section(u'/', 0, 0).toInt() < 1900, qPrintable(shown));
+}
+
+void TestRecordListModel::readsTheListedFileWhileAnotherIsCurrent()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({{u"新生儿姓名"_s, u"张伟"_s}});
+    f.login();
+    f.context->engine.select(u"mr"_s);
+    QCOMPARE(f.form->listModel().index(1, 0).data().toString(), u"张伟"_s);
+    QCOMPARE(f.context->engine.currentAlias(), u"mr"_s);
+}
+
+void TestRecordListModel::refillFollowsAddedRecords()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.login();
+    QCOMPARE(f.form->listModel().rowCount(), 1);
+    f.addRecord({{u"新生儿姓名"_s, u"赵磊"_s}});
+    f.form->刷新记录列表();
+    QCOMPARE(f.form->listModel().rowCount(), 2);
+    QCOMPARE(f.form->listModel().index(1, 0).data().toString(), u"赵磊"_s);
+}
+
+void TestRecordListModel::refillSetsReturnRecordAndKeepsCurrent()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({});
+    f.addRecord({});
+    f.login();
+    f.context->engine.moveTo(2);
+    f.context->返回记录号 = 0;
+    f.form->刷新记录列表();
+    QCOMPARE(f.context->返回记录号, 2);
+    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+}
+
+void TestRecordListModel::totalHint()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({});
+    f.login();
+    QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
+    QCOMPARE(f.counter, u" 记录数：1/2"_s);
+}
+
+QTEST_MAIN(TestRecordListModel)
+#include "test_record_list_model.moc"

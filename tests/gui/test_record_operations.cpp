@@ -1,0 +1,788 @@
+#include "support/gui/record_form_fixture.h"
+
+#include "app/app_context.h"
+#include "app/command_actions.h"
+#include "record_form/id_number_check.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "record_form/record_list_model.h"
+#include "store/date_text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using platform::Icon;
+using testing_support::RecordFormFixture;
+
+namespace {
+
+enum class CommandSet { Browse, Modify, Add };
+
+// The entries the edit mode switches, with the state each set gives them.
+void verifySet(const RecordFormFixture &f, CommandSet set)
+{
+    const bool adding = set == CommandSet::Add;
+    const bool modifying = set == CommandSet::Modify;
+    const auto &a = *f.actions;
+    QCOMPARE(a.菜单添加->isEnabled(), !adding);
+    QCOMPARE(f.toolbarEnabled(0), !adding);
+    QCOMPARE(a.菜单修改->isEnabled(), !modifying);
+    QCOMPARE(f.toolbarEnabled(1), !modifying);
+    QCOMPARE(a.菜单保存->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(f.toolbarEnabled(2), set != CommandSet::Browse);
+    QCOMPARE(a.菜单撤消->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(f.toolbarEnabled(3), set != CommandSet::Browse);
+    QCOMPARE(a.菜单删除->isEnabled(), !adding);
+    for (int index : {4, 5, 7, 8, 9, 10, 12})
+        QCOMPARE(f.toolbarEnabled(index), !adding);
+}
+
+const platform::Message &onlyMessage(const RecordFormFixture &f)
+{
+    const auto &shown = f.platform.messages.shown();
+    if (shown.size() != 1)
+        qWarning() << "messages shown:" << f.platform.messages.texts();
+    return shown.last();
+}
+
+// A field of a register record, whichever file is current.
+QString storedText(RecordFormFixture &f, int recordNumber, const QString &field)
+{
+    auto &engine = f.context->engine;
+    const QString current = engine.currentAlias();
+    engine.select(u"sj"_s);
+    const QString text = engine.readAt(recordNumber, field).toString();
+    engine.select(current);
+    return text;
+}
+
+void ready(RecordFormFixture &f)
+{
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+}
+
+} // namespace
+
+class TestRecordOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Edit modes through the operations.
+    void addSwitchesToAddSet();
+    void modifySwitchesToModifySet();
+    void savedModificationReturnsToBrowse();
+    void failedModificationKeepsModeWithToolbarModify();
+    void undoOfModificationShowsStoredRecord();
+    void savedNewRecordReturnsToBrowse();
+    void failedNewRecordKeepsAddSet();
+    void undoOfNewRecordReturnsToPreviousRecord();
+    void modifyWhileAddingChangesNothing();
+    void addWhileModifiedAsksAndUndoes();
+    void addAfterFailedSaveGivesModifyBack();
+
+    // Validations and messages.
+    void emptyBirthTimeRefusedForNewRecord();
+    void emptyNameAllowedForNewRecord();
+    void emptyNameRefusedForModification();
+    void emptyBirthTimeAllowedForModification();
+    void emptyBirthplace_data();
+    void emptyBirthplace();
+    void idNumberLengths_data();
+    void idNumberLengths();
+    void idNumbersOnSave_data();
+    void idNumbersOnSave();
+    void failedWriteReportsEngineReason();
+    void failedAppendReportsEngineReason();
+
+    // Rights.
+    void ordinaryUserCannotModifyAnothersRecord();
+    void ordinaryUserModifiesOwnRecord();
+    void ordinaryUserCannotDeleteAnothersRecord();
+    void ordinaryUserCannotVoidAnothersRecord();
+
+    // Delete.
+    void deletingTheOnlyRecordIsRefused();
+    void deleteConfirmationDefaultsToNo();
+    void deleteShowsLastRecordAndNewCount();
+
+    // Void.
+    void voidingIsPermanent();
+
+    // Template.
+    void templateFillsNewRecord();
+    void templateWithFixedBirthplaceHidesTheBox();
+
+    // Query results act on their register record.
+    void modificationOfQueryResultReachesRegister();
+    void deleteOfQueryResultReachesRegister();
+};
+
+// ---------------------------------------------------------------- edit modes
+
+void TestRecordOperations::addSwitchesToAddSet()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    verifySet(f, CommandSet::Browse);
+    f.命令(u"添加"_s);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    verifySet(f, CommandSet::Add);
+}
+
+void TestRecordOperations::modifySwitchesToModifySet()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    verifySet(f, CommandSet::Modify);
+}
+
+void TestRecordOperations::savedModificationReturnsToBrowse()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3333"_s);
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"修改成功！"_s);
+    QCOMPARE(message.title, QString());
+    QCOMPARE(message.icon, Icon::Information);
+    QVERIFY(f.context->编辑状态.isEmpty());
+    verifySet(f, CommandSet::Browse);
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3333"_s);
+    QCOMPARE(storedText(f, 1, u"该记录操作员"_s), u"超级用户"_s);
+    QCOMPARE(f.context->返回记录号, 1);
+}
+
+void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->clear();
+    f.命令(u"保存"_s);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QVERIFY(f.toolbarEnabled(1));
+    QVERIFY(!f.actions->菜单修改->isEnabled());
+    QVERIFY(f.actions->菜单保存->isEnabled());
+    QVERIFY(f.toolbarEnabled(2));
+}
+
+void TestRecordOperations::undoOfModificationShowsStoredRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
+    f.命令(u"还原"_s);
+    QVERIFY(f.context->编辑状态.isEmpty());
+    verifySet(f, CommandSet::Browse);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+    QVERIFY(f.platform.messages.shown().isEmpty());
+}
+
+void TestRecordOperations::savedNewRecordReturnsToBrowse()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login(u"普通用户"_s, u"普通用户"_s);
+    f.命令(u"添加"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.命令(u"保存"_s);
+    QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
+    QVERIFY(f.context->编辑状态.isEmpty());
+    verifySet(f, CommandSet::Browse);
+    auto &engine = f.context->engine;
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"刘洋"_s);
+    QCOMPARE(engine.readText(u"该记录操作员"_s), u"普通用户"_s);
+    QCOMPARE(engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    QCOMPARE(f.counter, u" 记录数：2/2"_s);
+    QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
+    QCOMPARE(f.context->返回记录号, 2);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"刘洋"_s);
+}
+
+void TestRecordOperations::failedNewRecordKeepsAddSet()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.命令(u"保存"_s); // no birth time
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    verifySet(f, CommandSet::Add);
+}
+
+void TestRecordOperations::undoOfNewRecordReturnsToPreviousRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
+    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
+    f.login();
+    f.context->engine.moveTo(2);
+    f.form->显示当前记录();
+    f.命令(u"添加"_s);
+    QCOMPARE(f.context->返回记录号, 2);
+    QCOMPARE(f.context->engine.currentAlias(), u"mr"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
+    f.命令(u"还原"_s);
+    QVERIFY(f.context->编辑状态.isEmpty());
+    verifySet(f, CommandSet::Browse);
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(f.context->engine.recordCount(), 3);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
+}
+
+void TestRecordOperations::modifyWhileAddingChangesNothing()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.命令(u"修改"_s);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    verifySet(f, CommandSet::Add);
+}
+
+void TestRecordOperations::addWhileModifiedAsksAndUndoes()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"1"_s);
+    f.platform.messages.answerNext(Answer::No);
+    f.命令(u"添加"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    verifySet(f, CommandSet::Add);
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
+}
+
+void TestRecordOperations::addAfterFailedSaveGivesModifyBack()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->clear();
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"添加"_s);
+    QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    // Adding goes on; menu 修改 comes back, as in the 新增 set.
+    verifySet(f, CommandSet::Add);
+}
+
+// ---------------------------------------------------------------- validations
+
+void TestRecordOperations::emptyBirthTimeRefusedForNewRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"陈静"_s);
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"出生时间不能为空！"_s);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(message.buttons, QList<Answer>{Answer::Ok});
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"陈静"_s);
+}
+
+void TestRecordOperations::emptyNameAllowedForNewRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.命令(u"保存"_s);
+    QVERIFY(f.platform.messages.shown().isEmpty());
+    QCOMPARE(f.context->engine.recordCount(), 2);
+    QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), QString());
+}
+
+void TestRecordOperations::emptyNameRefusedForModification()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->clear();
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"姓名未输入！"_s);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+}
+
+void TestRecordOperations::emptyBirthTimeAllowedForModification()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"出生时间"_s)->clear();
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+    QVERIFY(store::dates::isUnset(f.context->engine.readDateTime(u"出生时间"_s)));
+    QCOMPARE(f.edit(u"出生时间"_s)->text(), QString());
+}
+
+void TestRecordOperations::emptyBirthplace_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("new record") << true;
+    QTest::newRow("modification") << false;
+}
+
+void TestRecordOperations::emptyBirthplace()
+{
+    QFETCH(bool, adding);
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(adding ? u"添加"_s : u"修改"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.radio(u"单选框9"_s)->setChecked(true);
+    f.edit(u"出生地点分类"_s)->setVisible(true);
+    f.edit(u"出生地点分类"_s)->clear();
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"出生地点不能为空！"_s);
+    QCOMPARE(message.title, u"提示！"_s);
+    QCOMPARE(message.icon, Icon::Information);
+    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(storedText(f, 1, u"出生地点分类"_s), u"医院"_s);
+}
+
+void TestRecordOperations::idNumberLengths_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("10 bytes") << u"1234567890"_s << true;
+    QTest::newRow("15 letters") << u"abcdefghijklmno"_s << true;
+    QTest::newRow("18 digits") << u"123456789012345678"_s << true;
+    QTest::newRow("9 Chinese characters") << u"一二三四五六七八九"_s << true;
+    QTest::newRow("5 Chinese characters") << u"一二三四五"_s << true;
+    QTest::newRow("16 bytes") << u"1234567890123456"_s << false;
+    QTest::newRow("17 bytes") << u"12345678901234567"_s << false;
+    QTest::newRow("9 bytes") << u"123456789"_s << false;
+    QTest::newRow("one blank") << u" "_s << false;
+    QTest::newRow("not GBK") << u"12345678\U0001F600"_s << false;
+}
+
+void TestRecordOperations::idNumberLengths()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, passes);
+    QCOMPARE(record_form::身份证号检查(number), passes);
+}
+
+void TestRecordOperations::idNumbersOnSave_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("mother");
+    QTest::addColumn<QString>("father");
+    QTest::addColumn<QString>("message");
+    for (bool adding : {true, false}) {
+        const char *mode = adding ? "new" : "modify";
+        QTest::addRow("%s: both pass", mode) << adding << u"1234567890"_s << u"一二三四五六七八九"_s << QString();
+        QTest::addRow("%s: mother 16", mode)
+                << adding << u"1234567890123456"_s << u"123456789012345"_s << u"母亲身份证号输入错误！"_s;
+        QTest::addRow("%s: father 16", mode)
+                << adding << QString() << u"1234567890123456"_s << u"父亲身份证号输入错误！"_s;
+        QTest::addRow("%s: both wrong, mother first", mode)
+                << adding << u"12"_s << u"34"_s << u"母亲身份证号输入错误！"_s;
+    }
+}
+
+void TestRecordOperations::idNumbersOnSave()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, mother);
+    QFETCH(QString, father);
+    QFETCH(QString, message);
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(adding ? u"添加"_s : u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"周杰"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"母亲身份证"_s)->setText(mother);
+    f.edit(u"父亲身份证"_s)->setText(father);
+    f.命令(u"保存"_s);
+    const int savedRecord = adding ? 2 : 1;
+    if (message.isEmpty()) {
+        QCOMPARE(f.context->编辑状态, QString());
+        QCOMPARE(storedText(f, savedRecord, u"母亲身份证号"_s), mother);
+        QCOMPARE(storedText(f, savedRecord, u"父亲身份证号"_s), father);
+        return;
+    }
+    const platform::Message &shown = onlyMessage(f);
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.title, QString());
+    QCOMPARE(shown.icon, Icon::None);
+    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+}
+
+void TestRecordOperations::failedWriteReportsEngineReason()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s); // GBK cannot hold it: the engine refuses
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    const QString reason = f.context->engine.lastError();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(message.text, u"修改记录失败！原因为“"_s + reason + u"”。"_s);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(storedText(f, 1, u"出生医院"_s), u"试点卫生院"_s);
+}
+
+void TestRecordOperations::failedAppendReportsEngineReason()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s);
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    const QString reason = f.context->engine.lastError();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(message.text, u"加入记录失败！\n"_s + reason);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    verifySet(f, CommandSet::Add);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+}
+
+// ---------------------------------------------------------------- rights
+
+void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login(u"普通用户"_s, u"普通用户"_s);
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"别人的"_s);
+    f.命令(u"保存"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"对不起，您无权更改！"_s);
+    QCOMPARE(message.title, QString());
+    QCOMPARE(message.icon, Icon::None);
+    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(f.actions->菜单保存->isEnabled());
+    QVERIFY(f.actions->菜单撤消->isEnabled());
+    QVERIFY(f.toolbarEnabled(2));
+    QVERIFY(f.toolbarEnabled(3));
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"别人的"_s);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+
+    f.命令(u"还原"_s);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
+    verifySet(f, CommandSet::Browse);
+}
+
+void TestRecordOperations::ordinaryUserModifiesOwnRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({{u"该记录操作员"_s, u"普通用户"_s}, {u"新生儿姓名"_s, u"自己的"_s}});
+    f.login(u"普通用户"_s, u"普通用户"_s);
+    f.context->engine.moveTo(2);
+    f.form->显示当前记录();
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3100"_s);
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+    QCOMPARE(storedText(f, 2, u"体重"_s), u"3100"_s);
+    QCOMPARE(storedText(f, 2, u"该记录操作员"_s), u"普通用户"_s);
+}
+
+void TestRecordOperations::ordinaryUserCannotDeleteAnothersRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({});
+    f.login(u"普通用户"_s, u"普通用户"_s);
+    f.命令(u"删除"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"对不起，您无权删除！"_s);
+    QCOMPARE(message.title, QString());
+    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(f.context->engine.recordCount(), 2);
+}
+
+void TestRecordOperations::ordinaryUserCannotVoidAnothersRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login(u"普通用户"_s, u"普通用户"_s);
+    QCheckBox *box = f.form->view().选择框1;
+    QVERIFY(box->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"对不起，您无权更改！"_s);
+    QCOMPARE(message.title, QString());
+    QVERIFY(!box->isChecked());
+    QVERIFY(f.context->编辑状态.isEmpty());
+    verifySet(f, CommandSet::Browse);
+}
+
+// ---------------------------------------------------------------- delete
+
+void TestRecordOperations::deletingTheOnlyRecordIsRefused()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"删除"_s);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"这是最后一条记录，不能删除！"_s);
+    QCOMPARE(message.title, QString());
+    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+    // The menu item runs the same operation.
+    f.platform.messages.clear();
+    f.actions->菜单删除->trigger();
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"这是最后一条记录，不能删除！"_s});
+}
+
+void TestRecordOperations::deleteConfirmationDefaultsToNo()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({});
+    f.login();
+    f.命令(u"删除"_s); // no answer queued: the default button answers
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, u"你真的要删除当前记录吗？"_s);
+    QCOMPARE(message.title, u"询问"_s);
+    QCOMPARE(message.icon, Icon::Question);
+    QCOMPARE(message.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(message.defaultButton, Answer::No);
+    QCOMPARE(f.context->engine.recordCount(), 2);
+}
+
+void TestRecordOperations::deleteShowsLastRecordAndNewCount()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
+    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
+    f.login();
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"删除"_s);
+    auto &engine = f.context->engine;
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"二号"_s);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"三号"_s);
+    QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
+    QCOMPARE(f.counter, u" 记录数：2/2"_s);
+    QCOMPARE(f.form->listModel().rowCount(), 2);
+}
+
+// ---------------------------------------------------------------- void
+
+void TestRecordOperations::voidingIsPermanent()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    QCheckBox *box = f.form->view().选择框1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    verifySet(f, CommandSet::Modify);
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+
+    // Not voided until saved.
+    QVERIFY(!f.context->engine.readLogical(u"是否作废"_s));
+    f.命令(u"保存"_s);
+    QVERIFY(f.context->engine.readLogical(u"是否作废"_s));
+    QVERIFY(box->isHidden());
+    QVERIFY(f.form->view().标签1->text().endsWith(u"　该记录已作废！"_s));
+
+    // A later modification keeps it voided although the box is hidden.
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3600"_s);
+    f.命令(u"保存"_s);
+    QVERIFY(f.context->engine.readLogical(u"是否作废"_s));
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3600"_s);
+}
+
+// ---------------------------------------------------------------- template
+
+void TestRecordOperations::templateFillsNewRecord()
+{
+    RecordFormFixture f;
+    ready(f);
+    auto &engine = f.context->engine;
+    engine.select(u"mr"_s);
+    QVERIFY(engine.write(QVariantList{u"女"_s, u"浙江"_s, u"杭州"_s, u"西湖"_s, u"转塘"_s, u"乡卫生院"_s,
+                                      u"转塘卫生院"_s}));
+    f.addRecord({{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u"多指"_s}, {u"胞胎"_s, u"双胎"_s}});
+    f.login();
+    engine.moveTo(2);
+    f.form->显示当前记录();
+    f.命令(u"添加"_s);
+
+    QCOMPARE(engine.currentAlias(), u"mr"_s);
+    QCOMPARE(f.form->view().标签1->text(), u"该记录操作员：超级用户"_s);
+    QVERIFY(f.form->view().选择框1->isVisible());
+    QVERIFY(!f.form->view().选择框1->isChecked());
+    for (const QString &name : {u"出生证编号"_s, u"新生儿姓名"_s, u"出生时间"_s, u"体重"_s, u"母亲身份证"_s,
+                                u"父亲姓名"_s, u"出生编号"_s, u"备注"_s, u"户籍地址"_s})
+        QVERIFY2(f.edit(name)->text().isEmpty(), qPrintable(name));
+    QCOMPARE(f.combo(u"胞胎"_s)->currentText(), u"单胎"_s);
+    QCOMPARE(f.edit(u"签发日期"_s)->text(), store::dates::dateText(f.platform.clock.now().date()));
+    QVERIFY(f.radio(u"单选框2"_s)->isChecked());
+    QCOMPARE(f.edit(u"省"_s)->text(), u"浙江"_s);
+    QCOMPARE(f.edit(u"市"_s)->text(), u"杭州"_s);
+    QCOMPARE(f.edit(u"县"_s)->text(), u"西湖"_s);
+    QCOMPARE(f.edit(u"乡"_s)->text(), u"转塘"_s);
+    QVERIFY(f.radio(u"单选框3"_s)->isChecked());
+    QCOMPARE(f.edit(u"母亲国籍"_s)->text(), u"中国"_s);
+    QCOMPARE(f.edit(u"父亲国籍"_s)->text(), u"中国"_s);
+    QCOMPARE(f.edit(u"母亲民族"_s)->text(), u"汉"_s);
+    QCOMPARE(f.edit(u"父亲民族"_s)->text(), u"汉"_s);
+    QVERIFY(f.radio(u"单选框9"_s)->isChecked());
+    QVERIFY(f.edit(u"出生地点分类"_s)->isVisible());
+    QCOMPARE(f.edit(u"出生地点分类"_s)->text(), u"乡卫生院"_s);
+    QCOMPARE(f.edit(u"接生机构名称"_s)->text(), u"转塘卫生院"_s);
+    // What the template does not name keeps what the form showed.
+    QVERIFY(f.radio(u"有"_s)->isChecked());
+    QCOMPARE(f.edit(u"畸形种类"_s)->text(), u"多指"_s);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+}
+
+void TestRecordOperations::templateWithFixedBirthplaceHidesTheBox()
+{
+    RecordFormFixture f;
+    ready(f);
+    auto &engine = f.context->engine;
+    engine.select(u"mr"_s);
+    QVERIFY(engine.write(QVariantList{u"男"_s, u"省"_s, u"市"_s, u"县"_s, u"乡"_s, u"家庭"_s, u"机构"_s}));
+    f.login();
+    f.命令(u"添加"_s);
+    QVERIFY(f.radio(u"单选框1"_s)->isChecked());
+    QVERIFY(f.radio(u"单选框8"_s)->isChecked());
+    QVERIFY(!f.radio(u"单选框9"_s)->isChecked());
+    QVERIFY(f.edit(u"出生地点分类"_s)->isHidden());
+    QCOMPARE(f.edit(u"出生地点分类"_s)->text(), u"家庭"_s);
+}
+
+// ---------------------------------------------------------------- query results
+
+namespace {
+
+// Shows a copy of the register's second record, as a query result would.
+bool showCopyOfSecond(RecordFormFixture &f)
+{
+    auto &engine = f.context->engine;
+    engine.select(u"sj"_s);
+    engine.first();
+    const QString path = f.context->dataFile(u"cx.kx"_s);
+    if (!engine.copyMatching(path, [](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == u"二号"_s; }))
+        return false;
+    if (!engine.open(path))
+        return false;
+    f.context->主窗口记录文件 = u"cx"_s;
+    engine.first();
+    f.form->显示当前记录();
+    f.form->刷新记录列表();
+    return engine.recordCount() == 1;
+}
+
+} // namespace
+
+void TestRecordOperations::modificationOfQueryResultReachesRegister()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
+    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
+    f.login();
+    QVERIFY(showCopyOfSecond(f));
+    f.context->engine.select(u"sj"_s);
+    f.context->engine.moveTo(3); // the register's own cursor elsewhere
+    f.context->engine.select(u"cx"_s);
+
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"2900"_s);
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+    auto &engine = f.context->engine;
+    QCOMPARE(engine.currentAlias(), u"cx"_s);
+    QCOMPARE(engine.readText(u"体重"_s), u"2900"_s);
+    engine.select(u"sj"_s);
+    QCOMPARE(storedText(f, 2, u"体重"_s), u"2900"_s);
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
+    QCOMPARE(storedText(f, 3, u"体重"_s), u"3500"_s);
+}
+
+void TestRecordOperations::deleteOfQueryResultReachesRegister()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
+    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
+    f.login();
+    QVERIFY(showCopyOfSecond(f));
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"删除"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+    auto &engine = f.context->engine;
+    QCOMPARE(engine.currentAlias(), u"cx"_s);
+    QCOMPARE(engine.recordCount(), 0);
+    engine.select(u"sj"_s);
+    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"三号"_s);
+}
+
+QTEST_MAIN(TestRecordOperations)
+#include "test_record_operations.moc"

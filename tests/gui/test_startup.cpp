@@ -1,0 +1,252 @@
+#include "app/app_context.h"
+#include "app/command_actions.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "store/data_files.h"
+#include "store/instance_lock.h"
+#include "support/gui/fake_platform.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hooks that log in (or not) without a window and note what the run did.
+struct Run
+{
+    bool loginSucceeds = false;
+    QString name = u"王丽"_s;
+    QString type = u"管理员"_s;
+
+    int logins = 0;
+    int loops = 0;
+    QStringList errorLines;
+    bool windowHiddenDuringLogin = false;
+    QString aliasDuringLogin;
+    int recordDuringLogin = -1;
+    QString rangeDuringLogin;
+    bool saveOffDuringLogin = false;
+    bool windowShownInLoop = false;
+    QString operatorPanel;
+
+    app::StartupHooks hooks()
+    {
+        app::StartupHooks hooks;
+        hooks.login = [this](app::AppContext &context, QWidget *parent) {
+            ++logins;
+            auto *window = dynamic_cast<app::主窗口 *>(parent);
+            windowHiddenDuringLogin = window && !window->isVisible();
+            aliasDuringLogin = context.engine.currentAlias();
+            recordDuringLogin = context.engine.recordNumber();
+            rangeDuringLogin = context.记录范围;
+            saveOffDuringLogin = window && !window->actions().菜单保存->isEnabled()
+                                 && !window->actions().菜单撤消->isEnabled()
+                                 && !window->actions().toolbarEntry(2)->isEnabled()
+                                 && !window->actions().toolbarEntry(3)->isEnabled();
+            if (loginSucceeds) {
+                context.当前操作员 = name;
+                context.当前操作员类型 = type;
+            }
+            return loginSucceeds;
+        };
+        hooks.runEventLoop = [this](app::主窗口 &window) {
+            ++loops;
+            windowShownInLoop = window.isVisible();
+            operatorPanel = window.状态面板(1)->text();
+            return 0;
+        };
+        hooks.errorLine = [this](const QString &line) { errorLines.append(line); };
+        hooks.openers = {};
+        return hooks;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayCheck_data();
+    void displayCheck();
+    void firstRunPreparesFilesAndLogsIn();
+    void leavingTheLoginEndsTheProgram();
+    void loggedInUserSeesTheMainWindow();
+    void closingTheLoginWindowEndsTheProgram();
+    void damagedFileStopsTheStart();
+    void secondCopyIsRefused();
+};
+
+void TestStartup::displayCheck_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("canStart");
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("empty DISPLAY") << QStringList{u"DISPLAY="_s} << false;
+    QTest::newRow("X display") << QStringList{u"DISPLAY=:0"_s} << true;
+    QTest::newRow("Wayland") << QStringList{u"WAYLAND_DISPLAY=wayland-0"_s} << true;
+    QTest::newRow("chosen platform") << QStringList{u"QT_QPA_PLATFORM=offscreen"_s} << true;
+    QTest::newRow("unrelated") << QStringList{u"HOME=/root"_s, u"TERM=xterm"_s} << false;
+}
+
+void TestStartup::displayCheck()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(bool, canStart);
+    QProcessEnvironment environment(QProcessEnvironment::InheritFromParent);
+    environment.clear();
+    for (const QString &variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const QString problem = app::displayProblem(environment);
+    QCOMPARE(problem.isEmpty(), canStart);
+    if (!canStart) {
+        QVERIFY(problem.contains(u"xvfb-run"_s));
+        QVERIFY(!problem.contains(u'\n'));
+    }
+}
+
+void TestStartup::firstRunPreparesFilesAndLogsIn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testing_support::FakePlatform fake;
+    Run run;
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), run.hooks()), 0);
+    QCOMPARE(run.logins, 1);
+    for (const QString &name : {u"sj.kx"_s, u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
+        QVERIFY2(QFile::exists(store::dataFile(dir.path(), name)), qPrintable(name));
+    QVERIFY(run.windowHiddenDuringLogin);
+    QCOMPARE(run.aliasDuringLogin, u"yh"_s);
+    QCOMPARE(run.recordDuringLogin, 1);
+    QCOMPARE(run.rangeDuringLogin, u"全部记录"_s);
+    QVERIFY(run.saveOffDuringLogin);
+    QVERIFY(fake.messages.shown().isEmpty());
+    QVERIFY(run.errorLines.isEmpty());
+}
+
+void TestStartup::leavingTheLoginEndsTheProgram()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = false;
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), run.hooks()), 0);
+    QCOMPARE(run.logins, 1);
+    QCOMPARE(run.loops, 0); // the main window was never shown
+    QVERIFY(fake.messages.shown().isEmpty());
+    // The run let go of the folder: a new start gets in.
+    store::InstanceLock again(dir.path());
+    QVERIFY(again.tryLock());
+}
+
+void TestStartup::loggedInUserSeesTheMainWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = true;
+    run.name = u"张三"_s;
+    run.type = u"普通用户"_s;
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), run.hooks()), 0);
+    QCOMPARE(run.loops, 1);
+    QVERIFY(run.windowShownInLoop);
+    QCOMPARE(run.operatorPanel, u"操作员：张三"_s);
+}
+
+void TestStartup::closingTheLoginWindowEndsTheProgram()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testing_support::FakePlatform fake;
+    Run run;
+    app::StartupHooks hooks = run.hooks();
+    hooks.login = app::StartupHooks::standard().login;
+    bool loginShown = false;
+    bool mainWindowHidden = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *login = QApplication::activeModalWidget();
+        if (!login)
+            return;
+        loginShown = qobject_cast<QDialog *>(login) != nullptr;
+        if (auto *window = qobject_cast<QMainWindow *>(login->parentWidget()))
+            mainWindowHidden = !window->isVisible();
+        login->close();
+    });
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), hooks), 0);
+    QVERIFY(loginShown);
+    QVERIFY(mainWindowHidden);
+    QCOMPARE(run.loops, 0);
+}
+
+void TestStartup::damagedFileStopsTheStart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(u"data"_s));
+    const QString sj = store::dataFile(dir.path(), u"sj.kx"_s);
+    const QByteArray damaged("this is no record file, just text that must survive");
+    {
+        QFile file(sj);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = true;
+    QVERIFY(app::runProgram(fake.get(), dir.path(), run.hooks()) != 0);
+
+    QCOMPARE(fake.messages.shown().size(), 1);
+    const platform::Message &message = fake.messages.shown().first();
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, platform::Icon::Error);
+    QVERIFY2(message.text.contains(u"sj.kx"_s), qPrintable(message.text));
+    QCOMPARE(run.errorLines.size(), 1);
+    QVERIFY(run.errorLines.first().contains(u"sj.kx"_s));
+    QVERIFY(!run.errorLines.first().contains(u'\n'));
+    QCOMPARE(run.logins, 0);
+    QCOMPARE(readAll(sj), damaged);
+    for (const QString &name : {u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
+        QVERIFY2(!QFile::exists(store::dataFile(dir.path(), name)), qPrintable(name));
+}
+
+void TestStartup::secondCopyIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    store::InstanceLock first(dir.path());
+    QVERIFY(first.tryLock());
+
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = true;
+    QVERIFY(app::runProgram(fake.get(), dir.path(), run.hooks()) != 0);
+    QCOMPARE(fake.messages.shown().size(), 1);
+    QCOMPARE(fake.messages.shown().first().title, u"错误"_s);
+    QCOMPARE(fake.messages.shown().first().icon, platform::Icon::Error);
+    QVERIFY(!fake.messages.shown().first().text.isEmpty());
+    QCOMPARE(run.errorLines.size(), 1);
+    QCOMPARE(run.logins, 0);
+    QVERIFY(!QFile::exists(store::dataFile(dir.path(), u"sj.kx"_s)));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

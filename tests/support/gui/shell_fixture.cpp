@@ -1,0 +1,82 @@
+#include "shell_fixture.h"
+
+#include "app/command_actions.h"
+#include "store/data_files.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace testing_support {
+
+app::WindowOpeners recordingOpeners(QStringList &log)
+{
+    auto note = [&log](const QString &name) {
+        return [&log, name](app::AppContext &, QWidget *) { log.append(name); };
+    };
+    app::WindowOpeners openers;
+    openers.查询窗口 = note(u"查询窗口"_s);
+    openers.打印当前证明 = note(u"打印当前证明"_s);
+    openers.报表打印预览 = note(u"报表打印预览"_s);
+    openers.默认模板窗口 = note(u"默认模板窗口"_s);
+    openers.报表设置窗口 = note(u"报表设置窗口"_s);
+    openers.用户设置窗口 = note(u"用户设置窗口"_s);
+    openers.打印定位窗口 = note(u"打印定位窗口"_s);
+    openers.数据备份窗口 = note(u"数据备份窗口"_s);
+    openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
+    openers.数据合并窗口 = note(u"数据合并窗口"_s);
+    return openers;
+}
+
+bool choose(QAction *action)
+{
+    if (!action || !action->isEnabled() || !action->isVisible())
+        return false;
+    for (QObject *owner : action->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(owner); menu && !menu->menuAction()->isVisible())
+            return false;
+    action->trigger();
+    return true;
+}
+
+ShellFixture::ShellFixture(store::AppSettings settings)
+{
+    if (!m_dir.isValid())
+        return;
+    context = std::make_unique<app::AppContext>(m_dir.path(), fake.get(), std::move(settings));
+    const auto files = store::openDataFiles(context->engine, m_dir.path(), fake.clock.now().date(),
+                                            context->settings.初始密码);
+    if (!files.ok)
+        return;
+    window = std::make_unique<app::主窗口>(*context, recordingOpeners(opened));
+    window->设置程序结束处理([this] { ++programEnded; });
+    window->准备登录();
+    m_ok = true;
+}
+
+ShellFixture::~ShellFixture()
+{
+    window.reset();
+    if (context)
+        context->engine.closeAll();
+}
+
+void ShellFixture::logIn(const QString &name, const QString &type)
+{
+    context->当前操作员 = name;
+    context->当前操作员类型 = type;
+    window->登录成功();
+}
+
+QAction *ShellFixture::toolbar(int index) const
+{
+    return window->actions().toolbarEntry(index);
+}
+
+QAction *ShellFixture::menuItem(const QString &objectName) const
+{
+    return window->findChild<QAction *>(objectName);
+}
+
+} // namespace testing_support

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/main_window.h"
+#include "app/window_openers.h"
+#include "support/gui/fake_platform.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QAction;
+
+namespace testing_support {
+
+// Openers that only note which window a command asked for, by the opener's name.
+app::WindowOpeners recordingOpeners(QStringList &log);
+
+// Triggers an entry the user could choose: false (and nothing run) when it is
+// missing, disabled or hidden. Use as QVERIFY(choose(action)).
+[[nodiscard]] bool choose(QAction *action);
+
+// A main window over fresh data files in a folder of its own, with every seam
+// faked and the windows that commands open recorded in `opened`.
+class ShellFixture
+{
+public:
+    explicit ShellFixture(store::AppSettings settings = {});
+    ~ShellFixture();
+
+    bool ok() const { return m_ok; } // QVERIFY(fixture.ok()) first
+    QString root() const { return m_dir.path(); }
+
+    // The state right after a successful login of the given user.
+    void logIn(const QString &name, const QString &type);
+
+    QAction *toolbar(int index) const;
+    QAction *menuItem(const QString &objectName) const;
+
+    FakePlatform fake;
+    QStringList opened;
+    int programEnded = 0;
+    std::unique_ptr<app::AppContext> context;
+    std::unique_ptr<app::主窗口> window;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+} // namespace testing_support
