@@ -1,6 +1,6 @@
 #include "record_form/field_bindings.h"
 
-#include "record_form/gbk_width_validator.h"
+#include "platform/gbk_width_validator.h"
 #include "record_form/record_form_view.h"
 #include "store/date_text.h"
 #include "store/schema.h"
@@ -152,9 +152,9 @@ void FieldBindings::installValidators()
         if (field == fields.cend())
             continue;
         QLineEdit *edit = m_view.edit(binding.controls.first());
-        auto *validator = new GbkWidthValidator(edit, binding.field, field->width, binding.input == Input::Digits);
+        auto *validator = new platform::GbkWidthValidator(edit, binding.field, field->width, binding.input == Input::Digits);
         edit->setValidator(validator);
-        QObject::connect(validator, &GbkWidthValidator::refused, &m_view, &RecordFormView::inputRefused);
+        QObject::connect(validator, &platform::GbkWidthValidator::refused, &m_view, &RecordFormView::inputRefused);
     }
 }
 

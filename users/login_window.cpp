@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "store/date_text.h"
 #include "store/password_hash.h"
-#include "users/gbk_width_validator.h"
+#include "platform/gbk_width_validator.h"
 #include "users/login_pictures.h"
 
 #include <QComboBox>
@@ -164,8 +164,13 @@ void 登录窗口::建立控件()
         }
         return 默认字段宽度;
     };
-    m_编辑框4->setValidator(new GbkWidthValidator(宽度(字段用户名), m_编辑框4));
-    m_编辑框6->setValidator(new GbkWidthValidator(宽度(字段提示问题), m_编辑框6));
+    for (auto [edit, field] : {std::pair{m_编辑框4, 字段用户名}, std::pair{m_编辑框6, 字段提示问题}}) {
+        auto *validator = new platform::GbkWidthValidator(edit, field, 宽度(field), false);
+        edit->setValidator(validator);
+        connect(validator, &platform::GbkWidthValidator::refused, this, [this](const QString &message) {
+            m_context.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);
+        });
+    }
 
     for (QLineEdit *edit : {m_编辑框4, m_编辑框5, m_编辑框6, m_编辑框7})
         edit->installEventFilter(this);
@@ -305,13 +310,19 @@ void 登录窗口::进入()
         m_编辑框2->clear();
         return;
     }
-    const auto &engine = m_context.engine;
-    if (!store::passwords::matches(m_编辑框2->text(), engine.readText(字段密码))) {
+    auto &engine = m_context.engine;
+    const QString stored = engine.readText(字段密码);
+    if (!store::passwords::matches(m_编辑框2->text(), stored)) {
         messages.tell(this, u"密码不正确！请检查后重新输入！"_s);
         m_编辑框2->clear();
         m_编辑框2->setFocus();
         return;
     }
+    // A password still kept as plain text (an older users file) is known now:
+    // store its hash at once rather than leave the secret readable. Should the
+    // write fail, the login goes on and the next save tries again.
+    if (!store::passwords::isHash(stored))
+        engine.write(QVariantMap{{字段密码, store::passwords::hash(m_编辑框2->text())}});
     m_context.当前操作员 = engine.readText(字段用户名);
     m_context.当前操作员类型 = engine.readText(字段类型);
     accept();

@@ -157,6 +157,7 @@ private slots:
 
     void legacyPlainTextUsersFile();
     void legacyAnswerRehashedAfterRecovery();
+    void legacyPasswordRehashedAtLogin();
 };
 
 void TestLoginWindow::controlsAtTheirPlaces_data()
@@ -585,6 +586,12 @@ void TestLoginWindow::nameAndQuestionBoxesHoldEightBytes()
     s.点击(2);
     s.输入(box, typed);
     QCOMPARE(s.编辑框(box)->text(), kept);
+    // The refused keystroke is told, naming the field; nothing vanishes silently.
+    QTRY_VERIFY(!s.fake.messages.shown().isEmpty());
+    const auto message = s.fake.messages.shown().first();
+    QCOMPARE(message.text, u"“%1”最多只能输入8个字节（4个汉字）。"_s.arg(box == 4 ? u"用户名"_s : u"密码提示问题"_s));
+    QCOMPARE(message.title, u"提示！"_s);
+    QCOMPARE(message.icon, platform::Icon::Information);
 }
 
 void TestLoginWindow::focusSelectsWholeText_data()
@@ -790,6 +797,21 @@ void TestLoginWindow::legacyAnswerRehashedAfterRecovery()
     QVERIFY(store::passwords::isHash(answer));
     QVERIFY(store::passwords::matches(u"答案"_s, answer));
     QVERIFY(store::passwords::matches(u"brandnew"_s, s.用户字段(1, u"密码"_s)));
+}
+
+void TestLoginWindow::legacyPasswordRehashedAtLogin()
+{
+    场景 s;
+    QVERIFY(建立旧用户文件(s.dir.path(), {{u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
+    QVERIFY(s.打开数据());
+
+    s.输入(2, u"pw"_s);
+    s.点击(1);
+    QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
+    const QString stored = s.用户字段(1, u"密码"_s);
+    QVERIFY(store::passwords::isHash(stored));
+    QVERIFY(store::passwords::matches(u"pw"_s, stored));
+    QCOMPARE(s.用户字段(1, u"密码回答问题"_s), u"答"_s); // not typed, so not known
 }
 
 QTEST_MAIN(TestLoginWindow)

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 
-namespace record_form {
+namespace platform {
 
 // Keeps an edit box within what its field can store: at most the field's width
 // in GBK bytes, no character GBK lacks, and (for whole-number boxes) digits only.
@@ -38,4 +38,4 @@ private:
     QString m_lastText;
 };
 
-} // namespace record_form
+} // namespace platform

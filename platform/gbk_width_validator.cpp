@@ -1,4 +1,4 @@
-#include "record_form/gbk_width_validator.h"
+#include "platform/gbk_width_validator.h"
 
 #include "store/gbk_text.h"
 
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace record_form {
+namespace platform {
 
 namespace {
 
@@ -80,4 +80,4 @@ void GbkWidthValidator::reportLater(const QString &input, const QString &message
     });
 }
 
-} // namespace record_form
+} // namespace platform
