@@ -22,9 +22,11 @@ constexpr int refusedStart = 1;
 
 int refuse(platform::Platform &platform, const StartupHooks &hooks, const QString &message)
 {
-    platform.messages.tell(nullptr, message, u"错误"_s, platform::Icon::Error);
+    // The line goes out first: a script or a support person watching the
+    // console should not wait until someone answers the box.
     if (hooks.errorLine)
         hooks.errorLine(QString(message).replace(u'\n', u' '));
+    platform.messages.tell(nullptr, message, u"错误"_s, platform::Icon::Error);
     return refusedStart;
 }
 
@@ -41,7 +43,10 @@ QString displayProblem(const QProcessEnvironment &environment)
 
 void prepareApplication(QApplication &application)
 {
-    application.setApplicationDisplayName(u"岫禾出生医学证明管理系统"_s);
+    // The name, not a display name: on X11 Qt appends a display name to every
+    // window title, which would spoil the main window's own title. The name is
+    // what a window without a title of its own (a plain message box) shows.
+    application.setApplicationName(u"岫禾出生医学证明管理系统"_s);
     设置中文字体();
 }
 

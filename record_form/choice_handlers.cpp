@@ -49,6 +49,10 @@ ChoiceHandlers::ChoiceHandlers(RecordFormView &view, app::AppContext &context, a
             connect(box, &QLineEdit::textEdited, this, [this, field](const QString &text) { textEdited(field, text); });
         } else {
             box->installEventFilter(this);
+            // Text that arrives without a key press of its own (a Chinese input
+            // method's commit, a paste from the context menu, a drop) is typing
+            // too: left in browse mode it would be dropped without a question.
+            connect(box, &QLineEdit::textEdited, this, [this] { enterModifyWhen(true); });
         }
     }
     for (QRadioButton *button : view.radios())

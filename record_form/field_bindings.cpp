@@ -164,6 +164,11 @@ void FieldBindings::show(const store::RecordRow &row)
         showOne(binding, row);
 }
 
+void FieldBindings::showStateLine(const store::RecordRow &row)
+{
+    showOne(*forField(u"是否作废"_s), row);
+}
+
 void FieldBindings::showOne(const FieldBinding &binding, const store::RecordRow &row)
 {
     const QString value = row.text(binding.field);

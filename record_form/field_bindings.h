@@ -60,6 +60,8 @@ public:
 
     // Puts every field of the record into its control (the record state line included).
     void show(const store::RecordRow &row);
+    // Only the record state line (标签1 and 选择框1).
+    void showStateLine(const store::RecordRow &row);
     // The 48 values in field order for a new record owned by the operator.
     QVariantList valuesForNew(const QString &operatorName) const;
     // The 48 values for writing back a modification; 该记录操作员 is left out

@@ -50,9 +50,29 @@ struct RecordForm::Private
     RecordListModel *list;
 
     store::RecordEngine &engine() { return context.engine; }
+    bool 日期可保存();
     void 回到主窗口记录文件() { context.engine.select(context.主窗口记录文件); }
     QString text(const QString &edit) const { return view->edit(edit)->text(); }
 };
+
+// A date box whose text reads as no date would be stored as unset, and what
+// the clerk typed would be gone without a word. A blank box is the saves' own
+// concern; the text an unset issue date is shown as reads back as unset.
+bool RecordForm::Private::日期可保存()
+{
+    for (const QString &name : {u"出生时间"_s, u"签发日期"_s}) {
+        QLineEdit *box = view->edit(name);
+        const QString typed = box->text();
+        if (typed.isEmpty() || typed == store::dates::dateTimeText(store::dates::unset())
+            || !store::dates::isUnset(store::dates::parse(typed)))
+            continue;
+        context.platform.messages.tell(view, name + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s,
+                                       u"错误"_s, Icon::Error);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
 
 RecordForm::RecordForm(app::AppContext &context, app::EditModes &editModes, QWidget *parent)
     : QWidget(parent), d(std::make_unique<Private>(context, editModes, this))
@@ -151,7 +171,8 @@ void RecordForm::下一记录()
 void RecordForm::移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
                       const std::function<void(store::RecordEngine &)> &move)
 {
-    确认保存修改();
+    if (!可以离开当前记录())
+        return;
     d->回到主窗口记录文件();
     auto &engine = d->engine();
     if (refused(engine)) {
@@ -165,7 +186,8 @@ void RecordForm::移动(const QString &refusal, const std::function<bool(const s
 
 void RecordForm::列表项单击()
 {
-    确认保存修改();
+    if (!可以离开当前记录())
+        return;
     // A new record is dropped without a question when the clerk picks another one.
     if (d->context.编辑状态 == 新增)
         撤消编辑();
@@ -200,6 +222,14 @@ void RecordForm::确认保存修改()
     } else {
         撤消编辑();
     }
+}
+
+bool RecordForm::可以离开当前记录()
+{
+    确认保存修改();
+    // A refused right empties the mode (the change cannot be saved by this
+    // clerk anyway); only a failed check or write leaves "修改" standing.
+    return d->context.编辑状态 != 修改;
 }
 
 void RecordForm::开始新增()
@@ -291,6 +321,8 @@ bool RecordForm::保存新增()
         messages.tell(this, u"父亲身份证号输入错误！"_s);
         return false;
     }
+    if (!d->日期可保存())
+        return false;
     if (!engine.add(d->bindings.valuesForNew(d->context.当前操作员))) {
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
@@ -305,6 +337,9 @@ bool RecordForm::保存新增()
     更新记录计数();
     刷新记录列表();
     更新记录总数提示();
+    // The form keeps what was entered, but a record saved voided must lose its
+    // void box at once, or unticking it and saving again would revive it.
+    d->bindings.showStateLine(engine.currentRow());
     return true;
 }
 
@@ -341,6 +376,8 @@ void RecordForm::保存修改()
         messages.tell(this, u"父亲身份证号输入错误！"_s);
         return stop();
     }
+    if (!d->日期可保存())
+        return stop();
     const QVariantList values = d->bindings.valuesForModify();
     if (!engine.write(values)) {
         messages.tell(this, u"修改记录失败！原因为“"_s + engine.lastError() + u"”。"_s, u"错误"_s, Icon::Error);

@@ -68,6 +68,9 @@ signals:
     void recordCounterChanged(const QString &text);
 
 private:
+    // 确认保存修改, then whether the shown record may be left: not while a save
+    // the clerk asked for failed its checks and the typed change still stands.
+    bool 可以离开当前记录();
     // Settles a pending change, then moves unless refused (with that message).
     void 移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
               const std::function<void(store::RecordEngine &)> &move);

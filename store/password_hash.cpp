@@ -12,6 +12,7 @@ namespace store::passwords {
 namespace {
 
 std::atomic_bool fastCost{false};
+std::atomic_bool failHashing{false};
 
 bool sodiumReady()
 {
@@ -25,7 +26,7 @@ bool sodiumReady()
 
 QString hash(const QString &secret)
 {
-    if (!sodiumReady())
+    if (failHashing || !sodiumReady())
         return {};
     const QByteArray bytes = secret.toUtf8();
     const unsigned long long opsLimit = fastCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -59,6 +60,11 @@ bool matches(const QString &entered, const QString &stored)
 void useFastCostForTests()
 {
     fastCost = true;
+}
+
+void failHashingForTests(bool fail)
+{
+    failHashing = fail;
 }
 
 } // namespace store::passwords

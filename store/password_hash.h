@@ -14,5 +14,7 @@ bool matches(const QString &entered, const QString &stored);
 
 // Tests create many users files; the fastest cost keeps them quick. Production never calls this.
 void useFastCostForTests();
+// Makes hash() fail as it does when the library runs out of memory.
+void failHashingForTests(bool fail);
 
 } // namespace store::passwords

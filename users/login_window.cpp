@@ -321,8 +321,11 @@ void 登录窗口::进入()
     // A password still kept as plain text (an older users file) is known now:
     // store its hash at once rather than leave the secret readable. Should the
     // write fail, the login goes on and the next save tries again.
-    if (!store::passwords::isHash(stored))
-        engine.write(QVariantMap{{字段密码, store::passwords::hash(m_编辑框2->text())}});
+    if (!store::passwords::isHash(stored)) {
+        // An empty hash (the library out of memory) would store an empty password.
+        if (const QString hashed = store::passwords::hash(m_编辑框2->text()); !hashed.isEmpty())
+            engine.write(QVariantMap{{字段密码, hashed}});
+    }
     m_context.当前操作员 = engine.readText(字段用户名);
     m_context.当前操作员类型 = engine.readText(字段类型);
     accept();
@@ -385,21 +388,30 @@ void 登录窗口::找回密码()
 void 登录窗口::保存设置()
 {
     QVariantMap values{{字段用户名, m_编辑框4->text()}, {字段提示问题, m_编辑框6->text()}};
+    bool hashed = true;
+    auto storeHash = [&values, &hashed](const QString &field, const QString &secret) {
+        const QString stored = store::passwords::hash(secret);
+        // Empty only when the library cannot work: storing it would leave an empty password.
+        hashed = hashed && !stored.isEmpty();
+        values.insert(field, stored);
+    };
     // An empty box keeps the stored value; a plain-text value the user has just
     // proved to know is stored as its hash all the same.
     if (!m_编辑框5->text().isEmpty())
-        values.insert(字段密码, store::passwords::hash(m_编辑框5->text()));
+        storeHash(字段密码, m_编辑框5->text());
     else if (m_已验证的旧密码)
-        values.insert(字段密码, store::passwords::hash(*m_已验证的旧密码));
+        storeHash(字段密码, *m_已验证的旧密码);
     if (!m_编辑框7->text().isEmpty())
-        values.insert(字段回答, store::passwords::hash(m_编辑框7->text()));
+        storeHash(字段回答, m_编辑框7->text());
     else if (m_已验证的旧回答)
-        values.insert(字段回答, store::passwords::hash(*m_已验证的旧回答));
+        storeHash(字段回答, *m_已验证的旧回答);
 
     auto &engine = m_context.engine;
     bool written = false;
     QString reason;
-    if (!回到找到的记录())
+    if (!hashed)
+        reason = u"不能生成密码的密文（内存不足）"_s;
+    else if (!回到找到的记录())
         reason = u"找不到这个用户的记录"_s;
     else if (!(written = engine.write(values)))
         reason = engine.lastError();

@@ -1,6 +1,9 @@
 #include "form_view_fixture.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -18,6 +21,8 @@ private slots:
     void showingNeverStartsModify();
     void anyKeyInAnEditBoxStartsModify_data();
     void anyKeyInAnEditBoxStartsModify();
+    void textWithoutKeyPressStartsModify_data();
+    void textWithoutKeyPressStartsModify();
     void tabbingThroughBoxesStartsNothing();
     void keysWhileAddingLeaveTheMode();
     void remarksTypedThenErasedKeepsModify();
@@ -69,6 +74,41 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
     QVERIFY(!f.actions.菜单修改->isEnabled());
     if (key != Qt::Key_A)
         QCOMPARE(f.view->edit(box)->text(), before);
+}
+
+void TestChoiceHandlers::textWithoutKeyPressStartsModify_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byInputMethod");
+    QTest::newRow("input method commit in name") << u"新生儿姓名"_s << u"王"_s << true;
+    QTest::newRow("input method commit in mother's work") << u"母亲工作单位"_s << u"医院"_s << true;
+    QTest::newRow("paste into 体重") << u"体重"_s << u"3600"_s << false;
+}
+
+// A Chinese input method hands over its text without a key press reaching the
+// box; that typing must still start modify mode, or moving on drops it unasked.
+void TestChoiceHandlers::textWithoutKeyPressStartsModify()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, byInputMethod);
+    FormViewFixture f;
+    f.showRecord();
+    QLineEdit *edit = f.view->edit(box);
+    edit->clear();
+    QVERIFY(f.context.编辑状态.isEmpty());
+    if (byInputMethod) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        edit->paste();
+    }
+    QCOMPARE(edit->text(), text);
+    QVERIFY(f.modifying());
+    QVERIFY(f.actions.菜单保存->isEnabled());
 }
 
 void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()

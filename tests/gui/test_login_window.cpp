@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +159,8 @@ private slots:
     void legacyPlainTextUsersFile();
     void legacyAnswerRehashedAfterRecovery();
     void legacyPasswordRehashedAtLogin();
+    void failedHashingKeepsStoredPassword();
+    void failedHashingAtLoginKeepsLegacyPassword();
 };
 
 void TestLoginWindow::controlsAtTheirPlaces_data()
@@ -812,6 +815,42 @@ void TestLoginWindow::legacyPasswordRehashedAtLogin()
     QVERIFY(store::passwords::isHash(stored));
     QVERIFY(store::passwords::matches(u"pw"_s, stored));
     QCOMPARE(s.用户字段(1, u"密码回答问题"_s), u"答"_s); // not typed, so not known
+}
+
+void TestLoginWindow::failedHashingKeepsStoredPassword()
+{
+    场景 s;
+    QVERIFY(s.打开数据());
+    s.输入(2, u"kite"_s);
+    s.点击(2);
+    s.输入(5, u"n3w-Pass"_s);
+    store::passwords::failHashingForTests(true);
+    const auto restore = qScopeGuard([] { store::passwords::failHashingForTests(false); });
+    s.点击(1);
+
+    QCOMPARE(s.fake.messages.shown().size(), 1);
+    const auto message = s.fake.messages.shown().first();
+    QCOMPARE(message.text, u"修改密码失败！原因为“不能生成密码的密文（内存不足）”。"_s);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, platform::Icon::Error);
+    QCOMPARE(s.按钮文字(), (QStringList{u"保存设置"_s, u"设置密码"_s, u"返回"_s}));
+    const QString stored = s.用户字段(1, u"密码"_s);
+    QVERIFY(store::passwords::isHash(stored));
+    QVERIFY(store::passwords::matches(u"kite"_s, stored));
+}
+
+void TestLoginWindow::failedHashingAtLoginKeepsLegacyPassword()
+{
+    场景 s;
+    QVERIFY(建立旧用户文件(s.dir.path(), {{u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
+    QVERIFY(s.打开数据());
+    s.输入(2, u"pw"_s);
+    store::passwords::failHashingForTests(true);
+    const auto restore = qScopeGuard([] { store::passwords::failHashingForTests(false); });
+    s.点击(1);
+
+    QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
+    QCOMPARE(s.用户字段(1, u"密码"_s), u"pw"_s);
 }
 
 QTEST_MAIN(TestLoginWindow)

@@ -50,6 +50,7 @@ private slots:
     void selectionDoesNotFollow();
     void nextWhileModifiedAsksAndNoUndoes();
     void nextWhileModifiedYesSaves();
+    void failedSaveKeepsTheTypedRecord();
     void clickMovesToTheItem();
     void clickOnShownRecordChangesNothing();
     void clickWhileAddingDropsTheNewRecord();
@@ -170,6 +171,31 @@ void TestNavigation::nextWhileModifiedYesSaves()
     QVERIFY(f.toolbarEnabled(1));
     f.context->engine.moveTo(1);
     QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"改过的"_s);
+}
+
+// The clerk asked to keep the change and the save failed its checks: moving
+// on would throw the typed change away, so the form stays where it is.
+void TestNavigation::failedSaveKeepsTheTypedRecord()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    addNamed(f, {u"二号"_s});
+    f.login();
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->clear();
+    f.edit(u"体重"_s)->setText(u"4100"_s);
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"下一记录"_s);
+
+    QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
+    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
+
+    f.platform.messages.answerNext(Answer::Yes);
+    clickRow(f, 1);
+    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
 }
 
 void TestNavigation::clickMovesToTheItem()

@@ -101,6 +101,9 @@ private slots:
     void idNumbersOnSave();
     void failedWriteReportsEngineReason();
     void failedAppendReportsEngineReason();
+    void unreadableDateRefused_data();
+    void unreadableDateRefused();
+    void datesSavedUnchangedKeepTheirValue();
 
     // Rights.
     void ordinaryUserCannotModifyAnothersRecord();
@@ -115,6 +118,7 @@ private slots:
 
     // Void.
     void voidingIsPermanent();
+    void newRecordSavedVoidedStaysVoided();
 
     // Template.
     void templateFillsNewRecord();
@@ -497,6 +501,76 @@ void TestRecordOperations::failedAppendReportsEngineReason()
     QCOMPARE(f.context->engine.recordCount(), 1);
 }
 
+void TestRecordOperations::unreadableDateRefused_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("new record, birth time") << true << u"出生时间"_s << u"2024年5月6日早上"_s;
+    QTest::newRow("new record, issue date") << true << u"签发日期"_s << u"去年"_s;
+    QTest::newRow("modification, birth time") << false << u"出生时间"_s << u"不详"_s;
+    QTest::newRow("modification, full-width digits") << false << u"签发日期"_s << u"２００４年１月２日"_s;
+    QTest::newRow("modification, blanks") << false << u"出生时间"_s << u"  "_s;
+}
+
+// A date the box cannot read would be stored as unset: the clerk is told instead.
+void TestRecordOperations::unreadableDateRefused()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(adding ? u"添加"_s : u"修改"_s);
+    if (adding)
+        f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(box)->setText(typed);
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    const platform::Message &message = onlyMessage(f);
+    QCOMPARE(message.text, box + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s);
+    QCOMPARE(message.title, u"错误"_s);
+    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(f.edit(box)->text(), typed);
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(f.context->engine.recordCount(), 1);
+    QVERIFY(!store::dates::isUnset(f.context->engine.readDateTime(box)));
+}
+
+// What a date box shows reads back as the stored value: seconds, midnight and
+// an unset issue date all survive a save that changed something else.
+void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
+{
+    RecordFormFixture f;
+    ready(f);
+    const QDateTime birth(QDate(2003, 12, 13), QTime(21, 3, 5));
+    f.addRecord({{u"出生时间"_s, birth}, {u"签发日期"_s, QVariant()}});
+    f.addRecord({{u"出生时间"_s, QDateTime(QDate(2004, 2, 29), QTime(0, 0))},
+                 {u"签发日期"_s, QDateTime(QDate(2004, 3, 1), QTime(0, 0))}});
+    f.login();
+    auto &engine = f.context->engine;
+    for (int record : {2, 3}) {
+        const QDateTime storedBirth = engine.readAt(record, u"出生时间"_s).toDateTime();
+        const QDateTime storedIssue = engine.readAt(record, u"签发日期"_s).toDateTime();
+        f.命令(u"下一记录"_s);
+        QCOMPARE(engine.recordNumber(), record);
+        f.命令(u"修改"_s);
+        f.edit(u"体重"_s)->setText(u"3100"_s);
+        f.platform.messages.clear();
+        f.命令(u"保存"_s);
+        QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+        QCOMPARE(engine.readAt(record, u"体重"_s).toString(), u"3100"_s);
+        QCOMPARE(engine.readAt(record, u"出生时间"_s).toDateTime(), storedBirth);
+        QCOMPARE(store::dates::isUnset(engine.readAt(record, u"签发日期"_s).toDateTime()),
+                 store::dates::isUnset(storedIssue));
+        if (!store::dates::isUnset(storedIssue))
+            QCOMPARE(engine.readAt(record, u"签发日期"_s).toDateTime(), storedIssue);
+    }
+    QCOMPARE(engine.readAt(2, u"出生时间"_s).toDateTime(), birth);
+}
+
 // ---------------------------------------------------------------- rights
 
 void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
@@ -652,6 +726,32 @@ void TestRecordOperations::voidingIsPermanent()
     f.命令(u"保存"_s);
     QVERIFY(f.context->engine.readLogical(u"是否作废"_s));
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3600"_s);
+}
+
+// The form is not read back after adding, yet a record saved voided must not
+// keep a void box that could be unticked and saved to revive it.
+void TestRecordOperations::newRecordSavedVoidedStaysVoided()
+{
+    RecordFormFixture f;
+    ready(f);
+    f.login();
+    f.命令(u"添加"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    QCheckBox *box = f.form->view().选择框1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    f.命令(u"保存"_s);
+    QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
+    auto &engine = f.context->engine;
+    QCOMPARE(engine.recordNumber(), 2);
+    QVERIFY(engine.readLogical(u"是否作废"_s));
+    QVERIFY(box->isHidden());
+    QCOMPARE(f.form->view().标签1->text(), u"该记录操作员：超级用户　该记录已作废！"_s);
+
+    f.命令(u"修改"_s);
+    f.命令(u"保存"_s);
+    QVERIFY(engine.readLogical(u"是否作废"_s));
 }
 
 // ---------------------------------------------------------------- template

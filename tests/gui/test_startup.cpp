@@ -7,6 +7,8 @@
 #include "support/gui/fake_platform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -92,6 +94,9 @@ private slots:
     void closingTheLoginWindowEndsTheProgram();
     void damagedFileStopsTheStart();
     void secondCopyIsRefused();
+    void refusalLineComesBeforeTheBox();
+    // Last: it changes the application's font.
+    void windowTitlesCarryNoDisplayName();
 };
 
 void TestStartup::displayCheck_data()
@@ -246,6 +251,47 @@ void TestStartup::secondCopyIsRefused()
     QCOMPARE(run.errorLines.size(), 1);
     QCOMPARE(run.logins, 0);
     QVERIFY(!QFile::exists(store::dataFile(dir.path(), u"sj.kx"_s)));
+}
+
+void TestStartup::refusalLineComesBeforeTheBox()
+{
+    // Notes how many console lines were out when the box came up.
+    struct NotingBoxes final : platform::MessageBoxes
+    {
+        explicit NotingBoxes(const QStringList &lines) : lines(lines) {}
+        platform::Answer show(QWidget *, const platform::Message &) override
+        {
+            linesAtBox.append(int(lines.size()));
+            return platform::Answer::Ok;
+        }
+        const QStringList &lines;
+        QList<int> linesAtBox;
+    };
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    store::InstanceLock first(dir.path());
+    QVERIFY(first.tryLock());
+    testing_support::FakePlatform fake;
+    Run run;
+    NotingBoxes boxes(run.errorLines);
+    const platform::Platform seams{boxes, fake.files, fake.fonts, fake.printers, fake.urls, fake.clock};
+    QVERIFY(app::runProgram(seams, dir.path(), run.hooks()) != 0);
+    QCOMPARE(boxes.linesAtBox, QList<int>{1});
+}
+
+void TestStartup::windowTitlesCarryNoDisplayName()
+{
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    QVERIFY(application);
+    const QString original = QCoreApplication::applicationName();
+    const auto restore = qScopeGuard([&original] { QCoreApplication::setApplicationName(original); });
+    app::prepareApplication(*application);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"岫禾出生医学证明管理系统"_s);
+    // A display name of its own would be appended to every title on X11
+    // ("…v2.05 — 岫禾出生医学证明管理系统"); without one it follows the name.
+    QCoreApplication::setApplicationName(u"另一个名字"_s);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"另一个名字"_s);
 }
 
 QTEST_MAIN(TestStartup)
