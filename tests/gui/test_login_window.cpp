@@ -2,6 +2,7 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 #include "users/login_window.h"
 
@@ -21,7 +22,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using platform::Icon;
 using testing_support::FakePlatform;
+using testing_support::onlyBox;
 
 namespace {
 
@@ -40,6 +43,8 @@ void 键入(QWidget *widget, const QString &text)
 }
 
 const QString 初始提示 = u" 建议使用1024*768分辩率！初始密码均为kite！请修改！"_s;
+const QStringList 登录按钮{u"进入"_s, u"设置密码"_s, u"退出"_s};
+const QStringList 设置按钮{u"保存设置"_s, u"设置密码"_s, u"返回"_s};
 
 // One data folder with its first-run files, fake seams and a login window on it.
 struct 场景
@@ -53,11 +58,10 @@ struct 场景
 
     bool 打开数据()
     {
-        const auto result = store::openDataFiles(context.engine, dir.path(), fake.clock.now().date(),
-                                                 context.settings.初始密码);
-        if (!result.ok)
-            qWarning() << result.message;
-        return result.ok;
+        const QString failure = testing_support::openDataFolder(context);
+        if (!failure.isEmpty())
+            qWarning() << failure;
+        return failure.isEmpty();
     }
 
     users::登录窗口 &窗口()
@@ -84,6 +88,12 @@ struct 场景
     {
         编辑框(n)->clear();
         键入(编辑框(n), text);
+    }
+    // The right password, then 设置密码: the boxes for the user's own settings.
+    void 进入设置(const QString &password = u"kite"_s)
+    {
+        输入(2, password);
+        点击(2);
     }
 
     // Field of the users record at that number, read without disturbing the window.
@@ -225,7 +235,7 @@ void TestLoginWindow::createdState()
     QCOMPARE(s.组合框()->currentIndex(), 0);
     QVERIFY(s.编辑框(2)->text().isEmpty());
     QVERIFY(s.分组框()->isHidden());
-    QCOMPARE(s.按钮文字(), (QStringList{u"进入"_s, u"设置密码"_s, u"退出"_s}));
+    QCOMPARE(s.按钮文字(), 登录按钮);
     QCOMPARE(window.状态条文本(), 初始提示);
     QCOMPARE(s.控件<QStatusBar>(u"状态条1"_s)->findChild<QLabel *>()->text(), 初始提示);
     QCOMPARE(QApplication::focusWidget(), s.编辑框(2));
@@ -358,11 +368,7 @@ void TestLoginWindow::wrongPasswordClearsBox()
     s.按钮(3)->setFocus();
     s.点击(1);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
-    QCOMPARE(message.text, u"密码不正确！请检查后重新输入！"_s);
-    QVERIFY(message.title.isEmpty());
-    QCOMPARE(message.icon, platform::Icon::None);
+    QCOMPARE(s.fake.messages.boxes(), onlyBox(u"密码不正确！请检查后重新输入！"_s, QString(), Icon::None));
     QVERIFY(s.编辑框(2)->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), s.编辑框(2));
     QVERIFY(s.窗口().isVisible());
@@ -379,11 +385,7 @@ void TestLoginWindow::unknownUser()
     s.输入(2, u"kite"_s);
     s.点击(1);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
-    QCOMPARE(message.text, u"无此用户！请检查后重新输入！"_s);
-    QVERIFY(message.title.isEmpty());
-    QCOMPARE(message.icon, platform::Icon::None);
+    QCOMPARE(s.fake.messages.boxes(), onlyBox(u"无此用户！请检查后重新输入！"_s, QString(), Icon::None));
     QVERIFY(s.编辑框(2)->text().isEmpty());
     QVERIFY(s.窗口().isVisible());
     QVERIFY(s.context.当前操作员.isEmpty());
@@ -447,11 +449,10 @@ void TestLoginWindow::settingsModeShowsFields()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
 
     QVERIFY(s.分组框()->isVisible());
-    QCOMPARE(s.按钮文字(), (QStringList{u"保存设置"_s, u"设置密码"_s, u"返回"_s}));
+    QCOMPARE(s.按钮文字(), 设置按钮);
     QVERIFY(s.按钮(1)->isEnabled());
     QCOMPARE(s.编辑框(4)->text(), u"超级用户"_s);
     QCOMPARE(s.编辑框(6)->text(), u"kite"_s);
@@ -471,17 +472,12 @@ void TestLoginWindow::settingsSaveWithEmptyBoxesKeepsSecrets()
     const QString answer = s.用户字段(1, u"密码回答问题"_s);
     QVERIFY(store::passwords::isHash(password));
 
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.输入(4, u"管理甲"_s);
     s.输入(6, u"猫的名字"_s);
     s.点击(1);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
-    QCOMPARE(message.text, u"修改成功！下次登陆时将启用新密码！"_s);
-    QVERIFY(message.title.isEmpty());
-    QCOMPARE(message.icon, platform::Icon::Information);
+    QCOMPARE(s.fake.messages.boxes(), onlyBox(u"修改成功！下次登陆时将启用新密码！"_s, QString(), Icon::Information));
 
     QCOMPARE(s.用户字段(1, u"用户名"_s), u"管理甲"_s);
     QCOMPARE(s.用户字段(1, u"密码提示问题"_s), u"猫的名字"_s);
@@ -491,7 +487,7 @@ void TestLoginWindow::settingsSaveWithEmptyBoxesKeepsSecrets()
     QCOMPARE(s.用户字段(2, u"用户名"_s), u"普通用户"_s);
 
     QVERIFY(s.分组框()->isHidden());
-    QCOMPARE(s.按钮文字(), (QStringList{u"进入"_s, u"设置密码"_s, u"退出"_s}));
+    QCOMPARE(s.按钮文字(), 登录按钮);
     QCOMPARE(s.窗口().状态条文本(), 欢迎(u"2024年3月6日"_s, u"三"_s));
     // The list keeps the old name until the next start.
     QCOMPARE(s.组合框()->itemText(0), u"超级用户"_s);
@@ -501,8 +497,7 @@ void TestLoginWindow::settingsSaveNewPasswordThenLogin()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.输入(5, u"n3w-Pass"_s);
     s.输入(7, u"white"_s);
     s.点击(1);
@@ -532,37 +527,28 @@ void TestLoginWindow::settingsUnknownUser()
     s.输入(2, u"kite"_s);
     s.点击(2);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
-    QCOMPARE(message.text, u"请先输入用户名！"_s);
-    QVERIFY(message.title.isEmpty());
-    QCOMPARE(message.icon, platform::Icon::None);
+    QCOMPARE(s.fake.messages.boxes(), onlyBox(u"请先输入用户名！"_s, QString(), Icon::None));
     QVERIFY(s.编辑框(2)->text().isEmpty());
     QVERIFY(s.分组框()->isHidden());
-    QCOMPARE(s.按钮文字(), (QStringList{u"进入"_s, u"设置密码"_s, u"退出"_s}));
+    QCOMPARE(s.按钮文字(), 登录按钮);
 }
 
 void TestLoginWindow::settingsSaveFailureShowsEngineError()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     // Typing cannot get past the box's width; a text set otherwise meets the file's own check.
     s.编辑框(4)->setText(u"超级用户甲"_s);
     s.输入(5, u"other"_s);
     s.点击(1);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
     const QString reason = s.context.engine.lastError();
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(message.text, u"修改密码失败！原因为“"_s + reason + u"”。"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, platform::Icon::Error);
+    QCOMPARE(s.fake.messages.boxes(), onlyBox(u"修改密码失败！原因为“"_s + reason + u"”。"_s, u"错误"_s, Icon::Error));
 
     QVERIFY(s.分组框()->isVisible());
-    QCOMPARE(s.按钮文字(), (QStringList{u"保存设置"_s, u"设置密码"_s, u"返回"_s}));
+    QCOMPARE(s.按钮文字(), 设置按钮);
     QCOMPARE(s.用户字段(1, u"用户名"_s), u"超级用户"_s);
     QVERIFY(store::passwords::matches(u"kite"_s, s.用户字段(1, u"密码"_s)));
 }
@@ -585,8 +571,7 @@ void TestLoginWindow::nameAndQuestionBoxesHoldEightBytes()
     QFETCH(QString, kept);
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.输入(box, typed);
     QCOMPARE(s.编辑框(box)->text(), kept);
     // The refused keystroke is told, naming the field; nothing vanishes silently.
@@ -613,8 +598,7 @@ void TestLoginWindow::focusSelectsWholeText()
     QFETCH(bool, byMouse);
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.编辑框(box)->setText(u"abc"_s);
     s.按钮(3)->setFocus();
     QVERIFY(!s.编辑框(box)->hasSelectedText());
@@ -666,7 +650,7 @@ void TestLoginWindow::recoveryMode()
     QVERIFY(store::passwords::matches(u"fresh"_s, s.用户字段(2, u"密码"_s)));
     QVERIFY(store::passwords::matches(u"kite"_s, s.用户字段(2, u"密码回答问题"_s)));
     QCOMPARE(s.用户字段(1, u"密码"_s), otherUser);
-    QCOMPARE(s.按钮文字(), (QStringList{u"进入"_s, u"设置密码"_s, u"退出"_s}));
+    QCOMPARE(s.按钮文字(), 登录按钮);
     QVERIFY(s.分组框()->isHidden());
 
     s.输入(2, u"fresh"_s);
@@ -680,8 +664,7 @@ void TestLoginWindow::recoveryDoesNotShowEarlierSecrets()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.输入(5, u"newpass"_s);
     s.输入(7, u"answer"_s);
     s.点击(1);
@@ -714,7 +697,7 @@ void TestLoginWindow::backRestoresLoginMode()
     s.点击(3);
     QVERIFY(s.窗口().isVisible());
     QVERIFY(s.分组框()->isHidden());
-    QCOMPARE(s.按钮文字(), (QStringList{u"进入"_s, u"设置密码"_s, u"退出"_s}));
+    QCOMPARE(s.按钮文字(), 登录按钮);
     QVERIFY(s.按钮(1)->isEnabled());
     QCOMPARE(s.窗口().状态条文本(), 欢迎(u"2024年3月3日"_s, u"日"_s));
 
@@ -762,8 +745,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     QCOMPARE(s.fake.messages.texts(), QStringList{u"密码不正确！请检查后重新输入！"_s});
 
     // The record's next write, here with both secret boxes left empty, stores the hash.
-    s.输入(2, u"Secret1"_s);
-    s.点击(2);
+    s.进入设置(u"Secret1"_s);
     QCOMPARE(s.按钮(1)->text(), u"保存设置"_s);
     s.点击(1);
     QCOMPARE(s.fake.messages.texts().last(), u"修改成功！下次登陆时将启用新密码！"_s);
@@ -821,19 +803,15 @@ void TestLoginWindow::failedHashingKeepsStoredPassword()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.输入(2, u"kite"_s);
-    s.点击(2);
+    s.进入设置();
     s.输入(5, u"n3w-Pass"_s);
     store::passwords::failHashingForTests(true);
     const auto restore = qScopeGuard([] { store::passwords::failHashingForTests(false); });
     s.点击(1);
 
-    QCOMPARE(s.fake.messages.shown().size(), 1);
-    const auto message = s.fake.messages.shown().first();
-    QCOMPARE(message.text, u"修改密码失败！原因为“不能生成密码的密文（内存不足）”。"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, platform::Icon::Error);
-    QCOMPARE(s.按钮文字(), (QStringList{u"保存设置"_s, u"设置密码"_s, u"返回"_s}));
+    QCOMPARE(s.fake.messages.boxes(),
+             onlyBox(u"修改密码失败！原因为“不能生成密码的密文（内存不足）”。"_s, u"错误"_s, Icon::Error));
+    QCOMPARE(s.按钮文字(), 设置按钮);
     const QString stored = s.用户字段(1, u"密码"_s);
     QVERIFY(store::passwords::isHash(stored));
     QVERIFY(store::passwords::matches(u"kite"_s, stored));

@@ -54,8 +54,7 @@ void TestMainWindowCommands::toolbarOpensWindows()
     QFETCH(int, index);
     QFETCH(QString, window);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.fake.messages.clear();
     QVERIFY(choose(f.toolbar(index)));
     QCOMPARE(f.opened, QStringList{window});
@@ -80,8 +79,7 @@ void TestMainWindowCommands::menuOpensWindows()
     QFETCH(QString, item);
     QFETCH(QString, window);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(choose(f.menuItem(item)));
     QCOMPARE(f.opened, QStringList{window});
 }
@@ -97,8 +95,7 @@ void TestMainWindowCommands::addSetsEditState()
 {
     QFETCH(bool, fromToolbar);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(choose(fromToolbar ? f.toolbar(0) : f.menuItem(u"菜单添加"_s)));
     QCOMPARE(f.context->编辑状态, u"新增"_s);
 }
@@ -112,8 +109,7 @@ void TestMainWindowCommands::modifyEntersModify()
 {
     QFETCH(bool, fromToolbar);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(choose(fromToolbar ? f.toolbar(1) : f.menuItem(u"菜单修改"_s)));
     QCOMPARE(f.context->编辑状态, u"修改"_s);
     QVERIFY(!f.menuItem(u"菜单修改"_s)->isEnabled());
@@ -131,8 +127,7 @@ void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify()
 {
     QFETCH(bool, fromToolbar);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.window->editModes().进入修改();
     QVERIFY(!f.toolbar(1)->isEnabled());
     QVERIFY(choose(fromToolbar ? f.toolbar(2) : f.menuItem(u"菜单保存"_s)));
@@ -143,8 +138,7 @@ void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify()
 void TestMainWindowCommands::saveWhileBrowsingDoesNothing()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.toolbar(2)->setEnabled(true); // reachable only by a slip in the command sets
     f.toolbar(1)->setEnabled(false);
     QVERIFY(choose(f.toolbar(2)));
@@ -156,8 +150,7 @@ void TestMainWindowCommands::saveWhileBrowsingDoesNothing()
 void TestMainWindowCommands::queryWhileModifyingDoesNotAsk()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(choose(f.toolbar(1)));
     f.fake.messages.clear();
     QVERIFY(choose(f.toolbar(5)));
@@ -169,8 +162,7 @@ void TestMainWindowCommands::queryWhileModifyingDoesNotAsk()
 void TestMainWindowCommands::reportPreviewWhileAdding()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.window->editModes().切换到新增();
     for (int index : {12, 5, 7, 8, 9, 10})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
@@ -209,8 +201,7 @@ void TestMainWindowCommands::navigationButtons()
 void TestMainWindowCommands::captionWithoutCommandDoesNothing()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.window->commands().执行(u"打 印"_s);
     f.window->commands().执行(QString());
     f.window->commands().工具条点击(6);  // a separator
@@ -227,8 +218,7 @@ void TestMainWindowCommands::helpLinksOpenConfiguredAddresses()
     settings.homePage = u"https://example.org/xiuhe/"_s;
     settings.suggestionMail = u"mailto:ideas@example.org?subject=test"_s;
     ShellFixture f(settings);
-    QVERIFY(f.ok());
-    f.logIn(u"张三"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"张三"_s, u"普通用户"_s));
     QVERIFY(choose(f.menuItem(u"菜单去主页"_s)));
     QVERIFY(choose(f.menuItem(u"菜单提建议"_s)));
     QCOMPARE(f.fake.urls.opened,

@@ -6,6 +6,7 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using testing_support::choose;
+using testing_support::onlyBox;
 using testing_support::ShellFixture;
 
 class TestMainWindowQuit : public QObject
@@ -36,8 +37,7 @@ void TestMainWindowQuit::asksBeforeLeaving()
     QFETCH(QString, way);
     QFETCH(Answer, answer);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     f.fake.messages.clear();
     f.fake.messages.answerNext(answer);
@@ -47,12 +47,8 @@ void TestMainWindowQuit::asksBeforeLeaving()
     else
         QVERIFY(choose(way == u"toolbar" ? f.toolbar(19) : f.menuItem(u"菜单退出"_s)));
 
-    QCOMPARE(f.fake.messages.shown().size(), 1);
-    const platform::Message &question = f.fake.messages.shown().first();
-    QCOMPARE(question.text, u"真的要退出吗？"_s);
-    QCOMPARE(question.title, u"询问"_s);
-    QCOMPARE(question.icon, platform::Icon::Question);
-    QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"真的要退出吗？"_s, u"询问"_s, platform::Icon::Question));
+    QCOMPARE(f.fake.messages.shown().first().buttons, (QList<Answer>{Answer::Yes, Answer::No}));
     QVERIFY(f.fake.allAnswersUsed());
 
     const bool ended = answer == Answer::Yes;
@@ -72,8 +68,7 @@ void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst()
 {
     QFETCH(QString, way);
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"王丽"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn(u"王丽"_s, u"管理员"_s));
     QVERIFY(choose(f.toolbar(1)));
     QCOMPARE(f.context->编辑状态, u"修改"_s);
     f.fake.messages.clear();
@@ -92,8 +87,7 @@ void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst()
 void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     QVERIFY(choose(f.toolbar(0)));
     QCOMPARE(f.context->编辑状态, u"新增"_s);
     f.fake.messages.clear();
@@ -107,8 +101,7 @@ void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
 void TestMainWindowQuit::confirmedQuitDoesNotAskAgainOnClose()
 {
     ShellFixture f;
-    QVERIFY(f.ok());
-    f.logIn(u"管理员"_s, u"管理员"_s);
+    QVERIFY(f.loggedIn());
     f.fake.messages.clear();
     f.fake.messages.answerNext(Answer::Yes);
     QVERIFY(choose(f.toolbar(19)));

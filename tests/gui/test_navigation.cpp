@@ -13,15 +13,10 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Icon;
+using testing_support::onlyBox;
 using testing_support::RecordFormFixture;
 
 namespace {
-
-void addNamed(RecordFormFixture &f, const QStringList &names)
-{
-    for (const QString &name : names)
-        f.addRecord({{u"新生儿姓名"_s, name}});
-}
 
 void clickRow(RecordFormFixture &f, int row)
 {
@@ -29,6 +24,17 @@ void clickRow(RecordFormFixture &f, int row)
     const QModelIndex index = f.form->listModel().index(row, 0);
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+}
+
+// Two records; the clerk has typed this name into the first in modify mode.
+bool renamingFirstOfTwo(RecordFormFixture &f, const QString &name)
+{
+    f.addNamed({u"二号"_s});
+    if (!f.loggedIn())
+        return false;
+    f.命令(u"修改"_s);
+    f.edit(u"新生儿姓名"_s)->setText(name);
+    return true;
 }
 
 QString shownName(const RecordFormFixture &f)
@@ -72,16 +78,11 @@ void TestNavigation::refusedWithOneRecord()
     QFETCH(QString, command);
     QFETCH(QString, message);
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    f.login();
+    QVERIFY(f.loggedIn());
     f.counter.clear();
     f.命令(command);
-    QCOMPARE(f.platform.messages.shown().size(), 1);
-    const platform::Message shown = f.platform.messages.shown().first();
-    QCOMPARE(shown.text, message);
-    QCOMPARE(shown.title, u"提醒！"_s);
-    QCOMPARE(shown.icon, Icon::Information);
-    QCOMPARE(shown.buttons, QList<Answer>{Answer::Ok});
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(message, u"提醒！"_s, Icon::Information));
+    QCOMPARE(f.platform.messages.shown().first().buttons, QList<Answer>{Answer::Ok});
     QCOMPARE(f.context->engine.recordNumber(), 1);
     QVERIFY(f.counter.isEmpty()); // nothing further happens
 }
@@ -103,9 +104,8 @@ void TestNavigation::movesShowAndCount()
     QFETCH(QString, command);
     QFETCH(int, expected);
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s, u"三号"_s, u"四号"_s});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s, u"四号"_s});
+    QVERIFY(f.loggedIn());
     f.context->engine.moveTo(start);
     f.命令(command);
     QVERIFY(f.platform.messages.shown().isEmpty());
@@ -118,9 +118,8 @@ void TestNavigation::movesShowAndCount()
 void TestNavigation::selectionDoesNotFollow()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s, u"三号"_s});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     clickRow(f, 0);
     f.命令(u"下一记录"_s);
     f.命令(u"下一记录"_s);
@@ -132,11 +131,7 @@ void TestNavigation::selectionDoesNotFollow()
 void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s});
-    f.login();
-    f.命令(u"修改"_s);
-    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
     f.platform.messages.answerNext(Answer::No);
     f.命令(u"下一记录"_s);
 
@@ -157,11 +152,7 @@ void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
 void TestNavigation::nextWhileModifiedYesSaves()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s});
-    f.login();
-    f.命令(u"修改"_s);
-    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"下一记录"_s);
 
@@ -178,9 +169,8 @@ void TestNavigation::nextWhileModifiedYesSaves()
 void TestNavigation::failedSaveKeepsTheTypedRecord()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s});
-    f.login();
+    f.addNamed({u"二号"_s});
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
     f.edit(u"体重"_s)->setText(u"4100"_s);
@@ -201,9 +191,8 @@ void TestNavigation::failedSaveKeepsTheTypedRecord()
 void TestNavigation::clickMovesToTheItem()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s, u"三号"_s});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     clickRow(f, 2);
     QCOMPARE(f.context->engine.recordNumber(), 3);
     QCOMPARE(shownName(f), u"三号"_s);
@@ -213,9 +202,8 @@ void TestNavigation::clickMovesToTheItem()
 void TestNavigation::clickOnShownRecordChangesNothing()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s});
-    f.login();
+    f.addNamed({u"二号"_s});
+    QVERIFY(f.loggedIn());
     f.edit(u"体重"_s)->setText(u"未存的"_s); // would be overwritten by showing the record again
     f.counter.clear();
     clickRow(f, 0);
@@ -228,9 +216,8 @@ void TestNavigation::clickOnShownRecordChangesNothing()
 void TestNavigation::clickWhileAddingDropsTheNewRecord()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s, u"三号"_s});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     f.context->engine.moveTo(2);
     f.命令(u"添加"_s);
     QCOMPARE(f.context->编辑状态, u"新增"_s);
@@ -250,11 +237,7 @@ void TestNavigation::clickWhileAddingDropsTheNewRecord()
 void TestNavigation::clickWhileModifiedAsksFirst()
 {
     RecordFormFixture f;
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
-    addNamed(f, {u"二号"_s});
-    f.login();
-    f.命令(u"修改"_s);
-    f.edit(u"新生儿姓名"_s)->setText(u"改过的"_s);
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
     f.platform.messages.answerNext(Answer::No);
     clickRow(f, 1);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});

@@ -19,6 +19,7 @@
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Icon;
+using testing_support::onlyBox;
 using testing_support::RecordFormFixture;
 
 namespace {
@@ -44,14 +45,6 @@ void verifySet(const RecordFormFixture &f, CommandSet set)
         QCOMPARE(f.toolbarEnabled(index), !adding);
 }
 
-const platform::Message &onlyMessage(const RecordFormFixture &f)
-{
-    const auto &shown = f.platform.messages.shown();
-    if (shown.size() != 1)
-        qWarning() << "messages shown:" << f.platform.messages.texts();
-    return shown.last();
-}
-
 // A field of a register record, whichever file is current.
 QString storedText(RecordFormFixture &f, int recordNumber, const QString &field)
 {
@@ -61,11 +54,6 @@ QString storedText(RecordFormFixture &f, int recordNumber, const QString &field)
     const QString text = engine.readAt(recordNumber, field).toString();
     engine.select(current);
     return text;
-}
-
-void ready(RecordFormFixture &f)
-{
-    QVERIFY2(f.isReady(), qPrintable(f.failure()));
 }
 
 } // namespace
@@ -134,8 +122,7 @@ private slots:
 void TestRecordOperations::addSwitchesToAddSet()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     verifySet(f, CommandSet::Browse);
     f.命令(u"添加"_s);
     QCOMPARE(f.context->编辑状态, u"新增"_s);
@@ -145,8 +132,7 @@ void TestRecordOperations::addSwitchesToAddSet()
 void TestRecordOperations::modifySwitchesToModifySet()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     QCOMPARE(f.context->编辑状态, u"修改"_s);
     verifySet(f, CommandSet::Modify);
@@ -155,15 +141,11 @@ void TestRecordOperations::modifySwitchesToModifySet()
 void TestRecordOperations::savedModificationReturnsToBrowse()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3333"_s);
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"修改成功！"_s);
-    QCOMPARE(message.title, QString());
-    QCOMPARE(message.icon, Icon::Information);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功！"_s, QString(), Icon::Information));
     QVERIFY(f.context->编辑状态.isEmpty());
     verifySet(f, CommandSet::Browse);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3333"_s);
@@ -174,8 +156,7 @@ void TestRecordOperations::savedModificationReturnsToBrowse()
 void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
     f.命令(u"保存"_s);
@@ -189,8 +170,7 @@ void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
 void TestRecordOperations::undoOfModificationShowsStoredRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
     f.命令(u"还原"_s);
@@ -204,8 +184,7 @@ void TestRecordOperations::undoOfModificationShowsStoredRecord()
 void TestRecordOperations::savedNewRecordReturnsToBrowse()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login(u"普通用户"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.命令(u"添加"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
@@ -229,8 +208,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
 void TestRecordOperations::failedNewRecordKeepsAddSet()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.命令(u"保存"_s); // no birth time
     QCOMPARE(f.context->编辑状态, u"新增"_s);
@@ -240,10 +218,8 @@ void TestRecordOperations::failedNewRecordKeepsAddSet()
 void TestRecordOperations::undoOfNewRecordReturnsToPreviousRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
-    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     f.context->engine.moveTo(2);
     f.form->显示当前记录();
     f.命令(u"添加"_s);
@@ -262,8 +238,7 @@ void TestRecordOperations::undoOfNewRecordReturnsToPreviousRecord()
 void TestRecordOperations::modifyWhileAddingChangesNothing()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.命令(u"修改"_s);
     QCOMPARE(f.context->编辑状态, u"新增"_s);
@@ -273,8 +248,7 @@ void TestRecordOperations::modifyWhileAddingChangesNothing()
 void TestRecordOperations::addWhileModifiedAsksAndUndoes()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"1"_s);
     f.platform.messages.answerNext(Answer::No);
@@ -288,8 +262,7 @@ void TestRecordOperations::addWhileModifiedAsksAndUndoes()
 void TestRecordOperations::addAfterFailedSaveGivesModifyBack()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
     f.platform.messages.answerNext(Answer::Yes);
@@ -305,16 +278,12 @@ void TestRecordOperations::addAfterFailedSaveGivesModifyBack()
 void TestRecordOperations::emptyBirthTimeRefusedForNewRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"陈静"_s);
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"出生时间不能为空！"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, Icon::Error);
-    QCOMPARE(message.buttons, QList<Answer>{Answer::Ok});
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生时间不能为空！"_s, u"错误"_s, Icon::Error));
+    QCOMPARE(f.platform.messages.shown().last().buttons, QList<Answer>{Answer::Ok});
     QCOMPARE(f.context->编辑状态, u"新增"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"陈静"_s);
@@ -323,8 +292,7 @@ void TestRecordOperations::emptyBirthTimeRefusedForNewRecord()
 void TestRecordOperations::emptyNameAllowedForNewRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
     f.命令(u"保存"_s);
@@ -336,15 +304,11 @@ void TestRecordOperations::emptyNameAllowedForNewRecord()
 void TestRecordOperations::emptyNameRefusedForModification()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"姓名未输入！"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"姓名未输入！"_s, u"错误"_s, Icon::Error));
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(f.context->编辑状态, u"修改"_s);
 }
@@ -352,8 +316,7 @@ void TestRecordOperations::emptyNameRefusedForModification()
 void TestRecordOperations::emptyBirthTimeAllowedForModification()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"出生时间"_s)->clear();
     f.命令(u"保存"_s);
@@ -373,18 +336,14 @@ void TestRecordOperations::emptyBirthplace()
 {
     QFETCH(bool, adding);
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
     f.radio(u"单选框9"_s)->setChecked(true);
     f.edit(u"出生地点分类"_s)->setVisible(true);
     f.edit(u"出生地点分类"_s)->clear();
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"出生地点不能为空！"_s);
-    QCOMPARE(message.title, u"提示！"_s);
-    QCOMPARE(message.icon, Icon::Information);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生地点不能为空！"_s, u"提示！"_s, Icon::Information));
     QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"出生地点分类"_s), u"医院"_s);
@@ -439,8 +398,7 @@ void TestRecordOperations::idNumbersOnSave()
     QFETCH(QString, father);
     QFETCH(QString, message);
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"周杰"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
@@ -454,10 +412,7 @@ void TestRecordOperations::idNumbersOnSave()
         QCOMPARE(storedText(f, savedRecord, u"父亲身份证号"_s), father);
         return;
     }
-    const platform::Message &shown = onlyMessage(f);
-    QCOMPARE(shown.text, message);
-    QCOMPARE(shown.title, QString());
-    QCOMPARE(shown.icon, Icon::None);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(message, QString(), Icon::None));
     QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
@@ -466,17 +421,14 @@ void TestRecordOperations::idNumbersOnSave()
 void TestRecordOperations::failedWriteReportsEngineReason()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s); // GBK cannot hold it: the engine refuses
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
     const QString reason = f.context->engine.lastError();
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(message.text, u"修改记录失败！原因为“"_s + reason + u"”。"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"修改记录失败！原因为“"_s + reason + u"”。"_s, u"错误"_s, Icon::Error));
     QCOMPARE(f.context->编辑状态, u"修改"_s);
     QCOMPARE(storedText(f, 1, u"出生医院"_s), u"试点卫生院"_s);
 }
@@ -484,18 +436,14 @@ void TestRecordOperations::failedWriteReportsEngineReason()
 void TestRecordOperations::failedAppendReportsEngineReason()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
     f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s);
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
     const QString reason = f.context->engine.lastError();
     QVERIFY(!reason.isEmpty());
-    QCOMPARE(message.text, u"加入记录失败！\n"_s + reason);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"加入记录失败！\n"_s + reason, u"错误"_s, Icon::Error));
     QCOMPARE(f.context->编辑状态, u"新增"_s);
     verifySet(f, CommandSet::Add);
     QCOMPARE(f.context->engine.recordCount(), 1);
@@ -520,18 +468,14 @@ void TestRecordOperations::unreadableDateRefused()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     if (adding)
         f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
     f.edit(box)->setText(typed);
     f.命令(u"保存"_s);
-    QCOMPARE(f.platform.messages.shown().size(), 1);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, box + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s);
-    QCOMPARE(message.title, u"错误"_s);
-    QCOMPARE(message.icon, Icon::Error);
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(box + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s, u"错误"_s, Icon::Error));
     QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.edit(box)->text(), typed);
     QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
@@ -544,12 +488,11 @@ void TestRecordOperations::unreadableDateRefused()
 void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
 {
     RecordFormFixture f;
-    ready(f);
     const QDateTime birth(QDate(2003, 12, 13), QTime(21, 3, 5));
     f.addRecord({{u"出生时间"_s, birth}, {u"签发日期"_s, QVariant()}});
     f.addRecord({{u"出生时间"_s, QDateTime(QDate(2004, 2, 29), QTime(0, 0))},
                  {u"签发日期"_s, QDateTime(QDate(2004, 3, 1), QTime(0, 0))}});
-    f.login();
+    QVERIFY(f.loggedIn());
     auto &engine = f.context->engine;
     for (int record : {2, 3}) {
         const QDateTime storedBirth = engine.readAt(record, u"出生时间"_s).toDateTime();
@@ -576,15 +519,11 @@ void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
 void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login(u"普通用户"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"别人的"_s);
     f.命令(u"保存"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"对不起，您无权更改！"_s);
-    QCOMPARE(message.title, QString());
-    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权更改！"_s, QString(), Icon::None));
     QVERIFY(f.context->编辑状态.isEmpty());
     QVERIFY(f.actions->菜单保存->isEnabled());
     QVERIFY(f.actions->菜单撤消->isEnabled());
@@ -601,9 +540,8 @@ void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
 void TestRecordOperations::ordinaryUserModifiesOwnRecord()
 {
     RecordFormFixture f;
-    ready(f);
     f.addRecord({{u"该记录操作员"_s, u"普通用户"_s}, {u"新生儿姓名"_s, u"自己的"_s}});
-    f.login(u"普通用户"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.context->engine.moveTo(2);
     f.form->显示当前记录();
     f.命令(u"修改"_s);
@@ -617,28 +555,22 @@ void TestRecordOperations::ordinaryUserModifiesOwnRecord()
 void TestRecordOperations::ordinaryUserCannotDeleteAnothersRecord()
 {
     RecordFormFixture f;
-    ready(f);
     f.addRecord({});
-    f.login(u"普通用户"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.命令(u"删除"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"对不起，您无权删除！"_s);
-    QCOMPARE(message.title, QString());
-    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权删除！"_s, QString(), Icon::None));
     QCOMPARE(f.context->engine.recordCount(), 2);
 }
 
 void TestRecordOperations::ordinaryUserCannotVoidAnothersRecord()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login(u"普通用户"_s, u"普通用户"_s);
+    QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     QCheckBox *box = f.form->view().选择框1;
     QVERIFY(box->isVisible());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"对不起，您无权更改！"_s);
-    QCOMPARE(message.title, QString());
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"对不起，您无权更改！"_s});
+    QCOMPARE(f.platform.messages.shown().last().title, QString());
     QVERIFY(!box->isChecked());
     QVERIFY(f.context->编辑状态.isEmpty());
     verifySet(f, CommandSet::Browse);
@@ -649,13 +581,9 @@ void TestRecordOperations::ordinaryUserCannotVoidAnothersRecord()
 void TestRecordOperations::deletingTheOnlyRecordIsRefused()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"删除"_s);
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"这是最后一条记录，不能删除！"_s);
-    QCOMPARE(message.title, QString());
-    QCOMPARE(message.icon, Icon::None);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"这是最后一条记录，不能删除！"_s, QString(), Icon::None));
     QCOMPARE(f.context->engine.recordCount(), 1);
     // The menu item runs the same operation.
     f.platform.messages.clear();
@@ -666,26 +594,21 @@ void TestRecordOperations::deletingTheOnlyRecordIsRefused()
 void TestRecordOperations::deleteConfirmationDefaultsToNo()
 {
     RecordFormFixture f;
-    ready(f);
     f.addRecord({});
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"删除"_s); // no answer queued: the default button answers
-    const platform::Message &message = onlyMessage(f);
-    QCOMPARE(message.text, u"你真的要删除当前记录吗？"_s);
-    QCOMPARE(message.title, u"询问"_s);
-    QCOMPARE(message.icon, Icon::Question);
-    QCOMPARE(message.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
-    QCOMPARE(message.defaultButton, Answer::No);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"你真的要删除当前记录吗？"_s, u"询问"_s, Icon::Question));
+    const platform::Message &question = f.platform.messages.shown().last();
+    QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(question.defaultButton, Answer::No);
     QCOMPARE(f.context->engine.recordCount(), 2);
 }
 
 void TestRecordOperations::deleteShowsLastRecordAndNewCount()
 {
     RecordFormFixture f;
-    ready(f);
-    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
-    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     auto &engine = f.context->engine;
@@ -704,8 +627,7 @@ void TestRecordOperations::deleteShowsLastRecordAndNewCount()
 void TestRecordOperations::voidingIsPermanent()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     QCheckBox *box = f.form->view().选择框1;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(box->isChecked());
@@ -733,8 +655,7 @@ void TestRecordOperations::voidingIsPermanent()
 void TestRecordOperations::newRecordSavedVoidedStaysVoided()
 {
     RecordFormFixture f;
-    ready(f);
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
     QCheckBox *box = f.form->view().选择框1;
@@ -759,13 +680,12 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
 void TestRecordOperations::templateFillsNewRecord()
 {
     RecordFormFixture f;
-    ready(f);
     auto &engine = f.context->engine;
     engine.select(u"mr"_s);
     QVERIFY(engine.write(QVariantList{u"女"_s, u"浙江"_s, u"杭州"_s, u"西湖"_s, u"转塘"_s, u"乡卫生院"_s,
                                       u"转塘卫生院"_s}));
     f.addRecord({{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u"多指"_s}, {u"胞胎"_s, u"双胎"_s}});
-    f.login();
+    QVERIFY(f.loggedIn());
     engine.moveTo(2);
     f.form->显示当前记录();
     f.命令(u"添加"_s);
@@ -802,11 +722,10 @@ void TestRecordOperations::templateFillsNewRecord()
 void TestRecordOperations::templateWithFixedBirthplaceHidesTheBox()
 {
     RecordFormFixture f;
-    ready(f);
     auto &engine = f.context->engine;
     engine.select(u"mr"_s);
     QVERIFY(engine.write(QVariantList{u"男"_s, u"省"_s, u"市"_s, u"县"_s, u"乡"_s, u"家庭"_s, u"机构"_s}));
-    f.login();
+    QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     QVERIFY(f.radio(u"单选框1"_s)->isChecked());
     QVERIFY(f.radio(u"单选框8"_s)->isChecked());
@@ -842,10 +761,8 @@ bool showCopyOfSecond(RecordFormFixture &f)
 void TestRecordOperations::modificationOfQueryResultReachesRegister()
 {
     RecordFormFixture f;
-    ready(f);
-    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
-    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     QVERIFY(showCopyOfSecond(f));
     f.context->engine.select(u"sj"_s);
     f.context->engine.moveTo(3); // the register's own cursor elsewhere
@@ -867,10 +784,8 @@ void TestRecordOperations::modificationOfQueryResultReachesRegister()
 void TestRecordOperations::deleteOfQueryResultReachesRegister()
 {
     RecordFormFixture f;
-    ready(f);
-    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}});
-    f.addRecord({{u"新生儿姓名"_s, u"三号"_s}});
-    f.login();
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
     QVERIFY(showCopyOfSecond(f));
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);

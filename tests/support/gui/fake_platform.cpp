@@ -5,6 +5,18 @@
 
 namespace testing_support {
 
+char *toString(const Box &box)
+{
+    // UTF-8 rather than QTest's escapes, so a failure shows the Chinese as written.
+    const QString text = QStringLiteral("“%1”, title “%2”, icon %3").arg(box.text, box.title).arg(int(box.icon));
+    return qstrdup(text.toUtf8().constData());
+}
+
+QList<Box> onlyBox(const QString &text, const QString &title, platform::Icon icon)
+{
+    return {Box{text, title, icon}};
+}
+
 platform::Answer FakeMessageBoxes::show(QWidget *, const platform::Message &message)
 {
     m_shown.append(message);
@@ -18,6 +30,14 @@ QStringList FakeMessageBoxes::texts() const
     QStringList result;
     for (const auto &message : m_shown)
         result.append(message.text);
+    return result;
+}
+
+QList<Box> FakeMessageBoxes::boxes() const
+{
+    QList<Box> result;
+    for (const auto &message : m_shown)
+        result.append(Box{message.text, message.title, message.icon});
     return result;
 }
 

@@ -13,6 +13,19 @@
 
 namespace testing_support {
 
+// A shown box as a test states it. QCOMPARE(messages.boxes(), onlyBox(...))
+// checks that exactly that one box was shown.
+struct Box
+{
+    QString text;
+    QString title; // empty: the program's default title
+    platform::Icon icon = platform::Icon::None;
+
+    friend bool operator==(const Box &, const Box &) = default;
+};
+char *toString(const Box &box); // for QCOMPARE's report
+QList<Box> onlyBox(const QString &text, const QString &title, platform::Icon icon);
+
 // Records every box shown; answers questions from a queue the test fills
 // before the action (an empty queue answers with the box's default button).
 class FakeMessageBoxes final : public platform::MessageBoxes
@@ -24,6 +37,7 @@ public:
     bool allAnswersUsed() const { return m_answers.isEmpty(); }
     const QList<platform::Message> &shown() const { return m_shown; }
     QStringList texts() const;
+    QList<Box> boxes() const;
     void clear() { m_shown.clear(); }
 
 private:

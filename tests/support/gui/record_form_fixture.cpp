@@ -6,9 +6,9 @@
 #include "app/edit_modes.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/gui/data_folder.h"
 
 #include <QAction>
 
@@ -20,10 +20,7 @@ RecordFormFixture::RecordFormFixture()
 {
     store::passwords::useFastCostForTests();
     context = std::make_unique<app::AppContext>(dir.path(), platform.get());
-    const auto opened = store::openDataFiles(context->engine, dir.path(), platform.clock.now().date(),
-                                             context->settings.初始密码);
-    if (!opened.ok)
-        m_failure = opened.message.isEmpty() ? u"data files did not open"_s : opened.message;
+    m_failure = openDataFolder(*context);
 
     actions = std::make_unique<app::CommandActions>(&window);
     // As the main window starts: 保存 and 撤消 off (the toolbar's own come off by definition).
@@ -57,6 +54,16 @@ void RecordFormFixture::login(const QString &user, const QString &type)
     form->更新记录总数提示();
 }
 
+bool RecordFormFixture::loggedIn(const QString &user, const QString &type)
+{
+    if (!isReady()) {
+        qWarning("%s", qPrintable(m_failure));
+        return false;
+    }
+    login(user, type);
+    return true;
+}
+
 QVariantList RecordFormFixture::registerValues(const QVariantMap &changes) const
 {
     QVariantList values = store::schema::示范记录(platform.clock.now().date());
@@ -70,6 +77,8 @@ QVariantList RecordFormFixture::registerValues(const QVariantMap &changes) const
 
 void RecordFormFixture::addRecord(const QVariantMap &changes)
 {
+    if (!isReady())
+        return; // keeps the first failure to report
     const QString previous = context->engine.currentAlias();
     context->engine.select(u"sj"_s);
     const int recordNumber = context->engine.recordNumber();
@@ -77,6 +86,12 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
         m_failure = context->engine.lastError();
     context->engine.moveTo(recordNumber);
     context->engine.select(previous);
+}
+
+void RecordFormFixture::addNamed(const QStringList &names)
+{
+    for (const QString &name : names)
+        addRecord({{u"新生儿姓名"_s, name}});
 }
 
 void RecordFormFixture::命令(const QString &caption)

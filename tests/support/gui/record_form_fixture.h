@@ -3,6 +3,7 @@
 #include "fake_platform.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -40,8 +41,14 @@ public:
     // What a successful login does to the form: sj current at its first record,
     // shown, listed and counted.
     void login(const QString &user = QStringLiteral("超级用户"), const QString &type = QStringLiteral("管理员"));
+    // Where most tests begin: the files (and records added so far) ready, then
+    // login(). Use as QVERIFY(f.loggedIn()); false, saying why, when not ready.
+    [[nodiscard]] bool loggedIn(const QString &user = QStringLiteral("超级用户"),
+                                const QString &type = QStringLiteral("管理员"));
     // Appends a register record: the demonstration record with these fields replaced.
     void addRecord(const QVariantMap &changes);
+    // Appends one such record for each newborn's name, in order.
+    void addNamed(const QStringList &names);
     // Register values in field order from the demonstration record and changes.
     QVariantList registerValues(const QVariantMap &changes) const;
 

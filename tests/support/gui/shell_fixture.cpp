@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/command_actions.h"
-#include "store/data_files.h"
+#include "support/gui/data_folder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -45,10 +45,10 @@ ShellFixture::ShellFixture(store::AppSettings settings)
     if (!m_dir.isValid())
         return;
     context = std::make_unique<app::AppContext>(m_dir.path(), fake.get(), std::move(settings));
-    const auto files = store::openDataFiles(context->engine, m_dir.path(), fake.clock.now().date(),
-                                            context->settings.初始密码);
-    if (!files.ok)
+    if (const QString failure = openDataFolder(*context); !failure.isEmpty()) {
+        qWarning("%s", qPrintable(failure));
         return;
+    }
     window = std::make_unique<app::主窗口>(*context, recordingOpeners(opened));
     window->设置程序结束处理([this] { ++programEnded; });
     window->准备登录();
@@ -67,6 +67,14 @@ void ShellFixture::logIn(const QString &name, const QString &type)
     context->当前操作员 = name;
     context->当前操作员类型 = type;
     window->登录成功();
+}
+
+bool ShellFixture::loggedIn(const QString &name, const QString &type)
+{
+    if (!m_ok)
+        return false;
+    logIn(name, type);
+    return true;
 }
 
 QAction *ShellFixture::toolbar(int index) const

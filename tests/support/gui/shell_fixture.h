@@ -34,6 +34,9 @@ public:
 
     // The state right after a successful login of the given user.
     void logIn(const QString &name, const QString &type);
+    // Where most tests begin: ok(), then logIn(). Use as QVERIFY(f.loggedIn()).
+    [[nodiscard]] bool loggedIn(const QString &name = QStringLiteral("管理员"),
+                                const QString &type = QStringLiteral("管理员"));
 
     QAction *toolbar(int index) const;
     QAction *menuItem(const QString &objectName) const;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+struct AppContext;
+}
+
+namespace testing_support {
+
+// Opens the data files below the context's root as the program does at start,
+// creating those missing, on the context's clock and initial password. Empty
+// when they opened, else why not.
+QString openDataFolder(app::AppContext &context);
+
+} // namespace testing_support
