@@ -188,9 +188,14 @@ void RecordForm::列表项单击()
 {
     if (!可以离开当前记录())
         return;
-    // A new record is dropped without a question when the clerk picks another one.
-    if (d->context.编辑状态 == 新增)
+    // Picking another record drops the new one; a whole certificate typed so
+    // far is not thrown away on one stray click without the clerk agreeing.
+    if (d->context.编辑状态 == 新增) {
+        if (!d->context.platform.messages.askYesNo(this, u"新增的记录还没有保存，确实要放弃吗？"_s, u"询问"_s,
+                                                   Answer::No))
+            return;
         撤消编辑();
+    }
     // Saving above refills the list, which clears the selection: then stay put.
     const QModelIndexList selected = d->view->超级列表框1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())

@@ -59,7 +59,7 @@ private slots:
     void failedSaveKeepsTheTypedRecord();
     void clickMovesToTheItem();
     void clickOnShownRecordChangesNothing();
-    void clickWhileAddingDropsTheNewRecord();
+    void clickWhileAddingAsksThenDropsTheNewRecord();
     void clickWhileModifiedAsksFirst();
 };
 
@@ -213,7 +213,7 @@ void TestNavigation::clickOnShownRecordChangesNothing()
     QVERIFY(f.platform.messages.shown().isEmpty());
 }
 
-void TestNavigation::clickWhileAddingDropsTheNewRecord()
+void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
 {
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s});
@@ -222,9 +222,22 @@ void TestNavigation::clickWhileAddingDropsTheNewRecord()
     f.命令(u"添加"_s);
     QCOMPARE(f.context->编辑状态, u"新增"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"新来的"_s);
-    clickRow(f, 2);
 
-    QVERIFY(f.platform.messages.shown().isEmpty());
+    // No (the default) keeps the new record and everything typed into it.
+    clickRow(f, 2);
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    const platform::Message asked = f.platform.messages.shown().first();
+    QCOMPARE(asked.text, u"新增的记录还没有保存，确实要放弃吗？"_s);
+    QCOMPARE(asked.title, u"询问"_s);
+    QCOMPARE(asked.icon, platform::Icon::Question);
+    QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(asked.defaultButton, Answer::No);
+    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(shownName(f), u"新来的"_s);
+
+    f.platform.messages.answerNext(Answer::Yes);
+    clickRow(f, 2);
+    QCOMPARE(f.platform.messages.shown().size(), 2);
     QVERIFY(f.context->编辑状态.isEmpty());
     QVERIFY(f.actions->菜单添加->isEnabled());
     QVERIFY(!f.actions->菜单保存->isEnabled());
