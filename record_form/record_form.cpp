@@ -82,9 +82,6 @@ RecordForm::RecordForm(app::AppContext &context, app::EditModes &editModes, QWid
     layout->addWidget(d->view);
 
     QTreeView *list = d->view->超级列表框1;
-    // Every row has the same height, so the view never measures 200,000 rows.
-    list->setUniformRowHeights(true);
-    list->setRootIsDecorated(false);
     list->setModel(d->list);
     list->setColumnWidth(0, 50);
     list->setColumnWidth(1, 72);

@@ -304,6 +304,7 @@ void RecordFormView::build记录列表()
     超级列表框1 = new QTreeView(box);
     超级列表框1->setObjectName(u"超级列表框1"_s);
     超级列表框1->setRootIsDecorated(false);
+    // Every row has the same height, so the view never measures 200,000 rows.
     超级列表框1->setUniformRowHeights(true);
     超级列表框1->setItemsExpandable(false);
     超级列表框1->setSelectionMode(QAbstractItemView::SingleSelection);
