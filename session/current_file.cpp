@@ -1,0 +1,22 @@
+#include "session/current_file.h"
+
+#include "session/session.h"
+
+namespace session {
+
+CurrentFile::CurrentFile(Session &session, const QString &alias) : m_session(session)
+{
+    m_ok = m_session.engine.select(alias);
+}
+
+CurrentFile::~CurrentFile()
+{
+    m_session.回到主窗口记录文件();
+}
+
+store::RecordEngine &CurrentFile::engine() const
+{
+    return m_session.engine;
+}
+
+} // namespace session
