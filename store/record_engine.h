@@ -24,6 +24,8 @@ public:
     enum class OpenFailure { None, Missing, NotRecordFile, NewerFormat, Damaged, Locked, Unreadable };
 
     using Predicate = std::function<bool(const RecordRow &)>;
+    // Judges one field's value, typed as read() gives it.
+    using FieldPredicate = std::function<bool(const QVariant &value)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -78,6 +80,10 @@ public:
 
     bool find(const Predicate &predicate);
     bool copyMatching(const QString &newPath, const Predicate &predicate);
+    // The same copy for a condition on one field: only that column is read
+    // while scanning, and only the matching records are read whole. A query
+    // over a large register costs little more than one pass over the column.
+    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate);
     bool appendFrom(const QString &path);
 
     // Stable identity of the current record, kept across purges.
@@ -90,6 +96,8 @@ public:
 
 private:
     RecordFile *currentFile() const;
+    // A file about to be replaced: a connection to it would keep reading the old one.
+    void closeFilesAt(const QString &path);
     bool fail(const QString &message);
 
     std::map<QString, std::unique_ptr<RecordFile>> m_files;

@@ -518,6 +518,104 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
     return true;
 }
 
+bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+                              QString *error)
+{
+    std::vector<qint64> ids;
+    if (!matchingIds(field, predicate, &ids))
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), sqliteFailure(u"读取记录"_s)));
+    return copyIds(newPath, ids, error);
+}
+
+bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const
+{
+    const int fieldAt = fieldPosition(field);
+    if (fieldAt < 0)
+        return false;
+    const 字段定义 &definition = m_fields->at(fieldAt);
+    SqliteStatement scan(m_db.handle(),
+                         u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
+    if (!scan.isValid())
+        return false;
+    size_t position = 0;
+    int rc = SQLITE_OK;
+    while ((rc = scan.step()) == SQLITE_ROW) {
+        const qint64 id = scan.columnInt64(0);
+        while (position < m_ids.size() && m_ids[position] < id)
+            ++position;
+        if (position >= m_ids.size())
+            break;
+        if (m_ids[position] != id)
+            continue; // added by someone else since this file was opened
+        if (predicate(values::read(definition, scan, 1)))
+            ids->push_back(id);
+    }
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    scan.reset();
+    return ok;
+}
+
+bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const
+{
+    const auto refuse = [&](const QString &reason) {
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+    };
+    if (isSameFile(newPath, m_path))
+        return refuse(u"不能复制到记录所在的文件本身。"_s);
+    const QFileInfo target(newPath);
+    if (!target.absoluteDir().exists())
+        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
+    if (target.isDir())
+        return refuse(u"这是一个文件夹。"_s);
+
+    ScratchFile scratch(newPath);
+    if (!scratch.isValid())
+        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
+    {
+        SqliteDatabase out;
+        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            return refuse(sqliteReason(rc, QString()));
+        QString detail;
+        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
+            return refuse(sqliteReason(out.errorCode(), detail));
+
+        SqliteTransaction transaction(out);
+        SqliteStatement insert(out.handle(), insertSql(*m_fields));
+        // Fields from column 2, as in a scan.
+        SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
+                                                      kx::columnList(*m_fields)));
+        if (!transaction.isActive() || !insert.isValid())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        if (!select.isValid())
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        for (const qint64 id : ids) {
+            select.bindInt64(1, id);
+            rc = select.step();
+            if (rc == SQLITE_ROW) {
+                insert.bindInt64(1, id);
+                for (qsizetype i = 0; i < m_fields->size(); ++i)
+                    insert.bindValue(int(i) + 2, select.columnValue(int(i) + 2));
+                const int inserted = insert.step();
+                insert.reset();
+                if (inserted != SQLITE_DONE) {
+                    select.reset();
+                    return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+                }
+            }
+            select.reset();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        }
+        if (!transaction.commit())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(true, &moveError))
+        return refuse(moveError);
+    return true;
+}
+
 bool RecordFile::appendFrom(const QString &path, QString *error)
 {
     const auto refuse = [&](const QString &reason) {

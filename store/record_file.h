@@ -24,6 +24,7 @@ class RecordFile
 public:
     using OpenFailure = RecordEngine::OpenFailure;
     using Predicate = RecordEngine::Predicate;
+    using FieldPredicate = RecordEngine::FieldPredicate;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
@@ -50,6 +51,7 @@ public:
     bool purge(QString *error);
     bool find(const Predicate &predicate);
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
+    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate, QString *error);
     bool appendFrom(const QString &path, QString *error);
 
     qint64 recordId() const;
@@ -65,6 +67,10 @@ private:
     bool loadRow(qint64 id, RecordRow *row, qint64 *sourceId) const;
     RecordRow rowFrom(const SqliteStatement &statement, int firstColumn) const;
     void forgetRows() const;
+    // Ids of the records in file order whose field satisfies the predicate.
+    bool matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const;
+    // Writes a new file at newPath holding the records with those ids.
+    bool copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const;
     bool fail(QString *error, const QString &message) const;
     QString sqliteFailure(const QString &action) const;
 
