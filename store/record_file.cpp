@@ -576,6 +576,9 @@ bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids,
         int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
         if (rc != SQLITE_OK)
             return refuse(sqliteReason(rc, QString()));
+        // Nobody sees the scratch file before it is complete and synced, so a
+        // rollback journal would only add syncs: a failed copy drops the file.
+        out.exec("PRAGMA journal_mode = OFF");
         QString detail;
         if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
             return refuse(sqliteReason(out.errorCode(), detail));
