@@ -1,5 +1,6 @@
 #include "support/core/edit_mode_text.h"
 #include "support/gui/record_form_fixture.h"
+#include "support/gui/shell_fixture.h"
 
 #include "session/session.h"
 #include "app/command_actions.h"
@@ -562,7 +563,7 @@ void TestRecordOperations::deletingTheOnlyRecordIsRefused()
     QCOMPARE(f.context->engine.recordCount(), 1);
     // The menu item runs the same operation.
     f.platform.messages.clear();
-    f.actions->item(app::菜单项::删除)->trigger();
+    QVERIFY(testing_support::choose(f.actions->item(app::菜单项::删除)));
     QCOMPARE(f.platform.messages.texts(), QStringList{u"这是最后一条记录，不能删除！"_s});
 }
 
