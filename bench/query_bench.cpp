@@ -51,10 +51,12 @@ double median(std::vector<double> values)
 
 QString generatedName(QRandomGenerator &random)
 {
-    static const QStringList surnames = u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 "
-                                        "韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 欧阳"_s.split(u' ');
-    static const QString given = u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕春菊凤洁梅琳云莲雪"
-                                 "荣爱香月瑞佳嘉琼珍莉晶妍秋婷颖露瑶怡丹蓉君琴薇梦岚馨韵悦冰宁欣晓枫菲浩宇轩涵博文睿泽"_s;
+    static const QStringList surnames =
+        u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 "
+        "韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 欧阳"_s.split(u' ');
+    static const QString given =
+        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕春菊凤洁梅琳云莲雪"
+        "荣爱香月瑞佳嘉琼珍莉晶妍秋婷颖露瑶怡丹蓉君琴薇梦岚馨韵悦冰宁欣晓枫菲浩宇轩涵博文睿泽"_s;
     QString name = surnames.at(random.bounded(int(surnames.size())));
     const int characters = random.bounded(100) < 70 ? 2 : 1;
     for (int i = 0; i < characters; ++i)
@@ -78,7 +80,7 @@ void writeRegister(const QString &path)
     for (qsizetype i = 0; i < fields.size(); ++i)
         parameters << u"?%1"_s.arg(i + 1);
     store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                       store::kx::columnList(fields), parameters.join(u", "_s)));
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
     if (!transaction.isActive() || !insert.isValid())
         fail(db.errorMessage());
 
@@ -113,8 +115,8 @@ double rawScanMs(const QString &path, const QString &field, const QString &value
     store::SqliteDatabase db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         fail(db.errorMessage());
-    store::SqliteStatement select(db.handle(), u"SELECT rowid FROM kx_records WHERE %1 = ?1"_s.arg(
-                                                       store::kx::quoteIdentifier(field)));
+    store::SqliteStatement select(
+        db.handle(), u"SELECT rowid FROM kx_records WHERE %1 = ?1"_s.arg(store::kx::quoteIdentifier(field)));
     if (!select.isValid())
         fail(db.errorMessage());
     std::vector<double> times;
@@ -168,7 +170,9 @@ void compare(const char *name, store::RecordEngine &engine, const QString &regis
     const double raw = rawScanMs(registerPath, field, stored, &rawFound);
     const double query = queryMs(engine, resultPath, condition(index, typed), &queryFound);
     if (queryFound < rawFound)
-        fail(u"%1: the query found %2 records, the exact scan %3"_s.arg(QLatin1StringView(name)).arg(queryFound).arg(rawFound));
+        fail(u"%1: the query found %2 records, the exact scan %3"_s.arg(QLatin1StringView(name))
+                 .arg(queryFound)
+                 .arg(rawFound));
     const QByteArray prefix = QByteArray("query_") + name;
     print((prefix + "_found").constData(), queryFound, 0);
     print((prefix + "_ms").constData(), query);

@@ -92,6 +92,7 @@ def main():
     out.write("// Source: go-pinyin's character reading dictionary (mozillazg, MIT licence),\n")
     out.write("// derived from the Unicode Han database.\n")
     out.write('#include "platform/core/pronunciation_table_data.h"\n\n')
+    out.write("// clang-format off\n")
     out.write("namespace platform::pronunciation::data {\n\n")
 
     out.write(f"const int kReadingCount = {len(readings)};\n")
@@ -126,6 +127,7 @@ def main():
         out.write("    " + " ".join(f"0x{c:04X}," for c in without[i:i + 8]) + "\n")
     out.write("};\n\n")
     out.write("} // namespace platform::pronunciation::data\n")
+    out.write("// clang-format on\n")
 
 
 def write_numbers(out, declaration, numbers):

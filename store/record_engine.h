@@ -51,7 +51,7 @@ public:
     // yield empty values / 0 / false.
     FieldList fields() const;
     int recordCount() const;
-    int recordNumber() const;     // 1-based; recordCount()+1 once past the end; 0 when empty
+    int recordNumber() const; // 1-based; recordCount()+1 once past the end; 0 when empty
     void first();
     void last();
     void moveTo(int recordNumber); // out of range: past end

@@ -78,7 +78,7 @@ QString scanSql(const FieldList &fields, bool fromId)
 {
     const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
     return u"SELECT kx_id, kx_source_id%1 FROM kx_records%2 ORDER BY kx_id"_s.arg(
-            columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
+        columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
 }
 
 // Parameter 1 is the source link, the fields follow from 2.
@@ -302,8 +302,8 @@ bool RecordFile::add(const QVariantList &values, QString *error)
 {
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QVariantList stored;
     for (qsizetype i = 0; i < m_fields->size(); ++i) {
         const auto value = values::toStored(m_fields->at(i), i < values.size() ? values.at(i) : QVariant(), error);
@@ -337,8 +337,8 @@ bool RecordFile::write(const QVariantList &values, QString *error)
         return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QList<std::optional<QVariant>> stored(m_fields->size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!values.at(i).isValid())
@@ -403,8 +403,8 @@ bool RecordFile::purge(QString *error)
     else if (wasPastEnd)
         m_position = m_ids.size() - 1;
     else
-        m_position = std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()),
-                              m_ids.size() - 1);
+        m_position =
+            std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()), m_ids.size() - 1);
     return true;
 }
 
@@ -530,8 +530,8 @@ bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predica
     if (fieldAt < 0)
         return false;
     const 字段定义 &definition = m_fields->at(fieldAt);
-    SqliteStatement scan(m_db.handle(),
-                         u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
+    SqliteStatement scan(
+        m_db.handle(), u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
     if (!scan.isValid())
         return false;
     size_t position = 0;
@@ -584,7 +584,7 @@ bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids,
         SqliteStatement insert(out.handle(), insertSql(*m_fields));
         // Fields from column 2, as in a scan.
         SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
-                                                      kx::columnList(*m_fields)));
+                                                  kx::columnList(*m_fields)));
         if (!transaction.isActive() || !insert.isValid())
             return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
         if (!select.isValid())
@@ -640,14 +640,14 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
 
     if (sourceFields.size() != m_fields->size())
         return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
-                              .arg(native(m_path))
-                              .arg(m_fields->size()));
+                          .arg(native(m_path))
+                          .arg(m_fields->size()));
     for (qsizetype i = 0; i < sourceFields.size(); ++i) {
         const 字段定义 &theirs = sourceFields.at(i);
         const 字段定义 &ours = m_fields->at(i);
         if (theirs.name != ours.name)
-            return refuse(u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name,
-                                                                                                 ours.name));
+            return refuse(
+                u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name, ours.name));
         if (theirs.type != ours.type)
             return refuse(u"字段“%1”的类型与当前记录文件不同。"_s.arg(ours.name));
     }

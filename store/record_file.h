@@ -71,8 +71,7 @@ private:
     // skipping rows added by someone else since the file was opened. Each row
     // is the current record while `visit` runs, so a predicate reading through
     // the engine sees it too; `visit` returns false to stop. The last step's code.
-    int forEachRow(SqliteStatement &scan, size_t position,
-                   const std::function<bool(const RecordRow &row)> &visit);
+    int forEachRow(SqliteStatement &scan, size_t position, const std::function<bool(const RecordRow &row)> &visit);
     void forgetRows() const;
     // Ids of the records in file order whose field satisfies the predicate.
     bool matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const;
@@ -88,8 +87,8 @@ private:
     QString m_sourcePath;
 
     std::vector<qint64> m_ids; // ascending: file order
-    size_t m_position = 0;      // == m_ids.size() past the end
-    QSet<qint64> m_marked;      // deleted, awaiting purge
+    size_t m_position = 0;     // == m_ids.size() past the end
+    QSet<qint64> m_marked;     // deleted, awaiting purge
 
     mutable SqliteStatement m_selectRow;
     SqliteStatement m_insert;

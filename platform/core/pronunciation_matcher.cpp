@@ -20,7 +20,8 @@ const std::vector<int> &looseClasses()
         for (int reading = 0; reading < readingCount(); ++reading) {
             const QString loose = looseReading(QString(readingText(reading)));
             const auto known = ids.constFind(loose);
-            result[size_t(reading)] = known != ids.constEnd() ? known.value() : ids.insert(loose, int(ids.size())).value();
+            result[size_t(reading)] =
+                known != ids.constEnd() ? known.value() : ids.insert(loose, int(ids.size())).value();
         }
         return result;
     }();
@@ -47,15 +48,14 @@ std::vector<bool> acceptedSets(int set, PronunciationMatcher::Rule rule)
     for (int candidate = 0; candidate < setCount(); ++candidate) {
         const auto readings = readingsOfSet(candidate);
         accepted[size_t(candidate)] =
-                std::any_of(readings.begin(), readings.end(), [&](std::uint16_t r) { return wanted[r]; });
+            std::any_of(readings.begin(), readings.end(), [&](std::uint16_t r) { return wanted[r]; });
     }
     return accepted;
 }
 
 } // namespace
 
-PronunciationMatcher::PronunciationMatcher(QString value, Rule rule)
-    : m_value(std::move(value))
+PronunciationMatcher::PronunciationMatcher(QString value, Rule rule) : m_value(std::move(value))
 {
     QHash<char16_t, size_t> slotOf;
     std::vector<qsizetype> slotOfPosition(size_t(m_value.size()), -1);

@@ -29,8 +29,8 @@ int setOf(char16_t character)
         return int(data::kUnifiedSet[character - data::kUnifiedFirst]) - 1;
     const data::CodeSet *begin = data::kOtherSets;
     const data::CodeSet *end = begin + data::kOtherCount;
-    const auto found = std::lower_bound(begin, end, character,
-                                        [](const data::CodeSet &entry, char16_t c) { return entry.code < c; });
+    const auto found =
+        std::lower_bound(begin, end, character, [](const data::CodeSet &entry, char16_t c) { return entry.code < c; });
     return found != end && found->code == character ? int(found->set) : -1;
 }
 

@@ -3,6 +3,7 @@
 // derived from the Unicode Han database.
 #include "platform/core/pronunciation_table_data.h"
 
+// clang-format off
 namespace platform::pronunciation::data {
 
 const int kReadingCount = 419;
@@ -1684,3 +1685,4 @@ const char16_t kWithoutReading[] = {
 };
 
 } // namespace platform::pronunciation::data
+// clang-format on

@@ -34,8 +34,8 @@ QString 条件文字(const 查询条件 &condition, bool second)
     const 查询字段 &field = 查询字段表().at(condition.字段序号);
     const QString start = (second ? u"且"_s : QString()) + field.标签;
     if (field.类别 == 条件类别::日期范围)
-        return start + u"介于["_s + store::dates::dateText(condition.从.date()) + u"至"_s
-                + store::dates::dateText(condition.至.date()) + u"]"_s;
+        return start + u"介于["_s + store::dates::dateText(condition.从.date()) + u"至"_s +
+               store::dates::dateText(condition.至.date()) + u"]"_s;
     return start + u"等于["_s + condition.输入文字 + u"]"_s;
 }
 
@@ -48,8 +48,8 @@ store::RecordEngine::FieldPredicate 字段条件(const 查询条件 &condition)
             return from <= birth && birth <= to;
         };
     }
-    const auto rule = field.类别 == 条件类别::读音相同 ? PronunciationMatcher::Rule::Strict
-                                                       : PronunciationMatcher::Rule::Loose;
+    const auto rule =
+        field.类别 == 条件类别::读音相同 ? PronunciationMatcher::Rule::Strict : PronunciationMatcher::Rule::Loose;
     // Shared: the engine may copy the predicate, the matcher's tables are built once.
     const auto matcher = std::make_shared<const PronunciationMatcher>(condition.内容, rule);
     return [matcher](const QVariant &value) {

@@ -10,10 +10,10 @@ namespace query {
 // One condition as the 查询窗口 gives it.
 struct 查询条件
 {
-    int 字段序号 = 0;  // index into 查询字段表()
-    QString 输入文字;  // the edit box as typed, spaces kept (for the condition text)
-    QString 内容;      // 查询内容1 / 查询内容2: the compared value, spaces removed
-    QDateTime 从;      // the date range, for 出生时间
+    int 字段序号 = 0; // index into 查询字段表()
+    QString 输入文字; // the edit box as typed, spaces kept (for the condition text)
+    QString 内容;     // 查询内容1 / 查询内容2: the compared value, spaces removed
+    QDateTime 从;     // the date range, for 出生时间
     QDateTime 至;
 };
 

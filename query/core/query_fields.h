@@ -14,10 +14,10 @@ enum class 条件类别 {
 // One item of the two field choosers.
 struct 查询字段
 {
-    QString 项目;   // as the chooser shows it
-    QString 字段;   // the record field compared
+    QString 项目; // as the chooser shows it
+    QString 字段; // the record field compared
     条件类别 类别;
-    QString 标签;   // as the condition text names it: "[姓名]", "[出生时间]", ...
+    QString 标签; // as the condition text names it: "[姓名]", "[出生时间]", ...
 };
 
 // The eight items of 组合框1 and 组合框2, in chooser order.

@@ -18,8 +18,8 @@ bool 复制到结果文件(session::Session &session, const 查询条件 &condit
     store::RecordEngine &engine = session.engine;
     const QString path = session.dataFile(alias + u".kx"_s);
     engine.first();
-    if (!engine.copyMatching(path, 查询字段表().at(condition.字段序号).字段, 字段条件(condition))
-        || !engine.open(path)) {
+    if (!engine.copyMatching(path, 查询字段表().at(condition.字段序号).字段, 字段条件(condition)) ||
+        !engine.open(path)) {
         *error = engine.lastError();
         return false;
     }

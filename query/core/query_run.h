@@ -17,7 +17,7 @@ struct 查询结果
     enum class 状况 { 找到, 未找到, 复制失败 };
     状况 结果 = 状况::未找到;
     int 记录数 = 0;
-    QString 错误;           // why a copy or an open failed, for the clerk
+    QString 错误;              // why a copy or an open failed, for the clerk
     bool 原在查询模式 = false; // the main window showed an earlier result before this query
 };
 

@@ -190,8 +190,7 @@ void TestQueryRun::spacesInTheValueAreIgnored()
 
 void TestQueryRun::twoConditionsNarrowInTurn()
 {
-    const 查询结果 result =
-            query::执行查询(*s, text(2, u"女"_s), range(at(2024, 1, 5), at(2024, 1, 10)));
+    const 查询结果 result = query::执行查询(*s, text(2, u"女"_s), range(at(2024, 1, 5), at(2024, 1, 10)));
 
     QCOMPARE(result.结果, 查询结果::状况::找到);
     // 张力 was born on the to-date at 21:03, after the to-box's midnight; and is a boy.
