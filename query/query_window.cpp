@@ -116,9 +116,10 @@ QDateEdit *QueryWindow::dateBox(const QString &name, const QRect &geometry, cons
 void QueryWindow::字段选择(const ConditionRow &row)
 {
     const bool range = row.chooser->currentIndex() == 出生时间序号;
+    // A hidden box cannot take the focus, so it is shown first.
+    row.edit->setVisible(!range);
     if (!range)
         row.edit->setFocus();
-    row.edit->setVisible(!range);
     for (QWidget *widget : {static_cast<QWidget *>(row.from), static_cast<QWidget *>(row.to),
                             static_cast<QWidget *>(row.fromLabel), static_cast<QWidget *>(row.toLabel)})
         widget->setVisible(range);

@@ -6,6 +6,7 @@
 #include "record_form/record_form_view.h"
 #include "session/aliases.h"
 #include "session/session.h"
+#include "store/password_hash.h"
 #include "store/schema.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,7 @@ public:
     {
         if (!m_dir.isValid())
             return;
+        store::passwords::useFastCostForTests();
         session = std::make_unique<session::Session>(m_dir.path(), fake.get());
         if (const QString failure = testing_support::openDataFolder(*session); !failure.isEmpty()) {
             qWarning("%s", qPrintable(failure));
@@ -147,10 +150,14 @@ QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
+// QTest::keyClicks only knows Latin-1: each character goes in as a key event with its text.
 void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // The register after start-up holds 示范一; these follow as records 2 to 5.
@@ -222,9 +229,10 @@ void TestQueryWindow::controlsAtTheirPositions()
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
 
-    QueryShell f;
-    QVERIFY(f.ok());
-    query::QueryWindow window(*f.session);
+    // The window needs nothing of the data files to be laid out.
+    testing_support::FakePlatform fake;
+    session::Session session(QDir::tempPath(), fake.get());
+    query::QueryWindow window(session);
     QWidget *control = window.findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
@@ -241,7 +249,7 @@ void TestQueryWindow::openedWithTheNameField()
     QVERIFY(f.query([&](query::QueryWindow &w) {
         QCOMPARE(w.windowTitle(), u"查询"_s);
         QCOMPARE(w.size(), QSize(338, 260));
-        QCOMPARE(QApplication::focusWidget(), w.查询1);
+        QCOMPARE(w.focusWidget(), w.查询1);
         for (QComboBox *chooser : {w.组合框1, w.组合框2}) {
             QCOMPARE(chooser->currentIndex(), 0);
             QCOMPARE(chooser->count(), 8);
@@ -269,7 +277,7 @@ void TestQueryWindow::birthTimeShowsTheDateRange()
 
         w.组合框2->setCurrentIndex(4);
         QVERIFY(w.查询2->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w.查询2);
+        QCOMPARE(w.focusWidget(), w.查询2);
         QVERIFY(w.日期框3->isHidden() && w.日期框4->isHidden());
         QVERIFY(w.findChild<QLabel *>(u"透明标签3"_s)->isHidden());
         QVERIFY(!w.findChild<QLabel *>(u"透明标签1"_s)->isHidden());
@@ -284,7 +292,7 @@ void TestQueryWindow::emptyValueIsRefused()
         QTest::mouseClick(w.按钮8, Qt::LeftButton);
         QCOMPARE(f.fake.messages.boxes(), onlyBox(u"查询内容不能为空，请重新输入！"_s, u"提示！"_s, Icon::Information));
         QVERIFY(w.isVisible());
-        QCOMPARE(QApplication::focusWidget(), w.查询1);
+        QCOMPARE(w.focusWidget(), w.查询1);
     }));
     QVERIFY(!f.session->查询模式());
     QVERIFY(!f.session->engine.isOpen(别名::cx));
@@ -384,7 +392,7 @@ void TestQueryWindow::secondEmptyValueChangesNothing()
         w.选择框1->setChecked(true);
         QTest::mouseClick(w.按钮8, Qt::LeftButton);
         open = w.isVisible();
-        QCOMPARE(QApplication::focusWidget(), w.查询2);
+        QCOMPARE(w.focusWidget(), w.查询2);
     }));
     QVERIFY(open);
     QCOMPARE(f.fake.messages.texts(), QStringList{u"查询内容不能为空，请重新输入！"_s});
