@@ -1,6 +1,7 @@
 #include "users/user_settings_window.h"
 
 #include "platform/gbk_width_validator.h"
+#include "session/current_file.h"
 #include "session/session.h"
 #include "store/gbk_text.h"
 #include "store/password_hash.h"
@@ -77,25 +78,33 @@ QRadioButton *新单选框(QWidget *parent, const QString &name, const QString &
     return radio;
 }
 
-// What to store for a password or answer box: the hash of what was typed;
-// for an empty box the stored value, which, while it is still kept as plain
-// text, is stored as its hash from now on. An invalid QVariant keeps the
-// stored value as it is. Nothing when the hash cannot be made.
-std::optional<QVariant> 密文(const QString &typed, const QString &stored)
+// The secret to hand to the users service for a password or answer box:
+// what was typed; for an empty box nothing (the stored hash stays), unless
+// the stored value is still plain text, which is then stored as its hash.
+std::optional<QString> 新密文(const QString &typed, const QString &stored)
 {
-    if (typed.isEmpty() && store::passwords::isHash(stored))
-        return QVariant();
-    const QString hashed = store::passwords::hash(typed.isEmpty() ? stored : typed);
-    // Empty only when the library cannot work; storing it would leave no password at all.
-    if (hashed.isEmpty())
+    if (!typed.isEmpty())
+        return typed;
+    if (store::passwords::isHash(stored))
         return std::nullopt;
-    return QVariant(hashed);
+    return stored;
+}
+
+// Read without moving the cursor, so the record a step stands on stays current.
+int 管理员数(const store::RecordEngine &engine)
+{
+    int count = 0;
+    for (int number = 1, total = engine.recordCount(); number <= total; ++number) {
+        if (engine.readAt(number, 字段类型).toString() == 管理员)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
 
 用户设置窗口::用户设置窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_用户文件(session, session::别名::yh)
+    : QDialog(parent), m_session(session), m_users(session)
 {
     setObjectName(u"用户设置窗口"_s);
     建立控件();
@@ -173,7 +182,11 @@ void 用户设置窗口::建立编辑面板()
 
     // The name and the question are stored as typed: each box takes no more
     // than its field holds, and a refused keystroke is told.
-    const store::FieldList fields = m_用户文件.engine().fields();
+    store::FieldList fields;
+    {
+        session::CurrentFile use(m_session, session::别名::yh);
+        fields = use.engine().fields();
+    }
     auto 宽度 = [&fields](const QString &field) {
         for (const auto &definition : fields) {
             if (definition.name == field)
@@ -203,7 +216,8 @@ void 用户设置窗口::建立编辑面板()
 
 void 用户设置窗口::填充列表()
 {
-    m_列表->refill(m_用户文件.engine());
+    session::CurrentFile use(m_session, session::别名::yh);
+    m_列表->refill(use.engine());
 }
 
 void 用户设置窗口::按钮1被单击()
@@ -224,7 +238,8 @@ void 用户设置窗口::按钮5被单击()
         提示(u"请先在列表中选中要修改的用户！"_s);
         return;
     }
-    auto &engine = m_用户文件.engine();
+    session::CurrentFile use(m_session, session::别名::yh);
+    auto &engine = use.engine();
     engine.moveTo(number);
     m_修改的记录 = engine.recordId();
     m_修改用户类型 = engine.readText(字段类型);
@@ -249,18 +264,22 @@ void 用户设置窗口::按钮4被单击()
         提示(u"请先在列表中选中要删除的用户！"_s);
         return;
     }
-    auto &engine = m_用户文件.engine();
-    engine.moveTo(number);
-    if (engine.readText(字段类型) == 管理员 && 管理员数() == 1) {
-        提示(保留管理员);
-        return;
+    bool purged = false;
+    {
+        session::CurrentFile use(m_session, session::别名::yh);
+        auto &engine = use.engine();
+        engine.moveTo(number);
+        if (engine.readText(字段类型) == 管理员 && 管理员数(engine) == 1) {
+            提示(保留管理员);
+            return;
+        }
+        if (engine.recordCount() == 1) {
+            提示(u"最后一个用户不可以删除！"_s);
+            return;
+        }
+        engine.deleteCurrent();
+        purged = engine.purge();
     }
-    if (engine.recordCount() == 1) {
-        提示(u"最后一个用户不可以删除！"_s);
-        return;
-    }
-    engine.deleteCurrent();
-    const bool purged = engine.purge();
     填充列表();
     if (!purged)
         提示(u"删除不成功！请退出后重试！"_s);
@@ -282,7 +301,6 @@ void 用户设置窗口::按钮9被单击()
 
 void 用户设置窗口::添加用户()
 {
-    auto &messages = m_session.platform.messages;
     if (m_用户名->text().isEmpty()) {
         提示(u"请输入用户名！"_s);
         return;
@@ -296,38 +314,48 @@ void 用户设置窗口::添加用户()
 
     const QString 密码 = store::passwords::hash(m_密码->text());
     const QString 回答 = store::passwords::hash(m_答案->text());
+    bool added = false;
     // An empty hash means the library could not work; it would store no password at all.
-    const bool added = !密码.isEmpty() && !回答.isEmpty()
-            && m_用户文件.engine().add({m_用户名->text(), 密码, m_提示问题->text(), 回答, 新类型()});
+    if (!密码.isEmpty() && !回答.isEmpty()) {
+        session::CurrentFile use(m_session, session::别名::yh);
+        added = use.ok() && use.engine().add({m_用户名->text(), 密码, m_提示问题->text(), 回答, 新类型()});
+    }
     if (!added) {
         提示(u"添加不成功！请退出后重试！"_s);
         return;
     }
-    messages.tell(this, u"用户添加成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    m_session.platform.messages.tell(this, u"用户添加成功！"_s, u"恭喜！"_s, platform::Icon::Information);
     关闭编辑面板();
 }
 
 void 用户设置窗口::修改用户()
 {
-    auto &messages = m_session.platform.messages;
     if (!名称和问题可以保存())
         return;
+    auto &messages = m_session.platform.messages;
     auto 失败 = [this, &messages] {
         messages.tell(this, u"修改不成功！请退出后重试！"_s, QString(), platform::Icon::Information);
     };
-    if (!回到修改的记录()) {
-        失败();
-        return;
-    }
-    if (m_修改用户类型 == 管理员 && 管理员数() == 1 && m_单选框2->isChecked()) {
-        提示(保留管理员);
-        return;
-    }
 
-    auto &engine = m_用户文件.engine();
-    const std::optional<QVariant> 密码 = 密文(m_密码->text(), engine.readText(字段密码));
-    const std::optional<QVariant> 回答 = 密文(m_答案->text(), engine.readText(字段回答));
-    if (!密码 || !回答 || !engine.write({m_用户名->text(), *密码, m_提示问题->text(), *回答, 新类型()})) {
+    session::UsersService::用户资料 values{m_用户名->text(), m_提示问题->text(), std::nullopt, std::nullopt, 新类型()};
+    {
+        session::CurrentFile use(m_session, session::别名::yh);
+        auto &engine = use.engine();
+        const int number = engine.recordNumberOfId(m_修改的记录);
+        if (number <= 0) {
+            失败();
+            return;
+        }
+        if (m_修改用户类型 == 管理员 && 管理员数(engine) == 1 && m_单选框2->isChecked()) {
+            提示(保留管理员);
+            return;
+        }
+        engine.moveTo(number);
+        values.密码 = 新密文(m_密码->text(), engine.readText(字段密码));
+        values.回答 = 新密文(m_答案->text(), engine.readText(字段回答));
+    }
+    QString error;
+    if (!m_users.写入(m_修改的记录, values, &error)) {
         失败();
         return;
     }
@@ -366,40 +394,17 @@ int 用户设置窗口::选中的记录号() const
     return rows.isEmpty() ? 0 : rows.first().row() + 1;
 }
 
-int 用户设置窗口::管理员数() const
-{
-    // Read without moving the cursor: the record being changed stays current.
-    const auto &engine = m_用户文件.engine();
-    int count = 0;
-    for (int number = 1, total = engine.recordCount(); number <= total; ++number) {
-        if (engine.readAt(number, 字段类型).toString() == 管理员)
-            ++count;
-    }
-    return count;
-}
-
-bool 用户设置窗口::回到修改的记录()
-{
-    auto &engine = m_用户文件.engine();
-    const int number = engine.recordNumberOfId(m_修改的记录);
-    if (number <= 0)
-        return false;
-    engine.moveTo(number);
-    return true;
-}
-
 bool 用户设置窗口::名称和问题可以保存()
 {
-    const auto fields = m_用户文件.engine().fields();
-    for (const auto &[edit, field] : {std::pair{m_用户名, 字段用户名}, std::pair{m_提示问题, 字段提示问题}}) {
-        for (const auto &definition : fields) {
-            if (definition.name != field)
-                continue;
-            if (const QString why = store::gbk::checkFits(field, edit->text(), definition.width); !why.isEmpty()) {
-                m_session.platform.messages.tell(this, why, u"提示！"_s, platform::Icon::Information);
-                edit->setFocus();
-                return false;
-            }
+    for (QLineEdit *edit : {m_用户名, m_提示问题}) {
+        const auto *width = qobject_cast<const platform::GbkWidthValidator *>(edit->validator());
+        if (!width)
+            continue;
+        if (const QString why = store::gbk::checkFits(width->fieldName(), edit->text(), width->width());
+            !why.isEmpty()) {
+            m_session.platform.messages.tell(this, why, u"提示！"_s, platform::Icon::Information);
+            edit->setFocus();
+            return false;
         }
     }
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/current_file.h"
+#include "session/users_service.h"
 
 #include <QDialog>
 
@@ -10,19 +10,15 @@ class QPushButton;
 class QRadioButton;
 class QTreeView;
 
-namespace session {
-class Session;
-}
-
 namespace users {
 
 class UserListModel;
 
 // 用户设置窗口: lists, adds, changes and deletes the users who may log in,
-// keeping at least one user and at least one administrator. The users file
-// yh is the engine's current file for as long as the window lives;
-// afterwards the main window's record file (sj, or a query's result) is
-// current again.
+// keeping at least one user and at least one administrator. Each step works
+// on the users file yh through a current-file guard, so between steps and
+// once the window has closed the main window's record file (sj, or a
+// query's result) is current.
 //
 // Browsing: the list with 添　加 / 修　改 / 删　除 / 退　出. Editing: the panel
 // laid over the list, confirmed by 按钮7 (captioned for adding or changing)
@@ -60,14 +56,12 @@ private:
     void 打开编辑面板(面板 mode);
     void 关闭编辑面板();
     int 选中的记录号() const;
-    int 管理员数() const;
-    bool 回到修改的记录();
     bool 名称和问题可以保存();
     QString 新类型() const;
     void 提示(const QString &text);
 
     session::Session &m_session;
-    session::CurrentFile m_用户文件;
+    session::UsersService m_users;
 
     UserListModel *m_列表 = nullptr;
     QGroupBox *m_密码修改 = nullptr;
