@@ -138,9 +138,12 @@ void 用户设置窗口::建立控件()
     m_超级列表框1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_超级列表框1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_超级列表框1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_超级列表框1->header()->setSectionsMovable(false);
-    m_超级列表框1->header()->setStretchLastSection(true);
-    for (const auto &[column, width] : {std::pair{0, 72}, {1, 56}, {2, 84}, {3, 84}})
+    // The five columns fit the list's width; the last takes what is left over.
+    QHeaderView *header = m_超级列表框1->header();
+    header->setSectionsMovable(false);
+    header->setMinimumSectionSize(30);
+    header->setStretchLastSection(true);
+    for (const auto &[column, width] : {std::pair{0, 70}, {1, 50}, {2, 82}, {3, 82}, {4, 70}})
         m_超级列表框1->setColumnWidth(column, width);
 
     m_按钮1 = 新按钮(this, u"按钮1"_s, 添加文字, {62, 218, 50, 24});

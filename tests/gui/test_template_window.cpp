@@ -1,3 +1,4 @@
+#include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
 #include "session/current_file.h"
@@ -136,7 +137,7 @@ class TestTemplateWindow : public QObject
 private slots:
     void initTestCase() { store::passwords::useFastCostForTests(); }
 
-    void 窗口与控件如所定()
+    void controlsAsLaidOut()
     {
         场景 s;
         auto &window = s.窗口();
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(s.控件<QLabel>(u"透明标签56"_s)->text(), u"县/区"_s);
     }
 
-    void 打开时显示所存模板()
+    void opensWithStoredTemplate()
     {
         场景 s;
         s.窗口();
@@ -170,7 +171,7 @@ private slots:
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
-    void 性别_data()
+    void sex_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("selected");
@@ -181,7 +182,7 @@ private slots:
         QTest::newRow("unknown") << u"未知"_s << 11 << u"女"_s;
     }
 
-    void 性别()
+    void sex()
     {
         QFETCH(QString, stored);
         QFETCH(int, selected);
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(s.模板(), template_);
     }
 
-    void 修改存下所键入的内容()
+    void modifyStoresWhatWasTyped()
     {
         场景 s;
         s.窗口();
@@ -221,7 +222,7 @@ private slots:
                                       u"保定市妇幼保健院"_s}));
     }
 
-    void 返回不存()
+    void backStoresNothing()
     {
         场景 s;
         s.窗口();
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(s.单选框(10)->isChecked());
     }
 
-    void 写不进时提示且窗口留着()
+    void failedWriteKeepsWindowOpen()
     {
         场景 s;
         {
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(s.窗口().isVisible());
     }
 
-    void 放不下的字不收()
+    void tooWideTextRefused()
     {
         场景 s;
         s.窗口();
@@ -266,7 +267,7 @@ private slots:
         QCOMPARE(s.框(u"接生机构名称1"_s)->text(), u"一二三四五六七八九十"_s);
     }
 
-    void 关闭后主窗口的记录文件为当前文件_data()
+    void mainWindowFileCurrentAfterClose_data()
     {
         QTest::addColumn<bool>("query");
         QTest::addColumn<int>("button");
@@ -276,7 +277,7 @@ private slots:
         QTest::newRow("query result, 返回") << true << 10;
     }
 
-    void 关闭后主窗口的记录文件为当前文件()
+    void mainWindowFileCurrentAfterClose()
     {
         QFETCH(bool, query);
         QFETCH(int, button);
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(s.session.engine.currentAlias(), query ? session::别名::cx : session::别名::sj);
     }
 
-    void 改模板后新记录用新值()
+    void newRecordStartsFromChangedTemplate()
     {
         // The clerk goes through the main window: 参数设置, then 添加.
         QTemporaryDir dir;

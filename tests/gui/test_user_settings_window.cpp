@@ -179,7 +179,7 @@ private slots:
     void initTestCase() { store::passwords::useFastCostForTests(); }
     void cleanup() { store::passwords::failHashingForTests(false); }
 
-    void 窗口与控件如所定()
+    void controlsAsLaidOut()
     {
         场景 s;
         auto &window = s.窗口();
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(s.框(u"答案"_s)->echoMode(), QLineEdit::Password);
     }
 
-    void 列表按记录顺序列出每个用户()
+    void listShowsEveryUserInRecordOrder()
     {
         场景 s;
         s.窗口();
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
-    void 窗口里看不到密码或其密文()
+    void noPasswordOrHashVisible()
     {
         场景 s;
         s.添加(u"甲"_s, u"secret1"_s);
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
-    void 添加用户()
+    void addUser()
     {
         场景 s;
         s.按(1);
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(s.回答是(u"王小二"_s, u"旺财"_s));
     }
 
-    void 添加时缺用户名或密码_data()
+    void addNeedsNameAndPassword_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
@@ -286,7 +286,7 @@ private slots:
         QTest::newRow("neither") << QString() << QString() << u"请输入用户名！"_s;
     }
 
-    void 添加时缺用户名或密码()
+    void addNeedsNameAndPassword()
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(s.用户文件().size(), 2);
     }
 
-    void 同名用户列出两次()
+    void duplicateNameListedTwice()
     {
         场景 s;
         s.添加(u"普通用户"_s, u"other"_s);
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(s.列(0), (QStringList{u"超级用户"_s, u"普通用户"_s, u"普通用户"_s}));
     }
 
-    void 超过八个字节的用户名不收()
+    void nameWiderThanEightBytesRefused()
     {
         场景 s;
         s.按(1);
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(s.框(u"用户名"_s)->text(), u"超级用户"_s);
     }
 
-    void 确认时仍放不下的用户名不存()
+    void tooWideNameCheckedOnConfirm()
     {
         // A value the program put there (not typed) is checked again on confirm.
         场景 s;
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(s.用户文件().size(), 2);
     }
 
-    void 删除唯一管理员被拒_有第二个管理员后可删()
+    void onlyAdministratorKeptUntilSecondAdded()
     {
         场景 s;
         s.选中(0);
@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(s.用户文件().at(1).用户名, u"管理二"_s);
     }
 
-    void 删除后行与记录对齐()
+    void rowsStayAlignedAfterDelete()
     {
         场景 s;
         s.添加(u"丙"_s, u"pw"_s);
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(s.框(u"用户名"_s)->text(), u"丙"_s);
     }
 
-    void 最后一个用户不可删除()
+    void lastUserNotDeleted()
     {
         场景 s;
         {
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(s.用户文件().size(), 1);
     }
 
-    void 未选中时修改删除只提示_data()
+    void noSelectionOnlyHints_data()
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("hint");
@@ -392,7 +392,7 @@ private slots:
         QTest::newRow("删除") << 4 << u"请先在列表中选中要删除的用户！"_s;
     }
 
-    void 未选中时修改删除只提示()
+    void noSelectionOnlyHints()
     {
         QFETCH(int, button);
         QFETCH(QString, hint);
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(s.用户文件().size(), 2);
     }
 
-    void 修改载入所选用户()
+    void modifyLoadsSelectedUser()
     {
         场景 s;
         s.选中(1);
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(s.单选框(1)->isChecked());
     }
 
-    void 唯一管理员不能改成普通用户_但可改密码()
+    void onlyAdministratorKeepsTypeButChangesPassword()
     {
         场景 s;
         const 用户记录 before = s.用户文件().at(0);
@@ -450,7 +450,7 @@ private slots:
         QVERIFY(!s.密码是(u"超级用户"_s, u"kite"_s));
     }
 
-    void 有两个管理员时可改一个为普通用户()
+    void secondAdministratorMayBecomeOrdinary()
     {
         场景 s;
         s.添加(u"管理二"_s, u"pw2"_s, true);
@@ -463,7 +463,7 @@ private slots:
         QCOMPARE(s.列(4), (QStringList{u"普通用户"_s, u"普通用户"_s, u"管理员"_s}));
     }
 
-    void 载入管理员返回后改普通用户不查管理员()
+    void backFromAdministratorThenOrdinaryUnchecked()
     {
         场景 s;
         s.选中(0);
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(s.用户文件().at(1).类型, u"普通用户"_s);
     }
 
-    void 密码和答案框留空保留原值()
+    void emptySecretBoxesKeepStoredValues()
     {
         场景 s;
         const 用户记录 before = s.用户文件().at(1);
@@ -497,7 +497,7 @@ private slots:
         QCOMPARE(s.列(0), (QStringList{u"超级用户"_s, u"普通二"_s}));
     }
 
-    void 新密码和答案下次登录生效()
+    void newPasswordAndAnswerTakeEffect()
     {
         场景 s;
         s.选中(1);
@@ -512,7 +512,7 @@ private slots:
         QVERIFY(!s.回答是(u"普通用户"_s, u"kite"_s));
     }
 
-    void 明文旧密码在修改时存为密文()
+    void plainTextSecretsStoredAsHashOnChange()
     {
         场景 s;
         {
@@ -531,7 +531,7 @@ private slots:
         QVERIFY(s.回答是(u"普通用户"_s, u"猫"_s));
     }
 
-    void 不能生成密文时不存_data()
+    void nothingStoredWhenHashingFails_data()
     {
         QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("message");
@@ -540,7 +540,7 @@ private slots:
         QTest::newRow("修改") << false << u"修改不成功！请退出后重试！"_s << Icon::Information;
     }
 
-    void 不能生成密文时不存()
+    void nothingStoredWhenHashingFails()
     {
         QFETCH(bool, adding);
         QFETCH(QString, message);
@@ -564,7 +564,7 @@ private slots:
         QCOMPARE(after.at(1).密码, before.at(1).密码);
     }
 
-    void 返回不存_Escape也一样()
+    void backAndEscapeStoreNothing()
     {
         场景 s;
         s.选中(1);
@@ -581,14 +581,14 @@ private slots:
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
-    void 关闭后主窗口的记录文件为当前文件_data()
+    void mainWindowFileCurrentAfterClose_data()
     {
         QTest::addColumn<bool>("query");
         QTest::newRow("register") << false;
         QTest::newRow("query result") << true;
     }
 
-    void 关闭后主窗口的记录文件为当前文件()
+    void mainWindowFileCurrentAfterClose()
     {
         QFETCH(bool, query);
         场景 s;
