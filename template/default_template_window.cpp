@@ -75,8 +75,8 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 void 默认模板窗口::建立控件()
 {
     setWindowTitle(u"默认模板设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(241, 277);
 
     m_模板设置 = 新分组框(this, u"模板设置"_s, u"默认模板设置"_s, {4, 4, 227, 236});
@@ -114,9 +114,12 @@ void 默认模板窗口::建立控件()
         }
         return 20;
     };
-    const std::pair<QLineEdit *, QString> boxes[] = {
-        {m_ss, u"省"_s},  {m_s1, u"市"_s},  {m_xx, u"县"_s},
-        {m_x1, u"乡"_s}, {m_出生地点分类1, u"出生地点分类"_s}, {m_接生机构名称1, u"接生机构名称"_s}};
+    const std::pair<QLineEdit *, QString> boxes[] = {{m_ss, u"省"_s},
+                                                     {m_s1, u"市"_s},
+                                                     {m_xx, u"县"_s},
+                                                     {m_x1, u"乡"_s},
+                                                     {m_出生地点分类1, u"出生地点分类"_s},
+                                                     {m_接生机构名称1, u"接生机构名称"_s}};
     for (const auto &[edit, field] : boxes) {
         auto *validator = new platform::GbkWidthValidator(edit, field, 宽度(field), false);
         edit->setValidator(validator);
@@ -149,13 +152,9 @@ void 默认模板窗口::按钮11被单击()
 {
     auto &engine = m_模板文件.engine();
     engine.first();
-    const QVariantList values{m_单选框10->isChecked() ? 男 : 女,
-                              m_ss->text(),
-                              m_s1->text(),
-                              m_xx->text(),
-                              m_x1->text(),
-                              m_出生地点分类1->text(),
-                              m_接生机构名称1->text()};
+    const QVariantList values{
+        m_单选框10->isChecked() ? 男 : 女, m_ss->text(),           m_s1->text(), m_xx->text(), m_x1->text(),
+        m_出生地点分类1->text(),           m_接生机构名称1->text()};
     // A template file without its record has nothing to write into.
     const bool written = m_模板文件.ok() && engine.recordCount() > 0 && engine.write(values);
     auto &messages = m_session.platform.messages;

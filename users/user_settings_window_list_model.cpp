@@ -12,7 +12,9 @@ enum Column { 姓名列, 密码列, 问题列, 答案列, 类型列, 列数 };
 
 } // namespace
 
-UserListModel::UserListModel(QObject *parent) : QAbstractTableModel(parent) {}
+UserListModel::UserListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 QString UserListModel::mask()
 {

@@ -94,7 +94,7 @@ struct 场景
         return *window;
     }
 
-    template<typename T> T *控件(const QString &name) { return 窗口().findChild<T *>(name); }
+    template <typename T> T *控件(const QString &name) { return 窗口().findChild<T *>(name); }
     QLineEdit *框(const QString &name) { return 控件<QLineEdit>(name); }
     QRadioButton *单选框(int n) { return 控件<QRadioButton>(u"单选框"_s + QString::number(n)); }
     void 按(int n) { QTest::mouseClick(控件<QPushButton>(u"按钮"_s + QString::number(n)), Qt::LeftButton); }
@@ -119,8 +119,8 @@ struct 场景
     {
         auto &engine = session.engine;
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!engine.select(session::别名::sj) || !engine.copyMatching(path, [](const store::RecordRow &) { return true; })
-            || !engine.open(path))
+        if (!engine.select(session::别名::sj) ||
+            !engine.copyMatching(path, [](const store::RecordRow &) { return true; }) || !engine.open(path))
             return false;
         session.主窗口记录文件 = session::别名::cx;
         session.回到主窗口记录文件();
@@ -197,8 +197,7 @@ private slots:
         QVERIFY(!s.单选框(selected == 10 ? 11 : 10)->isChecked());
         s.按(11);
 
-        QCOMPARE(s.fake.messages.boxes(),
-                 onlyBox(u"修改默认模板成功,下次将启用！"_s, u"恭喜！"_s, Icon::Information));
+        QCOMPARE(s.fake.messages.boxes(), onlyBox(u"修改默认模板成功,下次将启用！"_s, u"恭喜！"_s, Icon::Information));
         QVERIFY(!s.窗口().isVisible());
         QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
         template_[0] = storedAgain;
@@ -218,8 +217,8 @@ private slots:
         填入(s.框(u"接生机构名称1"_s), u"保定市妇幼保健院"_s);
         s.按(11);
         QCOMPARE(s.fake.messages.texts(), QStringList{u"修改默认模板成功,下次将启用！"_s});
-        QCOMPARE(s.模板(), (QStringList{u"女"_s, u"河北"_s, u"保定"_s, QString(), u"东关"_s, u"其它"_s,
-                                      u"保定市妇幼保健院"_s}));
+        QCOMPARE(s.模板(),
+                 (QStringList{u"女"_s, u"河北"_s, u"保定"_s, QString(), u"东关"_s, u"其它"_s, u"保定市妇幼保健院"_s}));
     }
 
     void backStoresNothing()
@@ -287,12 +286,11 @@ private slots:
         bool ran = false;
         QString whileOpen;
         在模态窗口里(
-                [&](QDialog &window) {
-                    whileOpen = s.session.engine.currentAlias();
-                    QTest::mouseClick(window.findChild<QPushButton *>(u"按钮"_s + QString::number(button)),
-                                      Qt::LeftButton);
-                },
-                ran);
+            [&](QDialog &window) {
+                whileOpen = s.session.engine.currentAlias();
+                QTest::mouseClick(window.findChild<QPushButton *>(u"按钮"_s + QString::number(button)), Qt::LeftButton);
+            },
+            ran);
         default_template::打开默认模板窗口(s.session, nullptr);
         QTRY_VERIFY(ran);
         QCOMPARE(whileOpen, session::别名::mr);
@@ -315,14 +313,14 @@ private slots:
 
         bool ran = false;
         在模态窗口里(
-                [](QDialog &dialog) {
-                    QTest::mouseClick(dialog.findChild<QRadioButton *>(u"单选框11"_s), Qt::LeftButton);
-                    填入(dialog.findChild<QLineEdit *>(u"ss"_s), u"河北"_s);
-                    填入(dialog.findChild<QLineEdit *>(u"出生地点分类1"_s), u"卫生室"_s);
-                    填入(dialog.findChild<QLineEdit *>(u"接生机构名称1"_s), u"保定市妇幼保健院"_s);
-                    QTest::mouseClick(dialog.findChild<QPushButton *>(u"按钮11"_s), Qt::LeftButton);
-                },
-                ran);
+            [](QDialog &dialog) {
+                QTest::mouseClick(dialog.findChild<QRadioButton *>(u"单选框11"_s), Qt::LeftButton);
+                填入(dialog.findChild<QLineEdit *>(u"ss"_s), u"河北"_s);
+                填入(dialog.findChild<QLineEdit *>(u"出生地点分类1"_s), u"卫生室"_s);
+                填入(dialog.findChild<QLineEdit *>(u"接生机构名称1"_s), u"保定市妇幼保健院"_s);
+                QTest::mouseClick(dialog.findChild<QPushButton *>(u"按钮11"_s), Qt::LeftButton);
+            },
+            ran);
         QVERIFY(testing_support::choose(window.actions().toolbarEntry(15)));
         QTRY_VERIFY(ran);
         QCOMPARE(fake.messages.texts(), QStringList{u"修改默认模板成功,下次将启用！"_s});

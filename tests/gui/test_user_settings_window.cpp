@@ -83,7 +83,7 @@ struct 场景
         return *window;
     }
 
-    template<typename T> T *控件(const QString &name) { return 窗口().findChild<T *>(name); }
+    template <typename T> T *控件(const QString &name) { return 窗口().findChild<T *>(name); }
     QPushButton *按钮(int n) { return 控件<QPushButton>(u"按钮"_s + QString::number(n)); }
     QLineEdit *框(const QString &name) { return 控件<QLineEdit>(name); }
     QRadioButton *单选框(int n) { return 控件<QRadioButton>(u"单选框"_s + QString::number(n)); }
@@ -160,8 +160,8 @@ struct 场景
     {
         auto &engine = session.engine;
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!engine.select(session::别名::sj) || !engine.copyMatching(path, [](const store::RecordRow &) { return true; })
-            || !engine.open(path))
+        if (!engine.select(session::别名::sj) ||
+            !engine.copyMatching(path, [](const store::RecordRow &) { return true; }) || !engine.open(path))
             return false;
         session.主窗口记录文件 = session::别名::cx;
         session.回到主窗口记录文件();
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(s.面板()->geometry(), QRect(67, 4, 248, 225));
         QVERIFY(!s.面板()->isVisible());
         const QList<std::pair<int, QString>> captions{
-                {1, u"添　加"_s}, {5, u"修　改"_s}, {4, u"删　除"_s}, {3, u"退　出"_s}, {9, u"返　回"_s}};
+            {1, u"添　加"_s}, {5, u"修　改"_s}, {4, u"删　除"_s}, {3, u"退　出"_s}, {9, u"返　回"_s}};
         for (const auto &[n, caption] : captions)
             QCOMPARE(s.按钮(n)->text(), caption);
         QStringList headers;
