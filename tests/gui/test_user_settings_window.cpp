@@ -1,9 +1,13 @@
+#include "app/command_actions.h"
+#include "app/main_window.h"
+#include "app/window_openers.h"
 #include "session/current_file.h"
 #include "session/session.h"
 #include "session/users_service.h"
 #include "store/password_hash.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
+#include "support/gui/shell_fixture.h"
 #include "users/user_settings_window.h"
 #include "users/user_settings_window_opener.h"
 
@@ -616,6 +620,29 @@ private slots:
         QCOMPARE(s.fake.messages.texts(), QStringList{u"用户添加成功！"_s});
         QCOMPARE(s.session.engine.currentAlias(), expected);
         QCOMPARE(s.用户文件().size(), 3);
+    }
+
+    void openedFromToolbarForAdministrator()
+    {
+        场景 s;
+        app::主窗口 main(s.session, app::WindowOpeners::standard());
+        main.准备登录();
+        s.session.当前操作员 = u"超级用户"_s;
+        s.session.当前操作员类型 = u"管理员"_s;
+        main.登录成功();
+
+        QStringList listed;
+        QTimer::singleShot(0, [&listed] {
+            auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(window && window->objectName() == u"用户设置窗口"_s);
+            const QAbstractItemModel *model = window->findChild<QTreeView *>(u"超级列表框1"_s)->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                listed.append(model->index(row, 0).data().toString());
+            QTest::mouseClick(window->findChild<QPushButton *>(u"按钮3"_s), Qt::LeftButton);
+        });
+        QVERIFY(testing_support::choose(main.actions().toolbarEntry(17)));
+        QTRY_COMPARE(listed, (QStringList{u"超级用户"_s, u"普通用户"_s}));
+        QCOMPARE(s.session.engine.currentAlias(), session::别名::sj);
     }
 };
 
