@@ -120,8 +120,7 @@ bool 证明预览窗口::载入扫描图(const QString &path, bool tellFailure)
 void 证明预览窗口::选择扫描图()
 {
     const QString folder = m_scanPath.isEmpty() ? QString() : QFileInfo(m_scanPath).absolutePath();
-    const QString path =
-            m_platform.files.openFileName(this, u"选择空白证明的扫描图"_s, folder, 表格扫描图筛选());
+    const QString path = m_platform.files.openFileName(this, u"选择空白证明的扫描图"_s, folder, 表格扫描图筛选());
     if (path.isEmpty())
         return;
     if (!载入扫描图(path, true))

@@ -24,8 +24,8 @@ namespace printing {
 class 证明预览窗口 : public QDialog
 {
 public:
-    证明预览窗口(platform::Platform &platform, QString root, int X, int Y,
-                 std::optional<CertificateValues> values, QWidget *parent = nullptr);
+    证明预览窗口(platform::Platform &platform, QString root, int X, int Y, std::optional<CertificateValues> values,
+                 QWidget *parent = nullptr);
     ~证明预览窗口() override;
 
     const CalibrationSheet &sheet() const { return m_sheet; }

@@ -18,7 +18,7 @@ namespace printing {
 namespace {
 
 const QString 首次打印提示 =
-        u"首次打印为避免打印出废证，请先用普通纸试好打印的准确位置，如有偏移请在\r\n系统设置里调整好！"_s;
+    u"首次打印为避免打印出废证，请先用普通纸试好打印的准确位置，如有偏移请在\r\n系统设置里调整好！"_s;
 
 void 报错(session::Session &session, QWidget *parent, const QString &text)
 {
@@ -84,10 +84,9 @@ bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int 
         return false;
     }
     if (!printer.pdfFile().isEmpty())
-        session.platform.messages.tell(parent,
-                                       u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s
-                                               + QDir::toNativeSeparators(printer.pdfFile()),
-                                       u"提示！"_s, platform::Icon::Information);
+        session.platform.messages.tell(
+            parent, u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s + QDir::toNativeSeparators(printer.pdfFile()),
+            u"提示！"_s, platform::Icon::Information);
     return true;
 }
 

@@ -22,20 +22,31 @@ bool isWholeNumberInRange(const QString &text)
 
 } // namespace
 
-OffsetNumberBox::OffsetNumberBox(QWidget *parent) : QAbstractSpinBox(parent) {}
+OffsetNumberBox::OffsetNumberBox(QWidget *parent) : QAbstractSpinBox(parent)
+{
+    // The line edit already holds the edited text while it asks validate(),
+    // so the text before the edit is kept here.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) { m_accepted = text; });
+}
 
 void OffsetNumberBox::setText(const QString &text)
 {
+    // The line edit only refuses an edit that would spoil a valid text, so a
+    // text set here counts as valid for what follows.
+    m_setting = true;
     lineEdit()->setText(text);
+    m_setting = false;
 }
 
 QValidator::State OffsetNumberBox::validate(QString &input, int &) const
 {
     if (input.isEmpty() || isWholeNumberInRange(input))
         return QValidator::Acceptable;
+    if (m_setting)
+        return QValidator::Intermediate;
     // Shortening a text that is not a whole number yet (one stored before) is
     // the way to mend it; adding to it is refused.
-    if (input.size() < lineEdit()->text().size())
+    if (input.size() < m_accepted.size())
         return QValidator::Intermediate;
     return QValidator::Invalid;
 }

@@ -27,6 +27,9 @@ protected:
 
 private:
     int value() const;
+
+    QString m_accepted;
+    bool m_setting = false;
 };
 
 } // namespace printing

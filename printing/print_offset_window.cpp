@@ -77,14 +77,15 @@ OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geomet
 void 打印定位窗口::建立控件()
 {
     setWindowTitle(u"打印定位设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(266, 274);
 
     m_分组框23 = 新分组框(this, u"分组框23"_s, u"打印定位设置"_s, {6, 6, 248, 235});
-    m_透明标签60 = 新标签(m_分组框23, u"透明标签60"_s,
-                          u"　　如果您觉得打印的位置不对的话，请在这里调整：(注：只因未见新版[出生证明]，故定位有偏差！请支持！)"_s,
-                          {19, 21, 209, 48});
+    m_透明标签60 = 新标签(
+        m_分组框23, u"透明标签60"_s,
+        u"　　如果您觉得打印的位置不对的话，请在这里调整：(注：只因未见新版[出生证明]，故定位有偏差！请支持！)"_s,
+        {19, 21, 209, 48});
     m_透明标签60->setWordWrap(true);
 
     m_分组框1 = 新分组框(m_分组框23, u"分组框1"_s, u"主页"_s, {31, 65, 184, 72});

@@ -144,13 +144,13 @@ void TestCertificateLayout::mainPageItem_data()
     QTest::newRow("mother's nationality") << u"中华"_s << X + 390 << Y + 285 << 10;
     QTest::newRow("mother's ethnic group") << u"汉"_s << X + 700 << Y + 285 << 10;
     QTest::newRow("mother's identity number from the box")
-            << u"2 2 0 1 0 5  1 9 8 0 0 1 0 1 0 0 2 2"_s << X + 40 << Y + 367 << 10;
+        << u"2 2 0 1 0 5  1 9 8 0 0 1 0 1 0 0 2 2"_s << X + 40 << Y + 367 << 10;
     QTest::newRow("father's name") << u"张父"_s << X - 30 << Y + 450 << 10;
     QTest::newRow("father's age") << u"31岁"_s << X + 250 << Y + 450 << 10;
     QTest::newRow("father's nationality") << u"中国"_s << X + 390 << Y + 450 << 10;
     QTest::newRow("father's ethnic group") << u"回"_s << X + 700 << Y + 450 << 10;
     QTest::newRow("father's identity number from the box")
-            << u"2 2 0 1 0 5  1 9 7 8 0 1 0 1 0 0 3 X"_s << X + 40 << Y + 532 << 10;
+        << u"2 2 0 1 0 5  1 9 7 8 0 1 0 1 0 0 3 X"_s << X + 40 << Y + 532 << 10;
     QTest::newRow("place of birth tick, 医院") << u"√"_s << X + 245 << Y + 620 << 10;
     QTest::newRow("delivering institution") << u"丙县妇幼"_s << X + 40 << Y + 695 << 10;
     QTest::newRow("issue year") << u"2005"_s << X + 480 << Y + 810 << 9;
@@ -177,15 +177,41 @@ void TestCertificateLayout::mainPageOrder()
     QStringList order;
     for (const PrintStep &step : printing::主页版面(sample(), X, Y))
         order << (step.kind == PrintStep::Kind::FontSize ? u"size %1"_s.arg(step.size) : step.text);
-    const QStringList expected{
-            u"size 10"_s, u"张小宝"_s, u"√"_s,
-            u"size 9"_s,  u"2004"_s,   u"11"_s, u"25"_s, u"14"_s, u"37"_s,
-            u"size 10"_s, u"甲省"_s,   u"乙市"_s, u"丙县"_s, u"丁乡"_s, u"39"_s, u"√"_s, u"3400        51"_s,
-            u"李母"_s,    u"29岁"_s,   u"中华"_s, u"汉"_s, u"2 2 0 1 0 5  1 9 8 0 0 1 0 1 0 0 2 2"_s,
-            u"张父"_s,    u"31岁"_s,   u"中国"_s, u"回"_s, u"2 2 0 1 0 5  1 9 7 8 0 1 0 1 0 0 3 X"_s,
-            u"√"_s,       u"丙县妇幼"_s,
-            u"size 9"_s,  u"2005"_s,   u"12"_s, u"28"_s,
-            u"size 10"_s, u"单胎"_s};
+    const QStringList expected{u"size 10"_s,
+                               u"张小宝"_s,
+                               u"√"_s,
+                               u"size 9"_s,
+                               u"2004"_s,
+                               u"11"_s,
+                               u"25"_s,
+                               u"14"_s,
+                               u"37"_s,
+                               u"size 10"_s,
+                               u"甲省"_s,
+                               u"乙市"_s,
+                               u"丙县"_s,
+                               u"丁乡"_s,
+                               u"39"_s,
+                               u"√"_s,
+                               u"3400        51"_s,
+                               u"李母"_s,
+                               u"29岁"_s,
+                               u"中华"_s,
+                               u"汉"_s,
+                               u"2 2 0 1 0 5  1 9 8 0 0 1 0 1 0 0 2 2"_s,
+                               u"张父"_s,
+                               u"31岁"_s,
+                               u"中国"_s,
+                               u"回"_s,
+                               u"2 2 0 1 0 5  1 9 7 8 0 1 0 1 0 0 3 X"_s,
+                               u"√"_s,
+                               u"丙县妇幼"_s,
+                               u"size 9"_s,
+                               u"2005"_s,
+                               u"12"_s,
+                               u"28"_s,
+                               u"size 10"_s,
+                               u"单胎"_s};
     QCOMPARE(order, expected);
 }
 
@@ -243,20 +269,41 @@ void TestCertificateLayout::sidePartOrder()
     QStringList order;
     for (const PrintStep &step : printing::副联版面(sample(), 0, 0))
         order << (step.kind == PrintStep::Kind::FontSize ? u"size %1"_s.arg(step.size) : step.text);
-    const QStringList expected{
-            u"张小宝"_s, u"男"_s,    u"单胎"_s,
-            u"size 9"_s, u"2004"_s,  u"2005"_s, u"12"_s, u"28"_s, u"11"_s, u"25"_s, u"14"_s, u"37"_s,
-            u"size 10"_s, u"丁乡卫生院"_s, u"李母"_s, u"29"_s, u"中华"_s, u"汉"_s,
-            u"size 9"_s, u"110105198001010022"_s,
-            u"size 10"_s, u"张父"_s, u"31"_s, u"中国"_s, u"回"_s,
-            u"size 9"_s, u"110105197801010031"_s,
-            u"size 10"_s, u"丁乡一号"_s};
+    const QStringList expected{u"张小宝"_s,
+                               u"男"_s,
+                               u"单胎"_s,
+                               u"size 9"_s,
+                               u"2004"_s,
+                               u"2005"_s,
+                               u"12"_s,
+                               u"28"_s,
+                               u"11"_s,
+                               u"25"_s,
+                               u"14"_s,
+                               u"37"_s,
+                               u"size 10"_s,
+                               u"丁乡卫生院"_s,
+                               u"李母"_s,
+                               u"29"_s,
+                               u"中华"_s,
+                               u"汉"_s,
+                               u"size 9"_s,
+                               u"110105198001010022"_s,
+                               u"size 10"_s,
+                               u"张父"_s,
+                               u"31"_s,
+                               u"中国"_s,
+                               u"回"_s,
+                               u"size 9"_s,
+                               u"110105197801010031"_s,
+                               u"size 10"_s,
+                               u"丁乡一号"_s};
     QCOMPARE(order, expected);
 
     // The whole sheet is the main page followed by the two side parts.
-    QCOMPARE(printing::证明版面(sample(), X, Y),
-             printing::主页版面(sample(), X, Y) + printing::副联版面(sample(), X - 4, Y)
-                     + printing::副联版面(sample(), X + 596, Y));
+    QCOMPARE(printing::证明版面(sample(), X, Y), printing::主页版面(sample(), X, Y) +
+                                                     printing::副联版面(sample(), X - 4, Y) +
+                                                     printing::副联版面(sample(), X + 596, Y));
 }
 
 void TestCertificateLayout::defaultOffsetsPutTheNamesWhereTheFormHasThem()
@@ -383,8 +430,8 @@ void TestCertificateLayout::plurality()
     CertificateValues v = sample();
     v.胞胎 = plurality;
     const QList<Written> sheet = written(printing::证明版面(v, X, Y));
-    const int places = int(at(sheet, X + 760, Y + 810).size() + at(sheet, X - 4 + 1390, Y + 14 + 830).size()
-                           + at(sheet, X + 596 + 1390, Y + 14 + 830).size());
+    const int places = int(at(sheet, X + 760, Y + 810).size() + at(sheet, X - 4 + 1390, Y + 14 + 830).size() +
+                           at(sheet, X + 596 + 1390, Y + 14 + 830).size());
     QCOMPARE(places, printed);
     if (printed)
         QCOMPARE(count(sheet, plurality), printed);

@@ -60,9 +60,8 @@ void TestCertificateLayoutSettings::offsetsAndOrientation()
     store::RecordEngine engine;
     QVERIFY(store::openDataFiles(engine, dir.path(), QDate(2026, 12, 13), u"kite"_s).ok);
     QVERIFY(engine.select(u"id"_s));
-    QVERIFY(engine.write(QVariantMap{{printing::设置字段::横坐标, 横坐标},
-                                     {printing::设置字段::纵坐标, 纵坐标},
-                                     {printing::设置字段::yy, yy}}));
+    QVERIFY(engine.write(QVariantMap{
+        {printing::设置字段::横坐标, 横坐标}, {printing::设置字段::纵坐标, 纵坐标}, {printing::设置字段::yy, yy}}));
     const printing::CertificatePrintSettings settings = printing::读证明打印设置(engine);
     QCOMPARE(settings.X, X);
     QCOMPARE(settings.Y, Y);

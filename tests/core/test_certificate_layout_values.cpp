@@ -59,7 +59,7 @@ void TestCertificateLayoutValues::idRun_data()
 
     QTest::newRow("18 characters") << u"11010519491231002X"_s << u"1 1 0 1 0 5  1 9 4 9 1 2 3 1 0 0 2 X"_s;
     QTest::newRow("15 characters leave three empty pieces with their spaces")
-            << u"110105491231002"_s << u"1 1 0 1 0 5  4 9 1 2 3 1 0 0 2   "_s;
+        << u"110105491231002"_s << u"1 1 0 1 0 5  4 9 1 2 3 1 0 0 2   "_s;
     QTest::newRow("empty box prints only the spaces") << QString() << QString(18, u' ');
     QTest::newRow("past 18 is not printed") << u"1234567890123456789"_s << u"1 2 3 4 5 6  7 8 9 0 1 2 3 4 5 6 7 8"_s;
     QTest::newRow("short") << u"12"_s << u"1 2"_s + QString(17, u' ');

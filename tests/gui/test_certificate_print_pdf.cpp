@@ -51,7 +51,7 @@ PdfText readPdf(const QString &file)
         result.height = match.captured(2).toDouble();
     }
     const QRegularExpression word(
-            uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto match = it.next();
         // The CJK fonts map some glyphs to their Kangxi radical forms (⼩ for 小); NFKC undoes that.

@@ -11,8 +11,8 @@ namespace testing_support {
 // One document as the printer received it.
 struct RecordedJob
 {
-    QString status;        // the job status text in force at the start
-    int orientation = -1;  // as handed to startDocument
+    QString status;       // the job status text in force at the start
+    int orientation = -1; // as handed to startDocument
     printing::PrintSteps steps;
     bool ended = false;
 };
