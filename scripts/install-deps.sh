@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk
+    qt6-svg-dev desktop-file-utils
 )
 
 missing=()
