@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
@@ -40,7 +41,7 @@ QString inTwoLines(const QString &path, const QFontMetrics &metrics, int width)
     setObjectName(u"关于窗口"_s);
     setWindowTitle(u"关于"_s);
     // Taller than the product's own about box by the data folder lines below.
-    setFixedSize(291, 222);
+    setFixedSize(291, 230);
     setModal(true);
 
     auto label = [this](const QString &name, const QString &text, QRect rect) {
@@ -69,8 +70,14 @@ QString inTwoLines(const QString &path, const QFontMetrics &metrics, int width)
     maker->setAlignment(Qt::AlignCenter);
 
     const QString folder = QDir::toNativeSeparators(QDir(store::dataDir(root)).absolutePath());
-    label(u"标签6"_s, u"数据文件夹："_s, {28, 160, 240, 18});
-    QLabel *path = label(u"标签7"_s, QString(), {28, 178, pathWidth, 36});
+    // Set off from the maker's lines: this part is about this computer, not the product.
+    auto *rule = new QFrame(this);
+    rule->setObjectName(u"分隔线1"_s);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(10, 160, 271, 2);
+    label(u"标签6"_s, u"数据文件夹："_s, {28, 168, 240, 18});
+    QLabel *path = label(u"标签7"_s, QString(), {28, 186, pathWidth, 36});
     path->setTextFormat(Qt::PlainText); // a folder name is never markup
     path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     path->setText(inTwoLines(folder, path->fontMetrics(), pathWidth));

@@ -18,9 +18,15 @@ CommandLine refused(const QString &error)
     return line;
 }
 
-QString shownOption(const QString &name)
+// The option as it was typed, one dash or two, without its value.
+QString shownOption(const QString &name, const QStringList &arguments)
 {
-    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+    for (const QString &argument : arguments.mid(1)) {
+        const QString option = argument.section(u'=', 0, 0);
+        if (option == u'-' + name || option == u"--"_s + name)
+            return option;
+    }
+    return u"--"_s + name;
 }
 
 // QCommandLineParser says what went wrong only in an English sentence; the
@@ -32,7 +38,7 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
     if (!unknown.isEmpty()) {
         QStringList shown;
         for (const QString &name : unknown)
-            shown.append(shownOption(name));
+            shown.append(shownOption(name, arguments));
         return u"未知选项：%1"_s.arg(shown.join(u"、"_s));
     }
     if (arguments.size() > 1 && arguments.last() == u"--data-dir"_s)
@@ -54,6 +60,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption dataDir(u"data-dir"_s, QString(), u"folder"_s);
     const QCommandLineOption userData(u"user-data"_s);
     QCommandLineParser parser;
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions({help, version, dataDir, userData});
 
     if (!parser.parse(arguments))

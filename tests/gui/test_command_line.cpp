@@ -96,6 +96,10 @@ void TestCommandLine::reading_data()
 
     QTest::newRow("unknown") << QStringList{u"--bogus"_s} << user << refuse << QString() << u"未知选项：--bogus"_s;
     QTest::newRow("unknown short") << QStringList{u"-x"_s} << user << refuse << QString() << u"未知选项：-x"_s;
+    QTest::newRow("unknown word with one dash")
+        << QStringList{u"-platform"_s, u"xcb"_s} << user << refuse << QString() << u"未知选项：-platform"_s;
+    QTest::newRow("two unknown") << QStringList{u"--bogus=1"_s, u"-q"_s} << user << refuse << QString()
+                                 << u"未知选项：--bogus、-q"_s;
     QTest::newRow("unknown beside help") << QStringList{u"--help"_s, u"--bogus"_s} << user << refuse << QString()
                                          << u"未知选项：--bogus"_s;
     QTest::newRow("folder missing") << QStringList{u"--data-dir"_s} << user << refuse << QString()
