@@ -40,7 +40,7 @@ QString inTwoLines(const QString &path, const QFontMetrics &metrics, int width)
 {
     setObjectName(u"关于窗口"_s);
     setWindowTitle(u"关于"_s);
-    // Taller than the product's own about box by the data folder lines below.
+    // The product's lines take the top 169 pixels; the data folder sits below them.
     setFixedSize(291, 230);
     setModal(true);
 

@@ -33,7 +33,7 @@ QString shownOption(const QString &name, const QStringList &arguments)
 // three ways it can fail here are told apart from what it parsed instead.
 QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
 {
-    static const QStringList flags{u"--help"_s, u"--version"_s, u"--user-data"_s};
+    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s};
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         QStringList shown;
@@ -44,9 +44,12 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
     if (arguments.size() > 1 && arguments.last() == u"--data-dir"_s)
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     for (const QString &argument : arguments.mid(1)) {
-        const QString name = argument.section(u'=', 0, 0);
-        if (argument.contains(u'=') && flags.contains(name))
-            return u"选项 %1 不带值"_s.arg(name);
+        const QString option = argument.section(u'=', 0, 0);
+        QString name = option;
+        while (name.startsWith(u'-'))
+            name.remove(0, 1);
+        if (argument.contains(u'=') && option.startsWith(u'-') && flags.contains(name))
+            return u"选项 %1 不带值"_s.arg(option);
     }
     return u"选项有误：%1"_s.arg(parser.errorText());
 }

@@ -108,6 +108,8 @@ void TestCommandLine::reading_data()
                                   << u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     QTest::newRow("value on a switch") << QStringList{u"--data-dir=/srv"_s, u"--user-data=yes"_s} << user << refuse
                                        << QString() << u"选项 --user-data 不带值"_s;
+    QTest::newRow("value on a one-dash switch")
+        << QStringList{u"-version=2"_s} << user << refuse << QString() << u"选项 -version 不带值"_s;
     QTest::newRow("two places") << QStringList{u"--user-data"_s, u"--data-dir"_s, u"/srv"_s} << user << refuse
                                 << QString() << u"--data-dir 和 --user-data 只能用一个"_s;
     QTest::newRow("two folders") << QStringList{u"--data-dir"_s, u"/a"_s, u"--data-dir"_s, u"/b"_s} << user << refuse
