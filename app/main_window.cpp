@@ -3,6 +3,7 @@
 #include "app/clock_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
+#include "query/core/query_mode.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -143,6 +145,17 @@ QString 主窗口::编辑框文字(const QString &control) const
 {
     const QLineEdit *box = m_form->view().edit(control);
     return box ? box->text() : QString();
+}
+
+void 主窗口::mousePressEvent(QMouseEvent *event)
+{
+    // Leaving shows another record: a pending change is settled first, and a
+    // record being entered is never replaced.
+    if (event->button() == Qt::RightButton && m_session.查询模式() && !m_session.editModes.正在新增()) {
+        m_form->确认保存修改();
+        query::离开查询模式(m_session);
+    }
+    QMainWindow::mousePressEvent(event);
 }
 
 void 主窗口::closeEvent(QCloseEvent *event)

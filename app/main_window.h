@@ -31,7 +31,7 @@ class 主窗口 : public QMainWindow, public session::MainView
 {
 public:
     explicit 主窗口(session::Session &session, WindowOpeners openers = WindowOpeners::standard(),
-                 QWidget *parent = nullptr);
+                    QWidget *parent = nullptr);
     ~主窗口() override;
 
     CommandActions &actions() { return *m_actions; }
@@ -61,6 +61,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A right-click on the window leaves query mode.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void buildStatusBar();

@@ -23,7 +23,12 @@ RecordEngine::~RecordEngine() = default;
 
 RecordFile *RecordEngine::currentFile() const
 {
-    const auto found = m_files.find(m_current);
+    return fileOf(m_current);
+}
+
+RecordFile *RecordEngine::fileOf(const QString &alias) const
+{
+    const auto found = m_files.find(alias);
     return found == m_files.end() ? nullptr : found->second.get();
 }
 
@@ -168,7 +173,18 @@ const RecordRow &RecordEngine::currentRow() const
 
 QVariant RecordEngine::readAt(int recordNumber, const QString &field) const
 {
-    const RecordFile *file = currentFile();
+    return readAt(m_current, recordNumber, field);
+}
+
+int RecordEngine::recordCountOf(const QString &alias) const
+{
+    const RecordFile *file = fileOf(alias);
+    return file ? file->recordCount() : 0;
+}
+
+QVariant RecordEngine::readAt(const QString &alias, int recordNumber, const QString &field) const
+{
+    const RecordFile *file = fileOf(alias);
     return file ? file->readAt(recordNumber, field) : QVariant();
 }
 
@@ -237,9 +253,31 @@ bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predica
         return fail(u"没有给出复制条件。"_s);
     if (RecordFile::isSameFile(newPath, file->path()))
         return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
-    // The older file is about to be replaced; a connection to it would keep reading the old one.
+    closeFilesAt(newPath);
+    QString error;
+    return file->copyMatching(newPath, predicate, &error) || fail(error);
+}
+
+bool RecordEngine::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    if (!predicate)
+        return fail(u"没有给出复制条件。"_s);
+    if (file->fieldPosition(field) < 0)
+        return fail(u"记录文件中没有字段“%1”。"_s.arg(field));
+    if (RecordFile::isSameFile(newPath, file->path()))
+        return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
+    closeFilesAt(newPath);
+    QString error;
+    return file->copyMatching(newPath, field, predicate, &error) || fail(error);
+}
+
+void RecordEngine::closeFilesAt(const QString &path)
+{
     for (auto it = m_files.begin(); it != m_files.end();) {
-        if (RecordFile::isSameFile(newPath, it->second->path())) {
+        if (RecordFile::isSameFile(path, it->second->path())) {
             if (m_current == it->first)
                 m_current.clear();
             it = m_files.erase(it);
@@ -247,8 +285,6 @@ bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predica
             ++it;
         }
     }
-    QString error;
-    return file->copyMatching(newPath, predicate, &error) || fail(error);
 }
 
 bool RecordEngine::appendFrom(const QString &path)

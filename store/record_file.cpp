@@ -78,7 +78,7 @@ QString scanSql(const FieldList &fields, bool fromId)
 {
     const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
     return u"SELECT kx_id, kx_source_id%1 FROM kx_records%2 ORDER BY kx_id"_s.arg(
-            columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
+        columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
 }
 
 // Parameter 1 is the source link, the fields follow from 2.
@@ -302,8 +302,8 @@ bool RecordFile::add(const QVariantList &values, QString *error)
 {
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QVariantList stored;
     for (qsizetype i = 0; i < m_fields->size(); ++i) {
         const auto value = values::toStored(m_fields->at(i), i < values.size() ? values.at(i) : QVariant(), error);
@@ -337,8 +337,8 @@ bool RecordFile::write(const QVariantList &values, QString *error)
         return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QList<std::optional<QVariant>> stored(m_fields->size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!values.at(i).isValid())
@@ -403,8 +403,8 @@ bool RecordFile::purge(QString *error)
     else if (wasPastEnd)
         m_position = m_ids.size() - 1;
     else
-        m_position = std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()),
-                              m_ids.size() - 1);
+        m_position =
+            std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()), m_ids.size() - 1);
     return true;
 }
 
@@ -515,6 +515,107 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
     return true;
 }
 
+bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+                              QString *error)
+{
+    std::vector<qint64> ids;
+    if (!matchingIds(field, predicate, &ids))
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), sqliteFailure(u"读取记录"_s)));
+    return copyIds(newPath, ids, error);
+}
+
+bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const
+{
+    const int fieldAt = fieldPosition(field);
+    if (fieldAt < 0)
+        return false;
+    const 字段定义 &definition = m_fields->at(fieldAt);
+    SqliteStatement scan(
+        m_db.handle(), u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
+    if (!scan.isValid())
+        return false;
+    size_t position = 0;
+    int rc = SQLITE_OK;
+    while ((rc = scan.step()) == SQLITE_ROW) {
+        const qint64 id = scan.columnInt64(0);
+        while (position < m_ids.size() && m_ids[position] < id)
+            ++position;
+        if (position >= m_ids.size())
+            break;
+        if (m_ids[position] != id)
+            continue; // added by someone else since this file was opened
+        if (predicate(values::read(definition, scan, 1)))
+            ids->push_back(id);
+    }
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    scan.reset();
+    return ok;
+}
+
+bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const
+{
+    const auto refuse = [&](const QString &reason) {
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+    };
+    if (isSameFile(newPath, m_path))
+        return refuse(u"不能复制到记录所在的文件本身。"_s);
+    const QFileInfo target(newPath);
+    if (!target.absoluteDir().exists())
+        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
+    if (target.isDir())
+        return refuse(u"这是一个文件夹。"_s);
+
+    ScratchFile scratch(newPath);
+    if (!scratch.isValid())
+        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
+    {
+        SqliteDatabase out;
+        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            return refuse(sqliteReason(rc, QString()));
+        // Nobody sees the scratch file before it is complete and synced, so a
+        // rollback journal would only add syncs: a failed copy drops the file.
+        out.exec("PRAGMA journal_mode = OFF");
+        QString detail;
+        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
+            return refuse(sqliteReason(out.errorCode(), detail));
+
+        SqliteTransaction transaction(out);
+        SqliteStatement insert(out.handle(), insertSql(*m_fields));
+        // Fields from column 2, as in a scan.
+        SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
+                                                  kx::columnList(*m_fields)));
+        if (!transaction.isActive() || !insert.isValid())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        if (!select.isValid())
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        for (const qint64 id : ids) {
+            select.bindInt64(1, id);
+            rc = select.step();
+            if (rc == SQLITE_ROW) {
+                insert.bindInt64(1, id);
+                for (qsizetype i = 0; i < m_fields->size(); ++i)
+                    insert.bindValue(int(i) + 2, select.columnValue(int(i) + 2));
+                const int inserted = insert.step();
+                insert.reset();
+                if (inserted != SQLITE_DONE) {
+                    select.reset();
+                    return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+                }
+            }
+            select.reset();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        }
+        if (!transaction.commit())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(true, &moveError))
+        return refuse(moveError);
+    return true;
+}
+
 bool RecordFile::appendFrom(const QString &path, QString *error)
 {
     const auto refuse = [&](const QString &reason) {
@@ -539,14 +640,14 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
 
     if (sourceFields.size() != m_fields->size())
         return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
-                              .arg(native(m_path))
-                              .arg(m_fields->size()));
+                          .arg(native(m_path))
+                          .arg(m_fields->size()));
     for (qsizetype i = 0; i < sourceFields.size(); ++i) {
         const 字段定义 &theirs = sourceFields.at(i);
         const 字段定义 &ours = m_fields->at(i);
         if (theirs.name != ours.name)
-            return refuse(u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name,
-                                                                                                 ours.name));
+            return refuse(
+                u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name, ours.name));
         if (theirs.type != ours.type)
             return refuse(u"字段“%1”的类型与当前记录文件不同。"_s.arg(ours.name));
     }
