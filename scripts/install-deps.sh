@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk
     poppler-utils
+    qt6-svg-dev desktop-file-utils
 )
 
 missing=()
