@@ -7,12 +7,14 @@
 #include "store/sqlite_statement.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -47,6 +49,7 @@ public:
 
     bool add(const QVariantList &values, QString *error);
     bool write(const QVariantList &values, QString *error);
+    bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error);
     void deleteCurrent();
     bool purge(QString *error);
     bool find(const Predicate &predicate);
@@ -72,6 +75,9 @@ private:
     int forEachRow(SqliteStatement &scan, size_t position,
                    const std::function<bool(const RecordRow &row)> &visit);
     void forgetRows() const;
+    // Values in field order as stored; an unset entry keeps the field's value.
+    bool toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const;
+    bool update(qint64 id, const QList<std::optional<QVariant>> &stored);
     bool fail(QString *error, const QString &message) const;
     QString sqliteFailure(const QString &action) const;
 
