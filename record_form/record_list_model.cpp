@@ -33,7 +33,8 @@ int RecordListModel::columnCount(const QModelIndex &parent) const
 
 QVariant RecordListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_count)
+    // The columns are narrow (a four-character name does not fit): the tip shows the whole value.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_count)
         return {};
     const Row *texts = row(index.row());
     if (!texts)

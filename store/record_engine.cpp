@@ -206,21 +206,46 @@ bool RecordEngine::write(const QVariantList &values)
     return file->write(values, &error) || fail(error);
 }
 
-bool RecordEngine::write(const QVariantMap &valuesByField)
+bool RecordEngine::inFieldOrder(const QVariantMap &valuesByField, QVariantList *values)
 {
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QVariantList values(file->fields().size());
+    const RecordFile *file = currentFile();
+    *values = QVariantList(file->fields().size());
     for (auto it = valuesByField.constBegin(); it != valuesByField.constEnd(); ++it) {
         const int position = file->fieldPosition(it.key());
         if (position < 0)
             return fail(u"记录文件“%1”中没有字段“%2”。"_s.arg(m_current, it.key()));
         // An invalid value would mean "keep"; a caller naming a field means to set it.
-        values[position] = it.value().isValid() ? it.value() : QVariant(QString());
+        (*values)[position] = it.value().isValid() ? it.value() : QVariant(QString());
     }
+    return true;
+}
+
+bool RecordEngine::write(const QVariantMap &valuesByField)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    QVariantList values;
+    if (!inFieldOrder(valuesByField, &values))
+        return false;
     QString error;
     return file->write(values, &error) || fail(error);
+}
+
+bool RecordEngine::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    QMap<int, QVariantList> records;
+    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
+        QVariantList values;
+        if (!inFieldOrder(it.value(), &values))
+            return false;
+        records.insert(it.key(), values);
+    }
+    QString error;
+    return file->writeRecords(records, &error) || fail(error);
 }
 
 void RecordEngine::deleteCurrent()

@@ -3,6 +3,7 @@
 #include "store/field_def.h"
 #include "store/record_row.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -76,9 +77,15 @@ public:
     bool add(const QVariantList &values);
     bool write(const QVariantList &values);
     bool write(const QVariantMap &valuesByField);
+    // Writes several records of the current file, keyed by record number, in
+    // one transaction: all of them or none. The cursor stays where it is.
+    bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
 
     QString lastError() const { return m_lastError; }
 
+    // Marks the current record; purge() removes the marked records for good,
+    // all or none. A failed purge drops the marks, so nothing is removed later
+    // that the caller was told had not been.
     void deleteCurrent();
     bool purge();
 
@@ -103,6 +110,8 @@ private:
     RecordFile *fileOf(const QString &alias) const;
     // A file about to be replaced: a connection to it would keep reading the old one.
     void closeFilesAt(const QString &path);
+    // The current file's values in field order; unnamed fields stay invalid ("keep").
+    bool inFieldOrder(const QVariantMap &valuesByField, QVariantList *values);
     bool fail(const QString &message);
 
     std::map<QString, std::unique_ptr<RecordFile>> m_files;

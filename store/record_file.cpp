@@ -331,35 +331,61 @@ bool RecordFile::add(const QVariantList &values, QString *error)
     return true;
 }
 
+bool RecordFile::toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const
+{
+    if (values.size() > m_fields->size())
+        return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
+                                   .arg(native(m_path))
+                                   .arg(m_fields->size()));
+    *stored = QList<std::optional<QVariant>>(m_fields->size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (!values.at(i).isValid())
+            continue;
+        (*stored)[i] = values::toStored(m_fields->at(i), values.at(i), error);
+        if (!(*stored)[i])
+            return false;
+    }
+    return true;
+}
+
+bool RecordFile::update(qint64 id, const QList<std::optional<QVariant>> &stored)
+{
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        m_update.bindInt64(int(2 * i + 1), stored.at(i) ? 1 : 0);
+        values::bind(m_update, int(2 * i + 2), stored.at(i).value_or(QVariant()));
+    }
+    m_update.bindInt64(int(2 * stored.size() + 1), id);
+    const int rc = m_update.step();
+    m_update.reset();
+    return rc == SQLITE_DONE;
+}
+
 bool RecordFile::write(const QVariantList &values, QString *error)
 {
     if (pastEnd())
         return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
-    if (values.size() > m_fields->size())
-        return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                               .arg(native(m_path))
-                               .arg(m_fields->size()));
-    QList<std::optional<QVariant>> stored(m_fields->size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (!values.at(i).isValid())
-            continue;
-        stored[i] = values::toStored(m_fields->at(i), values.at(i), error);
-        if (!stored[i])
+    return writeRecords({{recordNumber(), values}}, error);
+}
+
+bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error)
+{
+    QList<std::pair<qint64, QList<std::optional<QVariant>>>> updates;
+    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
+        if (it.key() < 1 || size_t(it.key()) > m_ids.size())
+            return fail(error, u"记录文件“%1”中没有第%2条记录，无法写入。"_s.arg(native(m_path)).arg(it.key()));
+        QList<std::optional<QVariant>> stored;
+        if (!toStored(it.value(), &stored, error))
             return false;
+        updates.append({m_ids[size_t(it.key() - 1)], stored});
     }
 
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"保存记录"_s));
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        m_update.bindInt64(int(2 * i + 1), stored.at(i) ? 1 : 0);
-        values::bind(m_update, int(2 * i + 2), stored.at(i).value_or(QVariant()));
+    for (const auto &[id, stored] : std::as_const(updates)) {
+        if (!update(id, stored))
+            return fail(error, sqliteFailure(u"保存记录"_s));
     }
-    m_update.bindInt64(int(2 * stored.size() + 1), m_ids[m_position]);
-    const int rc = m_update.step();
-    m_update.reset();
-    if (rc != SQLITE_DONE)
-        return fail(error, sqliteFailure(u"保存记录"_s));
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"保存记录"_s));
     forgetRows();
@@ -376,6 +402,9 @@ bool RecordFile::purge(QString *error)
 {
     if (m_marked.isEmpty())
         return true;
+    // Marks live only until this purge, whatever its outcome: a delete the
+    // caller was told had failed must not be carried out by a later purge.
+    const auto forgetMarks = qScopeGuard([this] { m_marked.clear(); });
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"删除记录"_s));
@@ -395,7 +424,6 @@ bool RecordFile::purge(QString *error)
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
-    m_marked.clear();
     forgetRows();
     // Stay on the same record, or on the one that took its place.
     if (m_ids.empty())

@@ -7,12 +7,14 @@
 #include "store/sqlite_statement.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -48,6 +50,7 @@ public:
 
     bool add(const QVariantList &values, QString *error);
     bool write(const QVariantList &values, QString *error);
+    bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error);
     void deleteCurrent();
     bool purge(QString *error);
     bool find(const Predicate &predicate);
@@ -77,6 +80,9 @@ private:
     bool matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const;
     // Writes a new file at newPath holding the records with those ids.
     bool copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const;
+    // Values in field order as stored; an unset entry keeps the field's value.
+    bool toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const;
+    bool update(qint64 id, const QList<std::optional<QVariant>> &stored);
     bool fail(QString *error, const QString &message) const;
     QString sqliteFailure(const QString &action) const;
 
