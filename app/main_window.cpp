@@ -97,8 +97,7 @@ bool 主窗口::撤消键确认(QAction *item)
 {
     if (item != m_actions->item(菜单项::撤消) || !m_form->有未保存的输入())
         return true;
-    return m_session.platform.messages.askYesNo(this, u"放弃对本记录所做的修改吗？"_s, u"询问"_s,
-                                                platform::Answer::No);
+    return m_session.platform.messages.askYesNo(this, u"放弃对本记录所做的修改吗？"_s, u"询问"_s, platform::Answer::No);
 }
 
 void 主窗口::buildStatusBar()

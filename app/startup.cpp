@@ -75,8 +75,8 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         return refuse(platform, hooks, lock.message());
 
     session::Session session(root, platform, store::AppSettings::load(root));
-    const store::DataFilesResult files = store::openDataFiles(
-        session.engine, root, platform.clock.now().date(), session.settings.初始密码);
+    const store::DataFilesResult files =
+        store::openDataFiles(session.engine, root, platform.clock.now().date(), session.settings.初始密码);
     if (!files.ok)
         return refuse(platform, hooks, files.message);
 

@@ -10,7 +10,6 @@ class Session;
 
 namespace app {
 
-
 // The windows and jobs the commands start, one function each. The main window
 // takes the standard set; a test hands in its own to see which one ran.
 struct WindowOpeners
@@ -20,8 +19,8 @@ struct WindowOpeners
     Opener 查询窗口;
     Opener 打印当前证明;
     Opener 报表打印预览;
-    Opener 默认模板窗口;   // toolbar 参数设置, 设置 > 参数设置
-    Opener 报表设置窗口;   // toolbar 报表设置, 报表 > 参数设置
+    Opener 默认模板窗口; // toolbar 参数设置, 设置 > 参数设置
+    Opener 报表设置窗口; // toolbar 报表设置, 报表 > 参数设置
     Opener 用户设置窗口;
     Opener 打印定位窗口;
     Opener 数据备份窗口;

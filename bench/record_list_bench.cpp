@@ -57,19 +57,21 @@ double median(std::vector<double> values)
 // Common surnames and given-name characters, so names look and measure like a real register.
 const QStringList &surnames()
 {
-    static const QStringList list = u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 "
-                                    "彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 "
-                                    "石 廖 贾 夏 韦 付 方 白 邹 孟 熊 秦 邱 江 尹 薛 闫 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 "
-                                    "万 钱 严 覃 武 戴 莫 孔 向 汤 欧阳 司马 上官"_s.split(u' ');
+    static const QStringList list =
+        u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 "
+        "彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 "
+        "石 廖 贾 夏 韦 付 方 白 邹 孟 熊 秦 邱 江 尹 薛 闫 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 "
+        "万 钱 严 覃 武 戴 莫 孔 向 汤 欧阳 司马 上官"_s.split(u' ');
     return list;
 }
 
 const QString &givenCharacters()
 {
-    static const QString characters = u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕彩春菊兰凤洁梅琳素云莲真环雪"
-                                      "荣爱妹霞香月莺媛艳瑞凡佳嘉琼勤珍贞莉桂娣叶璧璐娅琦晶妍茜秋珊莎锦黛青倩婷姣婉娴瑾颖露瑶怡婵雁蓓"
-                                      "纨仪荷丹蓉眉君琴蕊薇菁梦岚苑婕馨瑗琰韵融园艺咏卿聪澜纯毓悦昭冰爽琬茗羽希宁欣飘育滢馥筠柔竹霭凝"
-                                      "晓欢霄枫芸菲寒伊亚宜可姬舒影荔枝思丽浩宇轩然子涵博文一诺梓豪俊熙睿泽"_s;
+    static const QString characters =
+        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕彩春菊兰凤洁梅琳素云莲真环雪"
+        "荣爱妹霞香月莺媛艳瑞凡佳嘉琼勤珍贞莉桂娣叶璧璐娅琦晶妍茜秋珊莎锦黛青倩婷姣婉娴瑾颖露瑶怡婵雁蓓"
+        "纨仪荷丹蓉眉君琴蕊薇菁梦岚苑婕馨瑗琰韵融园艺咏卿聪澜纯毓悦昭冰爽琬茗羽希宁欣飘育滢馥筠柔竹霭凝"
+        "晓欢霄枫芸菲寒伊亚宜可姬舒影荔枝思丽浩宇轩然子涵博文一诺梓豪俊熙睿泽"_s;
     return characters;
 }
 
@@ -100,7 +102,7 @@ void writeBulkFile(store::RecordEngine &engine, const QString &path, const QDate
     for (qsizetype i = 0; i < fields.size(); ++i)
         parameters << u"?%1"_s.arg(i + 1);
     store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                       store::kx::columnList(fields), parameters.join(u", "_s)));
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
     if (!transaction.isActive() || !insert.isValid())
         fail(db.errorMessage());
 
@@ -140,8 +142,8 @@ public:
     {
         if (m_db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
             fail(m_db.errorMessage());
-        m_list = store::SqliteStatement(
-                m_db.handle(), u"SELECT \"新生儿姓名\", \"出生时间\" FROM kx_records ORDER BY kx_id"_s, true);
+        m_list = store::SqliteStatement(m_db.handle(),
+                                        u"SELECT \"新生儿姓名\", \"出生时间\" FROM kx_records ORDER BY kx_id"_s, true);
         m_one = store::SqliteStatement(m_db.handle(), u"SELECT * FROM kx_records WHERE kx_id = ?1"_s, true);
         m_ids = store::SqliteStatement(m_db.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s, true);
         if (!m_list.isValid() || !m_one.isValid() || !m_ids.isValid())
@@ -208,8 +210,8 @@ int main(int argc, char **argv)
     const QString bulkPath = context.dataFile(u"bulk.kx"_s);
     const QString registerPath = context.dataFile(u"sj.kx"_s);
     writeBulkFile(engine, bulkPath, today);
-    if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath)
-        || !engine.appendFrom(bulkPath))
+    if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath) ||
+        !engine.appendFrom(bulkPath))
         fail(engine.lastError());
     engine.first();
     if (engine.recordCount() != recordCount)

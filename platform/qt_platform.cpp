@@ -19,11 +19,16 @@ namespace {
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,16 +39,22 @@ public:
     Answer show(QWidget *parent, const Message &message) override
     {
         QMessageBox box(toQt(message.icon),
-                        message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title,
-                        message.text, QMessageBox::NoButton, parent);
+                        message.title.isEmpty() ? QApplication::applicationDisplayName() : message.title, message.text,
+                        QMessageBox::NoButton, parent);
         QPushButton *defaultButton = nullptr;
         QList<std::pair<QPushButton *, Answer>> buttons;
         for (Answer answer : message.buttons) {
             QPushButton *button = nullptr;
             switch (answer) {
-            case Answer::Ok: button = box.addButton(u"确定"_s, QMessageBox::AcceptRole); break;
-            case Answer::Yes: button = box.addButton(u"是(&Y)"_s, QMessageBox::YesRole); break;
-            case Answer::No: button = box.addButton(u"否(&N)"_s, QMessageBox::NoRole); break;
+            case Answer::Ok:
+                button = box.addButton(u"确定"_s, QMessageBox::AcceptRole);
+                break;
+            case Answer::Yes:
+                button = box.addButton(u"是(&Y)"_s, QMessageBox::YesRole);
+                break;
+            case Answer::No:
+                button = box.addButton(u"否(&N)"_s, QMessageBox::NoRole);
+                break;
             }
             buttons.append({button, answer});
             if (answer == message.defaultButton)
@@ -119,10 +130,10 @@ struct QtPlatform::Parts
 };
 
 QtPlatform::QtPlatform()
-    : m_parts(std::make_unique<Parts>())
-    , m_platform(std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts,
-                                                     m_parts->printers, m_parts->urls, m_parts->clock,
-                                                     m_parts->formPrinter}))
+    : m_parts(std::make_unique<Parts>()),
+      m_platform(
+          std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts, m_parts->printers,
+                                              m_parts->urls, m_parts->clock, m_parts->formPrinter}))
 {
 }
 

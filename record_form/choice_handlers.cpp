@@ -65,8 +65,7 @@ bool isBirthplaceButton(const QString &name)
 
 } // namespace
 
-ChoiceHandlers::ChoiceHandlers(RecordFormView &view, session::Session &session)
-    : m_view(view), m_session(session)
+ChoiceHandlers::ChoiceHandlers(RecordFormView &view, session::Session &session) : m_view(view), m_session(session)
 {
     for (QLineEdit *box : view.edits()) {
         const QString name = box->objectName();
@@ -111,8 +110,8 @@ void ChoiceHandlers::radioClicked(QRadioButton *button)
             enterModifyWhen(true);
         } else if (binding->field == u"性别"_s) {
             // Each sex button compares with the other sex, so an empty stored sex changes nothing.
-            const QString other = name == u"单选框1"_s ? m_view.radio(u"单选框2"_s)->text()
-                                                        : m_view.radio(u"单选框1"_s)->text();
+            const QString other =
+                name == u"单选框1"_s ? m_view.radio(u"单选框2"_s)->text() : m_view.radio(u"单选框1"_s)->text();
             enterModifyWhen(value == other);
         } else {
             enterModifyWhen(value != button->text());

@@ -31,8 +31,7 @@ FieldBinding digits(const QString &field)
     return {field, {field}, Show::Text, Save::Text, Input::Digits, {}, {}};
 }
 
-FieldBinding radios(const QString &field, const QStringList &buttons, const QString &fallback,
-                    const QString &unchecked)
+FieldBinding radios(const QString &field, const QStringList &buttons, const QString &fallback, const QString &unchecked)
 {
     return {field, buttons, Show::CaptionElse, Save::CheckedCaption, Input::None, fallback, unchecked};
 }
@@ -46,62 +45,62 @@ QList<FieldBinding> buildTable()
 {
     const QStringList stateLine = {u"标签1"_s, u"选择框1"_s};
     return {
-            text(u"出生证编号"_s),
-            text(u"新生儿姓名"_s),
-            radios(u"性别"_s, {u"单选框1"_s, u"单选框2"_s}, u"单选框1"_s, u"女"_s),
-            {u"出生时间"_s, {u"出生时间"_s}, Show::BirthTime, Save::DateTime, Input::DateTime, {}, {}},
-            text(u"出生孕周"_s),
-            radios(u"畸形"_s, {u"有"_s, u"无"_s}, u"有"_s, u"无"_s),
-            text(u"畸形种类"_s),
-            combo(u"分娩方式"_s, u"分娩方式"_s),
-            // A record saved with no button checked stores an empty text here.
-            radios(u"健康状况"_s, {u"单选框3"_s, u"单选框4"_s, u"单选框5"_s}, u"单选框3"_s, {}),
-            digits(u"体重"_s),
-            digits(u"身长"_s),
-            radios(u"计划生育"_s, {u"是"_s, u"否"_s}, u"否"_s, u"否"_s),
-            digits(u"孕次"_s),
-            digits(u"产次"_s),
-            combo(u"产时并发症"_s, u"组合框2"_s),
-            text(u"省"_s),
-            text(u"市"_s),
-            text(u"县"_s),
-            text(u"乡"_s),
-            {u"出生地点分类"_s,
-             {u"出生地点分类"_s, u"单选框6"_s, u"单选框7"_s, u"单选框8"_s, u"单选框9"_s},
-             Show::BirthplaceClass,
-             Save::Text,
-             Input::Text,
-             u"单选框9"_s,
-             {}},
-            text(u"母亲姓名"_s),
-            digits(u"母亲年龄"_s),
-            text(u"母亲国籍"_s),
-            text(u"母亲民族"_s),
-            text(u"母亲身份证号"_s, u"母亲身份证"_s),
-            combo(u"母亲文化程度"_s, u"组合框3"_s),
-            text(u"母亲职业"_s),
-            text(u"母亲工作单位"_s),
-            text(u"父亲姓名"_s),
-            digits(u"父亲年龄"_s),
-            text(u"父亲国籍"_s),
-            text(u"父亲民族"_s),
-            text(u"父亲身份证号"_s, u"父亲身份证"_s),
-            combo(u"父亲文化程度"_s, u"组合框4"_s),
-            text(u"父亲职业"_s),
-            text(u"父亲工作单位"_s),
-            text(u"接生机构名称"_s),
-            {u"签发日期"_s, {u"签发日期"_s}, Show::DateTime, Save::DateTime, Input::DateTime, {}, {}},
-            combo(u"血型"_s, u"血型"_s),
-            text(u"出生医院"_s),
-            text(u"家庭住址"_s),
-            combo(u"胎方位"_s, u"组合框1"_s),
-            text(u"户籍地址"_s),
-            text(u"出生编号"_s),
-            {u"该记录操作员"_s, stateLine, Show::StateLine, Save::Operator, Input::None, {}, {}},
-            {u"是否作废"_s, stateLine, Show::StateLine, Save::Voided, Input::None, {}, {}},
-            text(u"备注"_s),
-            // Any value outside the list counts as "其它".
-            {u"胞胎"_s, {u"胞胎"_s}, Show::ItemElse, Save::SelectedItem, Input::None, u"其它"_s, {}},
+        text(u"出生证编号"_s),
+        text(u"新生儿姓名"_s),
+        radios(u"性别"_s, {u"单选框1"_s, u"单选框2"_s}, u"单选框1"_s, u"女"_s),
+        {u"出生时间"_s, {u"出生时间"_s}, Show::BirthTime, Save::DateTime, Input::DateTime, {}, {}},
+        text(u"出生孕周"_s),
+        radios(u"畸形"_s, {u"有"_s, u"无"_s}, u"有"_s, u"无"_s),
+        text(u"畸形种类"_s),
+        combo(u"分娩方式"_s, u"分娩方式"_s),
+        // A record saved with no button checked stores an empty text here.
+        radios(u"健康状况"_s, {u"单选框3"_s, u"单选框4"_s, u"单选框5"_s}, u"单选框3"_s, {}),
+        digits(u"体重"_s),
+        digits(u"身长"_s),
+        radios(u"计划生育"_s, {u"是"_s, u"否"_s}, u"否"_s, u"否"_s),
+        digits(u"孕次"_s),
+        digits(u"产次"_s),
+        combo(u"产时并发症"_s, u"组合框2"_s),
+        text(u"省"_s),
+        text(u"市"_s),
+        text(u"县"_s),
+        text(u"乡"_s),
+        {u"出生地点分类"_s,
+         {u"出生地点分类"_s, u"单选框6"_s, u"单选框7"_s, u"单选框8"_s, u"单选框9"_s},
+         Show::BirthplaceClass,
+         Save::Text,
+         Input::Text,
+         u"单选框9"_s,
+         {}},
+        text(u"母亲姓名"_s),
+        digits(u"母亲年龄"_s),
+        text(u"母亲国籍"_s),
+        text(u"母亲民族"_s),
+        text(u"母亲身份证号"_s, u"母亲身份证"_s),
+        combo(u"母亲文化程度"_s, u"组合框3"_s),
+        text(u"母亲职业"_s),
+        text(u"母亲工作单位"_s),
+        text(u"父亲姓名"_s),
+        digits(u"父亲年龄"_s),
+        text(u"父亲国籍"_s),
+        text(u"父亲民族"_s),
+        text(u"父亲身份证号"_s, u"父亲身份证"_s),
+        combo(u"父亲文化程度"_s, u"组合框4"_s),
+        text(u"父亲职业"_s),
+        text(u"父亲工作单位"_s),
+        text(u"接生机构名称"_s),
+        {u"签发日期"_s, {u"签发日期"_s}, Show::DateTime, Save::DateTime, Input::DateTime, {}, {}},
+        combo(u"血型"_s, u"血型"_s),
+        text(u"出生医院"_s),
+        text(u"家庭住址"_s),
+        combo(u"胎方位"_s, u"组合框1"_s),
+        text(u"户籍地址"_s),
+        text(u"出生编号"_s),
+        {u"该记录操作员"_s, stateLine, Show::StateLine, Save::Operator, Input::None, {}, {}},
+        {u"是否作废"_s, stateLine, Show::StateLine, Save::Voided, Input::None, {}, {}},
+        text(u"备注"_s),
+        // Any value outside the list counts as "其它".
+        {u"胞胎"_s, {u"胞胎"_s}, Show::ItemElse, Save::SelectedItem, Input::None, u"其它"_s, {}},
     };
 }
 
@@ -152,7 +151,8 @@ void FieldBindings::installValidators()
         if (field == fields.cend())
             continue;
         QLineEdit *edit = m_view.edit(binding.controls.first());
-        auto *validator = new platform::GbkWidthValidator(edit, binding.field, field->width, binding.input == Input::Digits);
+        auto *validator =
+            new platform::GbkWidthValidator(edit, binding.field, field->width, binding.input == Input::Digits);
         edit->setValidator(validator);
         QObject::connect(validator, &platform::GbkWidthValidator::refused, &m_view, &RecordFormView::inputRefused);
     }

@@ -55,8 +55,7 @@ struct RecordForm::Private
 
 bool RecordForm::Private::可以保存(session::SaveKind kind)
 {
-    const auto refusal =
-        session::保存检查(kind, [this](const QString &field) { return view->edit(field)->text(); });
+    const auto refusal = session::保存检查(kind, [this](const QString &field) { return view->edit(field)->text(); });
     if (!refusal)
         return true;
     messages().tell(view, refusal->text, refusal->title, refusal->icon);
@@ -109,8 +108,8 @@ void RecordForm::刷新记录列表()
 void RecordForm::更新记录计数()
 {
     const auto &engine = d->engine();
-    emit recordCounterChanged(u" 记录数："_s + QString::number(engine.recordNumber()) + u'/'
-                         + QString::number(engine.recordCount()));
+    emit recordCounterChanged(u" 记录数："_s + QString::number(engine.recordNumber()) + u'/' +
+                              QString::number(engine.recordCount()));
 }
 
 void RecordForm::显示返回记录()
@@ -134,26 +133,30 @@ void RecordForm::更新记录总数提示()
 
 void RecordForm::首记录()
 {
-    移动(u"已到首记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
-         [](store::RecordEngine &e) { e.first(); });
+    移动(
+        u"已到首记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
+        [](store::RecordEngine &e) { e.first(); });
 }
 
 void RecordForm::尾记录()
 {
-    移动(u"已到尾记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
-         [](store::RecordEngine &e) { e.last(); });
+    移动(
+        u"已到尾记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
+        [](store::RecordEngine &e) { e.last(); });
 }
 
 void RecordForm::上一记录()
 {
-    移动(u"前面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
-         [](store::RecordEngine &e) { e.moveTo(e.recordNumber() - 1); });
+    移动(
+        u"前面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
+        [](store::RecordEngine &e) { e.moveTo(e.recordNumber() - 1); });
 }
 
 void RecordForm::下一记录()
 {
-    移动(u"后面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
-         [](store::RecordEngine &e) { e.moveTo(e.recordNumber() + 1); });
+    移动(
+        u"后面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
+        [](store::RecordEngine &e) { e.moveTo(e.recordNumber() + 1); });
 }
 
 void RecordForm::移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
@@ -179,8 +182,7 @@ void RecordForm::列表项单击()
     // Picking another record drops the new one; a whole certificate typed so
     // far is not thrown away on one stray click without the clerk agreeing.
     if (d->editModes().正在新增()) {
-        if (!d->messages().askYesNo(this, u"新增的记录还没有保存，确实要放弃吗？"_s, u"询问"_s,
-                                                   Answer::No))
+        if (!d->messages().askYesNo(this, u"新增的记录还没有保存，确实要放弃吗？"_s, u"询问"_s, Answer::No))
             return;
         撤消编辑();
     }
@@ -241,10 +243,10 @@ void RecordForm::开始新增()
     d->session.返回记录号 = engine.recordNumber();
 
     static const QStringList emptied{
-            u"出生证编号"_s, u"新生儿姓名"_s, u"出生时间"_s,   u"出生孕周"_s,     u"体重"_s,         u"身长"_s,
-            u"母亲姓名"_s,   u"母亲年龄"_s,   u"母亲身份证"_s, u"父亲姓名"_s,     u"父亲年龄"_s,     u"父亲身份证"_s,
-            u"产次"_s,       u"孕次"_s,       u"母亲工作单位"_s, u"父亲工作单位"_s, u"母亲职业"_s,     u"父亲职业"_s,
-            u"出生医院"_s,   u"家庭住址"_s,   u"户籍地址"_s,   u"出生编号"_s,     u"备注"_s,
+        u"出生证编号"_s, u"新生儿姓名"_s, u"出生时间"_s,     u"出生孕周"_s,     u"体重"_s,     u"身长"_s,
+        u"母亲姓名"_s,   u"母亲年龄"_s,   u"母亲身份证"_s,   u"父亲姓名"_s,     u"父亲年龄"_s, u"父亲身份证"_s,
+        u"产次"_s,       u"孕次"_s,       u"母亲工作单位"_s, u"父亲工作单位"_s, u"母亲职业"_s, u"父亲职业"_s,
+        u"出生医院"_s,   u"家庭住址"_s,   u"户籍地址"_s,     u"出生编号"_s,     u"备注"_s,
     };
     for (const QString &name : emptied)
         view.edit(name)->clear();
@@ -269,7 +271,7 @@ void RecordForm::开始新增()
 
     const QString placeClass = 模板.text(u"出生地点分类"_s);
     static const QList<std::pair<QString, QString>> fixedClasses{
-            {u"医院"_s, u"单选框6"_s}, {u"妇幼保健院"_s, u"单选框7"_s}, {u"家庭"_s, u"单选框8"_s}};
+        {u"医院"_s, u"单选框6"_s}, {u"妇幼保健院"_s, u"单选框7"_s}, {u"家庭"_s, u"单选框8"_s}};
     QString chosen = u"单选框9"_s;
     for (const auto &[caption, button] : fixedClasses) {
         if (placeClass == caption)
@@ -388,8 +390,8 @@ void RecordForm::删除当前记录()
             messages.tell(this, u"对不起，您无权删除！"_s);
             return;
         }
-        const platform::Message question{u"你真的要删除当前记录吗？"_s, u"询问"_s, Icon::Question,
-                                         {Answer::Yes, Answer::No}, Answer::No};
+        const platform::Message question{
+            u"你真的要删除当前记录吗？"_s, u"询问"_s, Icon::Question, {Answer::Yes, Answer::No}, Answer::No};
         if (messages.show(this, question) != Answer::Yes)
             return;
         engine.deleteCurrent();

@@ -26,7 +26,7 @@ constexpr int rowHeight = 22;
 constexpr int rowWidth = 520;
 constexpr int leftMargin = 8;
 constexpr int firstLabelWidth = 60; // the four-character labels that open most rows
-constexpr int gap = 6;               // between one labelled control and the next label
+constexpr int gap = 6;              // between one labelled control and the next label
 
 const QStringList 文化程度 = {u"大学"_s, u"高中"_s, u"初中"_s, u"小学"_s, u"文盲"_s, u"其它"_s};
 
@@ -94,8 +94,7 @@ public:
     }
 
 private:
-    template<typename W>
-    W *add(W *widget)
+    template <typename W> W *add(W *widget)
     {
         widget->setFixedHeight(rowHeight);
         m_layout->addWidget(widget);
@@ -147,44 +146,72 @@ void RecordFormView::build新生儿情况()
     const int step = rowHeight + 3;
     int y = top;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"出生编号："_s).edit(u"出生编号"_s, 100)
-            .label(u"　新生儿姓名："_s).edit(u"新生儿姓名"_s, 100)
-            .label(u"性别："_s).radio(u"单选框1"_s, u"男"_s).radio(u"单选框2"_s, u"女"_s)
-            .stretch();
+        .first(u"出生编号："_s)
+        .edit(u"出生编号"_s, 100)
+        .label(u"　新生儿姓名："_s)
+        .edit(u"新生儿姓名"_s, 100)
+        .label(u"性别："_s)
+        .radio(u"单选框1"_s, u"男"_s)
+        .radio(u"单选框2"_s, u"女"_s)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"出生时间："_s).edit(u"出生时间"_s, 184)
-            .label(u"　　出生孕周："_s).edit(u"出生孕周"_s, 36).unit(u"周"_s)
-            .label(u"畸形："_s).radio(u"有"_s, u"有"_s).radio(u"无"_s, u"无"_s)
-            .stretch();
+        .first(u"出生时间："_s)
+        .edit(u"出生时间"_s, 184)
+        .label(u"　　出生孕周："_s)
+        .edit(u"出生孕周"_s, 36)
+        .unit(u"周"_s)
+        .label(u"畸形："_s)
+        .radio(u"有"_s, u"有"_s)
+        .radio(u"无"_s, u"无"_s)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"畸形种类："_s).edit(u"畸形种类"_s, 100)
-            .label(u"血型："_s).combo(u"血型"_s, 66)
-            .label(u"　　健康状况："_s)
-            .radio(u"单选框3"_s, u"良好"_s).radio(u"单选框4"_s, u"一般"_s).radio(u"单选框5"_s, u"差"_s)
-            .stretch();
+        .first(u"畸形种类："_s)
+        .edit(u"畸形种类"_s, 100)
+        .label(u"血型："_s)
+        .combo(u"血型"_s, 66)
+        .label(u"　　健康状况："_s)
+        .radio(u"单选框3"_s, u"良好"_s)
+        .radio(u"单选框4"_s, u"一般"_s)
+        .radio(u"单选框5"_s, u"差"_s)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"体重："_s).edit(u"体重"_s, 48).unit(u"克"_s)
-            .label(u"身长："_s).edit(u"身长"_s, 40).unit(u"公分"_s)
-            .label(u"胎方位："_s).combo(u"组合框1"_s, 52)
-            .stretch();
+        .first(u"体重："_s)
+        .edit(u"体重"_s, 48)
+        .unit(u"克"_s)
+        .label(u"身长："_s)
+        .edit(u"身长"_s, 40)
+        .unit(u"公分"_s)
+        .label(u"胎方位："_s)
+        .combo(u"组合框1"_s, 52)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"出生地："_s)
-            .edit(u"省"_s, 80).unit(u"省"_s).space(gap)
-            .edit(u"市"_s, 80).unit(u"市"_s).space(gap)
-            .edit(u"县"_s, 80).unit(u"县（区）"_s).space(gap)
-            .edit(u"乡"_s, 80).unit(u"乡(镇)"_s)
-            .stretch();
+        .first(u"出生地："_s)
+        .edit(u"省"_s, 80)
+        .unit(u"省"_s)
+        .space(gap)
+        .edit(u"市"_s, 80)
+        .unit(u"市"_s)
+        .space(gap)
+        .edit(u"县"_s, 80)
+        .unit(u"县（区）"_s)
+        .space(gap)
+        .edit(u"乡"_s, 80)
+        .unit(u"乡(镇)"_s)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .label(u"出生地点分类："_s)
-            .radio(u"单选框6"_s, u"医院"_s).radio(u"单选框7"_s, u"妇幼保健院"_s)
-            .radio(u"单选框8"_s, u"家庭"_s).radio(u"单选框9"_s, u"其它"_s)
-            .space(4).edit(u"出生地点分类"_s, 150)
-            .stretch();
+        .label(u"出生地点分类："_s)
+        .radio(u"单选框6"_s, u"医院"_s)
+        .radio(u"单选框7"_s, u"妇幼保健院"_s)
+        .radio(u"单选框8"_s, u"家庭"_s)
+        .radio(u"单选框9"_s, u"其它"_s)
+        .space(4)
+        .edit(u"出生地点分类"_s, 150)
+        .stretch();
 
     // The record state line sits on the frame's top line, to the right of the
     // title, like a second title of the box.
@@ -208,10 +235,10 @@ void RecordFormView::build新生儿情况()
         w->setBackgroundRole(QPalette::Window);
     }
 
-    FormRadioButton::makeGroup({static_cast<FormRadioButton *>(radio(u"单选框1"_s)),
-                                static_cast<FormRadioButton *>(radio(u"单选框2"_s))});
     FormRadioButton::makeGroup(
-            {static_cast<FormRadioButton *>(radio(u"有"_s)), static_cast<FormRadioButton *>(radio(u"无"_s))});
+        {static_cast<FormRadioButton *>(radio(u"单选框1"_s)), static_cast<FormRadioButton *>(radio(u"单选框2"_s))});
+    FormRadioButton::makeGroup(
+        {static_cast<FormRadioButton *>(radio(u"有"_s)), static_cast<FormRadioButton *>(radio(u"无"_s))});
     FormRadioButton::makeGroup({static_cast<FormRadioButton *>(radio(u"单选框3"_s)),
                                 static_cast<FormRadioButton *>(radio(u"单选框4"_s)),
                                 static_cast<FormRadioButton *>(radio(u"单选框5"_s))});
@@ -236,38 +263,58 @@ void RecordFormView::build家庭情况()
     for (const QString &parent : {u"父亲"_s, u"母亲"_s}) {
         const QString 文化程度框 = parent == u"父亲"_s ? u"组合框4"_s : u"组合框3"_s;
         Row(*this, box, leftMargin, y, rowWidth)
-                .first(parent + u"姓名："_s).edit(parent + u"姓名"_s, 76)
-                .label(u"年龄："_s).edit(parent + u"年龄"_s, 28).unit(u"岁"_s)
-                .label(u"国籍："_s).edit(parent + u"国籍"_s, 46)
-                .label(u"民族："_s).edit(parent + u"民族"_s, 46)
-                .label(u"文化程度："_s).combo(文化程度框, 58)
-                .stretch();
+            .first(parent + u"姓名："_s)
+            .edit(parent + u"姓名"_s, 76)
+            .label(u"年龄："_s)
+            .edit(parent + u"年龄"_s, 28)
+            .unit(u"岁"_s)
+            .label(u"国籍："_s)
+            .edit(parent + u"国籍"_s, 46)
+            .label(u"民族："_s)
+            .edit(parent + u"民族"_s, 46)
+            .label(u"文化程度："_s)
+            .combo(文化程度框, 58)
+            .stretch();
         y += step;
         Row(*this, box, leftMargin, y, rowWidth)
-                .first(u"职业："_s).edit(parent + u"职业"_s, 94)
-                .label(u"身份证号："_s).edit(parent + u"身份证"_s, 150)
-                .label(u"工作单位："_s).edit(parent + u"工作单位"_s);
+            .first(u"职业："_s)
+            .edit(parent + u"职业"_s, 94)
+            .label(u"身份证号："_s)
+            .edit(parent + u"身份证"_s, 150)
+            .label(u"工作单位："_s)
+            .edit(parent + u"工作单位"_s);
         y += step;
     }
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"计划生育："_s).radio(u"是"_s, u"是"_s).radio(u"否"_s, u"否"_s)
-            .label(u"孕次："_s).edit(u"孕次"_s, 26)
-            .label(u"产次："_s).edit(u"产次"_s, 26)
-            .label(u"胞胎："_s).combo(u"胞胎"_s, 60)
-            .label(u"分娩方式："_s).combo(u"分娩方式"_s, 72)
-            .stretch();
+        .first(u"计划生育："_s)
+        .radio(u"是"_s, u"是"_s)
+        .radio(u"否"_s, u"否"_s)
+        .label(u"孕次："_s)
+        .edit(u"孕次"_s, 26)
+        .label(u"产次："_s)
+        .edit(u"产次"_s, 26)
+        .label(u"胞胎："_s)
+        .combo(u"胞胎"_s, 60)
+        .label(u"分娩方式："_s)
+        .combo(u"分娩方式"_s, 72)
+        .stretch();
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .label(u"产时并发症："_s).combo(u"组合框2"_s, 86)
-            .label(u"出生医院："_s).edit(u"出生医院"_s, 136)
-            .label(u"户籍地址："_s).edit(u"户籍地址"_s);
+        .label(u"产时并发症："_s)
+        .combo(u"组合框2"_s, 86)
+        .label(u"出生医院："_s)
+        .edit(u"出生医院"_s, 136)
+        .label(u"户籍地址："_s)
+        .edit(u"户籍地址"_s);
     y += step;
     Row(*this, box, leftMargin, y, rowWidth)
-            .first(u"家庭住址："_s).edit(u"家庭住址"_s)
-            .label(u"出生证明编号："_s).edit(u"出生证编号"_s, 136);
+        .first(u"家庭住址："_s)
+        .edit(u"家庭住址"_s)
+        .label(u"出生证明编号："_s)
+        .edit(u"出生证编号"_s, 136);
 
     FormRadioButton::makeGroup(
-            {static_cast<FormRadioButton *>(radio(u"是"_s)), static_cast<FormRadioButton *>(radio(u"否"_s))});
+        {static_cast<FormRadioButton *>(radio(u"是"_s)), static_cast<FormRadioButton *>(radio(u"否"_s))});
 }
 
 void RecordFormView::build备注()
@@ -287,8 +334,10 @@ void RecordFormView::build发证机构()
     m_groups.insert(box->title(), box);
     const int left = box->titleRect().right() + 8;
     Row(*this, box, left, 12, box->width() - left - leftMargin)
-            .label(u"接生机构名称："_s).edit(u"接生机构名称"_s)
-            .label(u"签发日期："_s).edit(u"签发日期"_s, 184);
+        .label(u"接生机构名称："_s)
+        .edit(u"接生机构名称"_s)
+        .label(u"签发日期："_s)
+        .edit(u"签发日期"_s, 184);
 }
 
 void RecordFormView::build记录列表()
@@ -333,17 +382,15 @@ void RecordFormView::setKeyboardOrder()
 
 QStringList RecordFormView::tabOrder()
 {
-    return {u"出生编号"_s,     u"出生地点分类"_s, u"新生儿姓名"_s,   u"单选框1"_s,     u"单选框2"_s,
-            u"出生时间"_s,     u"出生孕周"_s,     u"有"_s,           u"无"_s,          u"畸形种类"_s,
-            u"血型"_s,         u"单选框3"_s,      u"单选框4"_s,      u"单选框5"_s,     u"体重"_s,
-            u"身长"_s,         u"组合框1"_s,      u"省"_s,           u"市"_s,          u"县"_s,
-            u"乡"_s,           u"父亲姓名"_s,     u"父亲年龄"_s,     u"父亲国籍"_s,    u"父亲民族"_s,
-            u"组合框4"_s,      u"父亲职业"_s,     u"父亲身份证"_s,   u"父亲工作单位"_s, u"母亲姓名"_s,
-            u"母亲年龄"_s,     u"母亲国籍"_s,     u"母亲民族"_s,     u"组合框3"_s,     u"母亲职业"_s,
-            u"母亲身份证"_s,   u"母亲工作单位"_s, u"是"_s,           u"否"_s,          u"孕次"_s,
-            u"产次"_s,         u"胞胎"_s,         u"分娩方式"_s,     u"组合框2"_s,     u"出生医院"_s,
-            u"户籍地址"_s,     u"家庭住址"_s,     u"出生证编号"_s,   u"备注"_s,        u"接生机构名称"_s,
-            u"签发日期"_s};
+    return {u"出生编号"_s,     u"出生地点分类"_s, u"新生儿姓名"_s, u"单选框1"_s,    u"单选框2"_s,      u"出生时间"_s,
+            u"出生孕周"_s,     u"有"_s,           u"无"_s,         u"畸形种类"_s,   u"血型"_s,         u"单选框3"_s,
+            u"单选框4"_s,      u"单选框5"_s,      u"体重"_s,       u"身长"_s,       u"组合框1"_s,      u"省"_s,
+            u"市"_s,           u"县"_s,           u"乡"_s,         u"父亲姓名"_s,   u"父亲年龄"_s,     u"父亲国籍"_s,
+            u"父亲民族"_s,     u"组合框4"_s,      u"父亲职业"_s,   u"父亲身份证"_s, u"父亲工作单位"_s, u"母亲姓名"_s,
+            u"母亲年龄"_s,     u"母亲国籍"_s,     u"母亲民族"_s,   u"组合框3"_s,    u"母亲职业"_s,     u"母亲身份证"_s,
+            u"母亲工作单位"_s, u"是"_s,           u"否"_s,         u"孕次"_s,       u"产次"_s,         u"胞胎"_s,
+            u"分娩方式"_s,     u"组合框2"_s,      u"出生医院"_s,   u"户籍地址"_s,   u"家庭住址"_s,     u"出生证编号"_s,
+            u"备注"_s,         u"接生机构名称"_s, u"签发日期"_s};
 }
 
 QStringList RecordFormView::comboItems(const QString &name)

@@ -27,22 +27,22 @@ class RecordFormView : public QWidget
 public:
     explicit RecordFormView(QWidget *parent = nullptr);
 
-    QLineEdit *edit(const QString &name) const;       // e.g. u"母亲身份证"_s, u"出生时间"_s, u"备注"_s
-    QRadioButton *radio(const QString &name) const;   // e.g. u"单选框1"_s, u"有"_s
-    QComboBox *combo(const QString &name) const;      // e.g. u"组合框1"_s, u"胞胎"_s
-    QList<QLineEdit *> edits() const;                 // every edit box of the form
-    QList<QRadioButton *> radios() const;             // every radio button of the form
-    QList<QComboBox *> combos() const;                // every combo box of the form
-    QGroupBox *groupBox(const QString &title) const;  // "新生儿情况", "家庭情况", "备注", "发证机构", "记录列表"
+    QLineEdit *edit(const QString &name) const;     // e.g. u"母亲身份证"_s, u"出生时间"_s, u"备注"_s
+    QRadioButton *radio(const QString &name) const; // e.g. u"单选框1"_s, u"有"_s
+    QComboBox *combo(const QString &name) const;    // e.g. u"组合框1"_s, u"胞胎"_s
+    QList<QLineEdit *> edits() const;               // every edit box of the form
+    QList<QRadioButton *> radios() const;           // every radio button of the form
+    QList<QComboBox *> combos() const;              // every combo box of the form
+    QGroupBox *groupBox(const QString &title) const; // "新生儿情况", "家庭情况", "备注", "发证机构", "记录列表"
 
     // The fixed items a combo box offers, in list order.
     static QStringList comboItems(const QString &name);
     // The controls in keyboard order; birthplace buttons, which are no Tab stops, excluded.
     static QStringList tabOrder();
 
-    QLabel *标签1 = nullptr;       // record state line
-    QCheckBox *选择框1 = nullptr;  // "该记录作废"
-    QLabel *提示3 = nullptr;       // "共有…条记录！"
+    QLabel *标签1 = nullptr;      // record state line
+    QCheckBox *选择框1 = nullptr; // "该记录作废"
+    QLabel *提示3 = nullptr;      // "共有…条记录！"
     QTreeView *超级列表框1 = nullptr;
 
 signals:

@@ -5,7 +5,9 @@
 
 namespace record_form {
 
-SelectAllOnFocus::SelectAllOnFocus(QObject *parent) : QObject(parent) {}
+SelectAllOnFocus::SelectAllOnFocus(QObject *parent) : QObject(parent)
+{
+}
 
 void SelectAllOnFocus::watch(QLineEdit *edit)
 {

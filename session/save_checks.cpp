@@ -16,8 +16,8 @@ std::optional<SaveRefusal> 日期检查(const std::function<QString(const QStrin
 {
     for (const QString &field : {u"出生时间"_s, u"签发日期"_s}) {
         const QString text = typed(field);
-        if (text.isEmpty() || text == store::dates::dateTimeText(store::dates::unset())
-            || !store::dates::isUnset(store::dates::parse(text)))
+        if (text.isEmpty() || text == store::dates::dateTimeText(store::dates::unset()) ||
+            !store::dates::isUnset(store::dates::parse(text)))
             continue;
         return SaveRefusal{field + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s, u"错误"_s,
                            platform::Icon::Error, field};

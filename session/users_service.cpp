@@ -47,7 +47,7 @@ std::optional<UsersService::用户> UsersService::查找(const QString &name) co
     if (!engine.find([&name](const store::RecordRow &row) { return row.text(字段用户名) == name; }))
         return std::nullopt;
     return 用户{engine.recordId(), engine.readText(字段用户名), engine.readText(字段类型),
-              engine.readText(字段提示问题)};
+                engine.readText(字段提示问题)};
 }
 
 bool UsersService::核对密码(const 用户 &user, const QString &typed)

@@ -152,10 +152,10 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             if (file.name == u"yh.kx"_s) {
                 QString problem;
                 if (!hashPlainSecrets(engine, &problem))
-                    return fail(withDetail(
-                        u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
-                        u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
-                        problem));
+                    return fail(
+                        withDetail(u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
+                                   u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
+                                   problem));
             }
             continue;
         }

@@ -19,8 +19,7 @@ struct DataFilesResult
     QString message; // for the clerk (Chinese), empty when ok
 };
 
-DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today,
-                              const QString &初始密码);
+DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today, const QString &初始密码);
 
 QString dataDir(const QString &root);                       // <root>/data
 QString dataFile(const QString &root, const QString &name); // <root>/data/<name>

@@ -84,8 +84,8 @@ std::optional<QVariant> toStored(const 字段定义 &field, const QVariant &valu
         const std::optional<qint64> whole = wholeNumber(value);
         if (!whole || *whole < std::numeric_limits<qint32>::min() || *whole > std::numeric_limits<qint32>::max()) {
             if (error)
-                *error = u"“%1”只能存-2147483648到2147483647之间的整数，输入的是“%2”。"_s.arg(field.name,
-                                                                                            value.toString());
+                *error =
+                    u"“%1”只能存-2147483648到2147483647之间的整数，输入的是“%2”。"_s.arg(field.name, value.toString());
             return std::nullopt;
         }
         return QVariant(*whole);

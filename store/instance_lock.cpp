@@ -68,9 +68,10 @@ bool InstanceLock::tryLock()
         // A lock left by a crash is cleared by deleting it, which a folder
         // that cannot be written refuses: that is no second copy.
         if (!QFileInfo(dir).isWritable() && !holderMayBeRunning(*m_lock))
-            m_message = u"数据文件夹“%1”不能写入，上次运行没有正常结束时留下的锁文件因此无法清除，程序不能启动。"
-                        u"请让当前用户可以写入该文件夹（检查文件夹的权限，或它是否在只读的磁盘上），然后重新启动本系统。"_s
-                                .arg(shownDir);
+            m_message =
+                u"数据文件夹“%1”不能写入，上次运行没有正常结束时留下的锁文件因此无法清除，程序不能启动。"
+                u"请让当前用户可以写入该文件夹（检查文件夹的权限，或它是否在只读的磁盘上），然后重新启动本系统。"_s.arg(
+                    shownDir);
         else
             m_message = u"另一个岫禾出生医学证明管理系统正在使用此数据目录（%1），不能同时打开两个。"_s.arg(shownDir);
         break;

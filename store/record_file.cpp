@@ -335,8 +335,8 @@ bool RecordFile::toStored(const QVariantList &values, QList<std::optional<QVaria
 {
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     *stored = QList<std::optional<QVariant>>(m_fields->size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!values.at(i).isValid())

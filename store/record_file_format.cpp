@@ -120,9 +120,9 @@ bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sour
     const QString createRecords = u"CREATE TABLE kx_records (%1)"_s.arg(columns.join(u", "_s));
 
     const char *fixed[] = {
-            "CREATE TABLE kx_fields (position INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL, "
-            "width INTEGER NOT NULL)",
-            "CREATE TABLE kx_meta (key TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE kx_fields (position INTEGER PRIMARY KEY, name TEXT NOT NULL, type INTEGER NOT NULL, "
+        "width INTEGER NOT NULL)",
+        "CREATE TABLE kx_meta (key TEXT PRIMARY KEY, value TEXT)",
     };
     for (const char *sql : fixed) {
         if (db.exec(sql) != SQLITE_OK)
@@ -131,7 +131,8 @@ bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sour
     if (db.exec(createRecords.toUtf8().constData()) != SQLITE_OK)
         return fail(error, db.errorMessage());
 
-    SqliteStatement insertField(db.handle(), u"INSERT INTO kx_fields (position, name, type, width) VALUES (?1, ?2, ?3, ?4)"_s);
+    SqliteStatement insertField(db.handle(),
+                                u"INSERT INTO kx_fields (position, name, type, width) VALUES (?1, ?2, ?3, ?4)"_s);
     if (!insertField.isValid())
         return fail(error, db.errorMessage());
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -150,8 +151,8 @@ bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sour
         if (insertMeta.step() != SQLITE_DONE)
             return fail(error, db.errorMessage());
     }
-    const QByteArray header = QByteArrayLiteral("PRAGMA application_id = ") + QByteArray::number(applicationId)
-            + QByteArrayLiteral("; PRAGMA user_version = ") + QByteArray::number(formatVersion);
+    const QByteArray header = QByteArrayLiteral("PRAGMA application_id = ") + QByteArray::number(applicationId) +
+                              QByteArrayLiteral("; PRAGMA user_version = ") + QByteArray::number(formatVersion);
     if (db.exec(header.constData()) != SQLITE_OK)
         return fail(error, db.errorMessage());
     if (!transaction.commit())

@@ -11,10 +11,10 @@ namespace store::schema {
 // The four standing record files, in the order start-up opens them.
 QStringList standingFileNames(); // "sj.kx", "mr.kx", "id.kx", "yh.kx"
 
-FieldList 证明字段();   // sj (also cx, cx1, sj1)
-FieldList 模板字段();   // mr
-FieldList 用户字段();   // yh
-FieldList 设置字段();   // id
+FieldList 证明字段(); // sj (also cx, cx1, sj1)
+FieldList 模板字段(); // mr
+FieldList 用户字段(); // yh
+FieldList 设置字段(); // id
 FieldList fieldsFor(const QString &fileName);
 
 // First-run records, values in field order.

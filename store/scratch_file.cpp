@@ -1,8 +1,8 @@
 #include "store/scratch_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -87,8 +87,8 @@ bool ScratchFile::moveIntoPlace(bool replace, QString *error)
     if (!moved) {
         if (error)
             *error = QFileInfo::exists(m_target) && !replace
-                    ? u"文件“%1”已经存在。"_s.arg(QDir::toNativeSeparators(m_target))
-                    : u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(m_target));
+                         ? u"文件“%1”已经存在。"_s.arg(QDir::toNativeSeparators(m_target))
+                         : u"无法写入文件“%1”。"_s.arg(QDir::toNativeSeparators(m_target));
         return false;
     }
     m_path.clear();

@@ -88,8 +88,7 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 
 } // namespace
 
-登录窗口::登录窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_users(session)
+登录窗口::登录窗口(session::Session &session, QWidget *parent) : QDialog(parent), m_session(session), m_users(session)
 {
     setObjectName(u"登录窗口"_s);
     建立控件();
@@ -104,8 +103,8 @@ void 登录窗口::建立控件()
     // (the platform fills it in); a blank one shows nothing.
     setWindowTitle(u" "_s);
     // A caption with the close box only: no maximise or minimise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(312, 206);
 
     m_图片框1 = 新图片框(this, u"图片框1"_s, {-3, 13, 315, 37}, pictures::横幅({315, 37}));

@@ -522,8 +522,9 @@ void TestDataFiles::leftoverScratchFilesAreRemoved()
     for (const QString &name : leftovers)
         writeBytes(data.filePath(name), "scratch");
     // Names close to them that are not this program's scratch files.
-    const QStringList others = {u"sj.kx.AbCdEf.tmp"_s, u".sj.kx.AbCdEf.tmp.bak"_s, u".sj.kx.AbC.tmp"_s,
-                                u".sj.cssj.AbCdEf.tmp"_s, u".notes.tmp"_s, u"备份.kx"_s};
+    const QStringList others = {u"sj.kx.AbCdEf.tmp"_s, u".sj.kx.AbCdEf.tmp.bak"_s,
+                                u".sj.kx.AbC.tmp"_s,   u".sj.cssj.AbCdEf.tmp"_s,
+                                u".notes.tmp"_s,       u"备份.kx"_s};
     for (const QString &name : others)
         writeBytes(data.filePath(name), "keep me");
     QVERIFY(data.mkpath(u".sj.kx.ZZZZZZ.tmp"_s));

@@ -38,7 +38,7 @@ void TestDateText::dateTimeText_data()
     QTest::newRow("hour and minute") << QDateTime(QDate(2003, 12, 13), QTime(21, 3)) << u"2003年12月13日21时3分"_s;
     QTest::newRow("midnight shows the date only") << QDateTime(QDate(2003, 12, 13), QTime(0, 0)) << u"2003年12月13日"_s;
     QTest::newRow("seconds when not zero")
-            << QDateTime(QDate(2004, 2, 9), QTime(8, 0, 5)) << u"2004年2月9日8时0分5秒"_s;
+        << QDateTime(QDate(2004, 2, 9), QTime(8, 0, 5)) << u"2004年2月9日8时0分5秒"_s;
     QTest::newRow("unset keeps its own year") << dates::unset() << u"1899年12月30日"_s;
 }
 
@@ -57,7 +57,7 @@ void TestDateText::parse_data()
     const QDateTime birth(QDate(2003, 12, 13), QTime(21, 3));
     QTest::newRow("chinese date-time") << u"2003年12月13日21时3分"_s << birth;
     QTest::newRow("chinese with seconds")
-            << u"2003年12月13日21时3分5秒"_s << QDateTime(QDate(2003, 12, 13), QTime(21, 3, 5));
+        << u"2003年12月13日21时3分5秒"_s << QDateTime(QDate(2003, 12, 13), QTime(21, 3, 5));
     QTest::newRow("chinese date") << u"2003年12月13日"_s << QDateTime(QDate(2003, 12, 13), QTime(0, 0));
     QTest::newRow("iso") << u"2003-12-13 21:03"_s << birth;
     QTest::newRow("iso with seconds") << u"2003-12-13 21:03:05"_s << QDateTime(QDate(2003, 12, 13), QTime(21, 3, 5));

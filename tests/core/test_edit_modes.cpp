@@ -109,8 +109,8 @@ void TestEditModes::switches_data()
                                         << u"修改"_s;
     // No right to change: browsing, while saving and undoing stay on until undone.
     QTest::newRow("modify refused") << QStringList{u"进入修改"_s, u"修改被拒"_s} << modify << QString();
-    QTest::newRow("modify refused, then undone") << QStringList{u"进入修改"_s, u"修改被拒"_s, u"撤消"_s} << browse
-                                                 << QString();
+    QTest::newRow("modify refused, then undone")
+        << QStringList{u"进入修改"_s, u"修改被拒"_s, u"撤消"_s} << browse << QString();
     QTest::newRow("add") << QStringList{u"开始新增"_s} << add << u"新增"_s;
     QTest::newRow("add saved") << QStringList{u"开始新增"_s, u"新增已保存"_s} << browse << QString();
     QTest::newRow("add undone") << QStringList{u"开始新增"_s, u"撤消"_s} << browse << QString();
@@ -118,8 +118,8 @@ void TestEditModes::switches_data()
     // An unsaved change left 修改 off; adding gives it back.
     QTest::newRow("add after a refused change")
         << QStringList{u"进入修改"_s, u"修改被拒"_s, u"开始新增"_s, u"撤消"_s} << browse << QString();
-    QTest::newRow("add, save, then modify") << QStringList{u"开始新增"_s, u"新增已保存"_s, u"进入修改"_s} << modify
-                                            << u"修改"_s;
+    QTest::newRow("add, save, then modify")
+        << QStringList{u"开始新增"_s, u"新增已保存"_s, u"进入修改"_s} << modify << u"修改"_s;
 }
 
 void TestEditModes::switches()

@@ -50,14 +50,14 @@ void TestGbkText::checkFits_data()
 
     QTest::newRow("fits") << u"示范一"_s << 20 << QString();
     QTest::newRow("exactly full") << u"超级用户"_s << 8 << QString();
-    QTest::newRow("one byte over")
-            << u"超级用户a"_s << 8 << u"“新生儿姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有9个字节。"_s;
+    QTest::newRow("one byte over") << u"超级用户a"_s << 8
+                                   << u"“新生儿姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有9个字节。"_s;
     QTest::newRow("twelve characters")
-            << u"一二三四五六七八九十一二"_s << 20
-            << u"“新生儿姓名”最多能存20个字节（一个汉字占2个字节），输入的内容有24个字节。"_s;
+        << u"一二三四五六七八九十一二"_s << 20
+        << u"“新生儿姓名”最多能存20个字节（一个汉字占2个字节），输入的内容有24个字节。"_s;
     QTest::newRow("not gbk") << u"小😀"_s << 20 << u"“新生儿姓名”中的字符“😀”无法保存：GBK编码中没有这个字符。"_s;
     QTest::newRow("lone surrogate shown by code")
-            << QString(QChar(0xDC00)) << 20 << u"“新生儿姓名”中的字符U+DC00无法保存：GBK编码中没有这个字符。"_s;
+        << QString(QChar(0xDC00)) << 20 << u"“新生儿姓名”中的字符U+DC00无法保存：GBK编码中没有这个字符。"_s;
 }
 
 void TestGbkText::checkFits()

@@ -169,8 +169,8 @@ void TestInstanceLock::lockInReadOnlyFolder()
         QVERIFY(writeStaleLock(root.path(), deadPid));
     }
     const QString dir = root.filePath(u"data"_s);
-    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(QFile::setPermissions(root.path(), everyone | QFileDevice::WriteOwner));
     QVERIFY(QFile::setPermissions(dir, everyone));
     const auto restore = qScopeGuard([&] { QFile::setPermissions(dir, everyone | QFileDevice::WriteOwner); });

@@ -27,7 +27,9 @@ const QString kCount = u"次数"_s;
 
 FieldList registerFields()
 {
-    return {{kName, FieldType::Text, 8}, {kBorn, FieldType::DateTime, 0}, {kVoid, FieldType::Logical, 0},
+    return {{kName, FieldType::Text, 8},
+            {kBorn, FieldType::DateTime, 0},
+            {kVoid, FieldType::Logical, 0},
             {kCount, FieldType::Integer, 0}};
 }
 
@@ -172,7 +174,7 @@ void TestRecordEngine::createRefusesBadFieldNames_data()
     QTest::newRow("empty name") << FieldList{{QString(), FieldType::Text, 20}};
     QTest::newRow("duplicate") << FieldList{{u"姓名"_s, FieldType::Text, 20}, {u"姓名"_s, FieldType::Integer, 0}};
     QTest::newRow("duplicate ignoring ascii case")
-            << FieldList{{u"dyxz"_s, FieldType::Integer, 0}, {u"DYXZ"_s, FieldType::Integer, 0}};
+        << FieldList{{u"dyxz"_s, FieldType::Integer, 0}, {u"DYXZ"_s, FieldType::Integer, 0}};
     QTest::newRow("hidden column name") << FieldList{{u"KX_ID"_s, FieldType::Integer, 0}};
     QTest::newRow("unknown type") << FieldList{{u"姓名"_s, FieldType(5), 20}};
 }
@@ -383,7 +385,8 @@ void TestRecordEngine::typedRoundTrip()
 
 void TestRecordEngine::quotedFieldNamesAndDefaultWidth()
 {
-    const FieldList fields{{u"备\"注"_s, FieldType::Text, 0}, {u"a]; DROP TABLE kx_records; --"_s, FieldType::Integer, 0}};
+    const FieldList fields{{u"备\"注"_s, FieldType::Text, 0},
+                           {u"a]; DROP TABLE kx_records; --"_s, FieldType::Integer, 0}};
     makeRegister(u"odd.kx"_s, {}, fields);
     QCOMPARE(m_engine->fields().at(0).width, 20);
     QVERIFY(m_engine->add({u"一二三四五六七八九十"_s, 7}));
@@ -449,11 +452,10 @@ void TestRecordEngine::refusesValuesThatDoNotFit_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("over-wide chinese")
-            << QVariantList{u"一二三四五"_s}
-            << u"“姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有10个字节。"_s;
-    QTest::newRow("over-wide ascii")
-            << QVariantList{u"abcdefghi"_s} << u"“姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有9个字节。"_s;
+    QTest::newRow("over-wide chinese") << QVariantList{u"一二三四五"_s}
+                                       << u"“姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有10个字节。"_s;
+    QTest::newRow("over-wide ascii") << QVariantList{u"abcdefghi"_s}
+                                     << u"“姓名”最多能存8个字节（一个汉字占2个字节），输入的内容有9个字节。"_s;
     QTest::newRow("not gbk") << QVariantList{u"小😀"_s} << u"“姓名”中的字符“😀”无法保存：GBK编码中没有这个字符。"_s;
     QTest::newRow("integer too big") << QVariantList{u"甲"_s, QVariant(), false, qint64(2147483648LL)}
                                      << u"“次数”只能存-2147483648到2147483647之间的整数，输入的是“2147483648”。"_s;
@@ -635,7 +637,8 @@ void TestRecordEngine::copyMatchingLinksToSource()
         evenIds << m_engine->recordId();
     }
     m_engine->moveTo(3);
-    QVERIFY(m_engine->copyMatching(path(u"cx.kx"_s), [](const RecordRow &row) { return row.integer(kCount) % 2 == 0; }));
+    QVERIFY(
+        m_engine->copyMatching(path(u"cx.kx"_s), [](const RecordRow &row) { return row.integer(kCount) % 2 == 0; }));
     QCOMPARE(m_engine->currentAlias(), u"sj"_s);
     QCOMPARE(m_engine->recordNumber(), 3);
     QCOMPARE(m_engine->readText(kName), u"三"_s);
@@ -662,7 +665,9 @@ void TestRecordEngine::copyMatchingLinksToSource()
 void TestRecordEngine::copyMatchingReplacesOlderFile()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s});
-    const auto numbered = [](int wanted) { return [wanted](const RecordRow &row) { return row.integer(kCount) == wanted; }; };
+    const auto numbered = [](int wanted) {
+        return [wanted](const RecordRow &row) { return row.integer(kCount) == wanted; };
+    };
     QVERIFY(m_engine->copyMatching(path(u"cx.kx"_s), numbered(1)));
     QVERIFY(m_engine->open(path(u"cx.kx"_s)));
     QCOMPARE(namesInOrder(*m_engine), QStringList{u"一"_s});

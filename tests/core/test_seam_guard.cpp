@@ -18,8 +18,8 @@ private slots:
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QRegularExpression forbidden(
             uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
-        const QStringList folders{u"app"_s,      u"store"_s,    u"session"_s,     u"record_form"_s, u"users"_s,
-                                  u"query"_s,    u"printing"_s, u"maintenance"_s, u"template"_s};
+        const QStringList folders{u"app"_s,   u"store"_s,    u"session"_s,     u"record_form"_s, u"users"_s,
+                                  u"query"_s, u"printing"_s, u"maintenance"_s, u"template"_s};
         QStringList offenders;
         int scanned = 0;
         for (const QString &folder : folders) {

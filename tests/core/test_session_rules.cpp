@@ -96,8 +96,10 @@ void TestSessionRules::saveChecks_data()
     QTest::addColumn<QString>("text"); // empty: passes
     QTest::addColumn<QString>("focus");
 
-    const QVariantMap good{{u"出生时间"_s, u"2024年5月6日8时30分"_s}, {u"新生儿姓名"_s, u"王丽之女"_s},
-                           {u"出生地点分类"_s, u"医院"_s},          {u"母亲身份证"_s, u"110101199001011234"_s},
+    const QVariantMap good{{u"出生时间"_s, u"2024年5月6日8时30分"_s},
+                           {u"新生儿姓名"_s, u"王丽之女"_s},
+                           {u"出生地点分类"_s, u"医院"_s},
+                           {u"母亲身份证"_s, u"110101199001011234"_s},
                            {u"签发日期"_s, u"2024年5月7日"_s}};
     auto with = [&good](const QString &field, const QString &value) {
         QVariantMap typed = good;
@@ -110,17 +112,17 @@ void TestSessionRules::saveChecks_data()
     QTest::newRow("a change may clear the birth time") << false << with(u"出生时间"_s, {}) << QString() << QString();
     QTest::newRow("change without name") << false << with(u"新生儿姓名"_s, {}) << u"姓名未输入！"_s << QString();
     QTest::newRow("a new record may lack a name") << true << with(u"新生儿姓名"_s, {}) << QString() << QString();
-    QTest::newRow("new without birthplace") << true << with(u"出生地点分类"_s, {}) << u"出生地点不能为空！"_s
-                                            << u"出生地点分类"_s;
-    QTest::newRow("change without birthplace") << false << with(u"出生地点分类"_s, {}) << u"出生地点不能为空！"_s
-                                               << QString();
-    QTest::newRow("mother's id 16 bytes") << true << with(u"母亲身份证"_s, u"1234567890123456"_s)
-                                          << u"母亲身份证号输入错误！"_s << QString();
+    QTest::newRow("new without birthplace")
+        << true << with(u"出生地点分类"_s, {}) << u"出生地点不能为空！"_s << u"出生地点分类"_s;
+    QTest::newRow("change without birthplace")
+        << false << with(u"出生地点分类"_s, {}) << u"出生地点不能为空！"_s << QString();
+    QTest::newRow("mother's id 16 bytes")
+        << true << with(u"母亲身份证"_s, u"1234567890123456"_s) << u"母亲身份证号输入错误！"_s << QString();
     QTest::newRow("father's id 9 bytes") << false << with(u"父亲身份证"_s, u"123456789"_s)
                                          << u"父亲身份证号输入错误！"_s << QString();
-    QTest::newRow("unreadable issue date") << false << with(u"签发日期"_s, u"明天"_s)
-                                           << u"签发日期输入错误！请按“2003年12月13日21时3分”的样式输入。"_s
-                                           << u"签发日期"_s;
+    QTest::newRow("unreadable issue date")
+        << false << with(u"签发日期"_s, u"明天"_s) << u"签发日期输入错误！请按“2003年12月13日21时3分”的样式输入。"_s
+        << u"签发日期"_s;
     // The first failing check speaks; the birth time comes before the ids.
     QVariantMap twoFaults = with(u"出生时间"_s, {});
     twoFaults.insert(u"母亲身份证"_s, u"1"_s);

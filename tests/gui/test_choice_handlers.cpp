@@ -1,11 +1,11 @@
-#include "support/core/edit_mode_text.h"
 #include "form_view_fixture.h"
+#include "support/core/edit_mode_text.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -236,7 +236,8 @@ void TestChoiceHandlers::comboChoiceComparesWithStored_data()
     QTest::addColumn<bool>("starts");
     QTest::newRow("mother's stored education") << u"母亲文化程度"_s << u"初中"_s << u"组合框3"_s << u"初中"_s << false;
     QTest::newRow("mother's other education") << u"母亲文化程度"_s << u"初中"_s << u"组合框3"_s << u"大学"_s << true;
-    QTest::newRow("father compares with father") << u"父亲文化程度"_s << u"小学"_s << u"组合框4"_s << u"小学"_s << false;
+    QTest::newRow("father compares with father")
+        << u"父亲文化程度"_s << u"小学"_s << u"组合框4"_s << u"小学"_s << false;
     QTest::newRow("father's other education") << u"父亲文化程度"_s << u"小学"_s << u"组合框4"_s << u"初中"_s << true;
     QTest::newRow("plurality 其它 over empty") << u"胞胎"_s << QString() << u"胞胎"_s << u"其它"_s << true;
     QTest::newRow("delivery same") << u"分娩方式"_s << u"产钳"_s << u"分娩方式"_s << u"产钳"_s << false;

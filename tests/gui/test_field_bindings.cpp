@@ -220,7 +220,7 @@ void TestFieldBindings::valuesForNewReadBackTheShownRecord()
     const QVariantList values = f.bindings.valuesForNew(u"王五"_s);
     // The demonstration record's empty 胞胎 shows, and so saves, as "其它".
     const QVariantList expected = certificateValues(
-            {{u"该记录操作员"_s, u"王五"_s}, {u"备注"_s, u"早产"_s}, {u"是否作废"_s, false}, {u"胞胎"_s, u"其它"_s}});
+        {{u"该记录操作员"_s, u"王五"_s}, {u"备注"_s, u"早产"_s}, {u"是否作废"_s, false}, {u"胞胎"_s, u"其它"_s}});
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields.at(i).type == store::FieldType::DateTime)

@@ -39,13 +39,12 @@ namespace {
 
 QStringList editNames()
 {
-    return {u"出生编号"_s,   u"新生儿姓名"_s,   u"出生时间"_s,   u"出生孕周"_s,     u"畸形种类"_s,
-            u"体重"_s,       u"身长"_s,         u"省"_s,         u"市"_s,           u"县"_s,
-            u"乡"_s,         u"出生地点分类"_s, u"父亲姓名"_s,   u"父亲年龄"_s,     u"父亲国籍"_s,
-            u"父亲民族"_s,   u"父亲职业"_s,     u"父亲工作单位"_s, u"父亲身份证"_s, u"母亲姓名"_s,
-            u"母亲年龄"_s,   u"母亲国籍"_s,     u"母亲民族"_s,   u"母亲职业"_s,     u"母亲工作单位"_s,
-            u"母亲身份证"_s, u"孕次"_s,         u"产次"_s,       u"出生医院"_s,     u"户籍地址"_s,
-            u"家庭住址"_s,   u"出生证编号"_s,   u"备注"_s,       u"接生机构名称"_s, u"签发日期"_s};
+    return {u"出生编号"_s,     u"新生儿姓名"_s, u"出生时间"_s, u"出生孕周"_s,     u"畸形种类"_s, u"体重"_s,
+            u"身长"_s,         u"省"_s,         u"市"_s,       u"县"_s,           u"乡"_s,       u"出生地点分类"_s,
+            u"父亲姓名"_s,     u"父亲年龄"_s,   u"父亲国籍"_s, u"父亲民族"_s,     u"父亲职业"_s, u"父亲工作单位"_s,
+            u"父亲身份证"_s,   u"母亲姓名"_s,   u"母亲年龄"_s, u"母亲国籍"_s,     u"母亲民族"_s, u"母亲职业"_s,
+            u"母亲工作单位"_s, u"母亲身份证"_s, u"孕次"_s,     u"产次"_s,         u"出生医院"_s, u"户籍地址"_s,
+            u"家庭住址"_s,     u"出生证编号"_s, u"备注"_s,     u"接生机构名称"_s, u"签发日期"_s};
 }
 
 QStringList labelTexts(const QWidget *root)
@@ -99,12 +98,19 @@ void TestFormView::everyControlByName()
         QVERIFY2(view.edit(name), qPrintable(name));
         QCOMPARE(view.edit(name)->objectName(), name);
     }
-    const QList<std::pair<QString, QString>> radios = {
-            {u"单选框1"_s, u"男"_s},   {u"单选框2"_s, u"女"_s},         {u"有"_s, u"有"_s},
-            {u"无"_s, u"无"_s},        {u"单选框3"_s, u"良好"_s},       {u"单选框4"_s, u"一般"_s},
-            {u"单选框5"_s, u"差"_s},   {u"是"_s, u"是"_s},              {u"否"_s, u"否"_s},
-            {u"单选框6"_s, u"医院"_s}, {u"单选框7"_s, u"妇幼保健院"_s}, {u"单选框8"_s, u"家庭"_s},
-            {u"单选框9"_s, u"其它"_s}};
+    const QList<std::pair<QString, QString>> radios = {{u"单选框1"_s, u"男"_s},
+                                                       {u"单选框2"_s, u"女"_s},
+                                                       {u"有"_s, u"有"_s},
+                                                       {u"无"_s, u"无"_s},
+                                                       {u"单选框3"_s, u"良好"_s},
+                                                       {u"单选框4"_s, u"一般"_s},
+                                                       {u"单选框5"_s, u"差"_s},
+                                                       {u"是"_s, u"是"_s},
+                                                       {u"否"_s, u"否"_s},
+                                                       {u"单选框6"_s, u"医院"_s},
+                                                       {u"单选框7"_s, u"妇幼保健院"_s},
+                                                       {u"单选框8"_s, u"家庭"_s},
+                                                       {u"单选框9"_s, u"其它"_s}};
     QCOMPARE(view.radios().size(), radios.size());
     for (const auto &[name, caption] : radios) {
         QVERIFY2(view.radio(name), qPrintable(name));
@@ -124,15 +130,49 @@ void TestFormView::labelsAndUnits()
 {
     RecordFormView view;
     const QStringList texts = labelTexts(&view);
-    const QStringList expected = {
-            u"出生编号："_s, u"　新生儿姓名："_s, u"性别："_s,     u"出生时间："_s, u"　　出生孕周："_s, u"周"_s,
-            u"畸形："_s,     u"畸形种类："_s,     u"血型："_s,     u"　　健康状况："_s, u"体重："_s,     u"克"_s,
-            u"身长："_s,     u"公分"_s,           u"胎方位："_s,   u"出生地："_s,   u"省"_s,           u"市"_s,
-            u"县（区）"_s,   u"乡(镇)"_s,         u"出生地点分类："_s, u"父亲姓名："_s, u"母亲姓名："_s, u"年龄："_s,
-            u"岁"_s,         u"国籍："_s,         u"民族："_s,     u"职业："_s,     u"工作单位："_s,   u"身份证号："_s,
-            u"文化程度："_s, u"计划生育："_s,     u"孕次："_s,     u"产次："_s,     u"分娩方式："_s,   u"胞胎："_s,
-            u"产时并发症："_s, u"出生医院："_s,   u"户籍地址："_s, u"家庭住址："_s, u"出生证明编号："_s,
-            u"接生机构名称："_s, u"签发日期："_s};
+    const QStringList expected = {u"出生编号："_s,
+                                  u"　新生儿姓名："_s,
+                                  u"性别："_s,
+                                  u"出生时间："_s,
+                                  u"　　出生孕周："_s,
+                                  u"周"_s,
+                                  u"畸形："_s,
+                                  u"畸形种类："_s,
+                                  u"血型："_s,
+                                  u"　　健康状况："_s,
+                                  u"体重："_s,
+                                  u"克"_s,
+                                  u"身长："_s,
+                                  u"公分"_s,
+                                  u"胎方位："_s,
+                                  u"出生地："_s,
+                                  u"省"_s,
+                                  u"市"_s,
+                                  u"县（区）"_s,
+                                  u"乡(镇)"_s,
+                                  u"出生地点分类："_s,
+                                  u"父亲姓名："_s,
+                                  u"母亲姓名："_s,
+                                  u"年龄："_s,
+                                  u"岁"_s,
+                                  u"国籍："_s,
+                                  u"民族："_s,
+                                  u"职业："_s,
+                                  u"工作单位："_s,
+                                  u"身份证号："_s,
+                                  u"文化程度："_s,
+                                  u"计划生育："_s,
+                                  u"孕次："_s,
+                                  u"产次："_s,
+                                  u"分娩方式："_s,
+                                  u"胞胎："_s,
+                                  u"产时并发症："_s,
+                                  u"出生医院："_s,
+                                  u"户籍地址："_s,
+                                  u"家庭住址："_s,
+                                  u"出生证明编号："_s,
+                                  u"接生机构名称："_s,
+                                  u"签发日期："_s};
     for (const QString &text : expected)
         QVERIFY2(texts.contains(text), qPrintable(text));
     // Father's and mother's rows each carry their own labels.
@@ -148,12 +188,10 @@ void TestFormView::comboItemsInOrder_data()
     const QStringList education{u"大学"_s, u"高中"_s, u"初中"_s, u"小学"_s, u"文盲"_s, u"其它"_s};
     QTest::newRow("血型") << u"血型"_s << QStringList{u"A型"_s, u"B型"_s, u"C型"_s, u"AB型"_s, u"O型"_s};
     QTest::newRow("组合框1") << u"组合框1"_s << QStringList{u"头"_s, u"臀"_s, u"横"_s};
-    QTest::newRow("分娩方式") << u"分娩方式"_s
-                              << QStringList{u"自然"_s, u"臀助产"_s, u"臀牵引"_s, u"胎吸"_s,
-                                             u"产钳"_s, u"剖腹产"_s, u"其他"_s};
-    QTest::newRow("组合框2") << u"组合框2"_s
-                             << QStringList{u"无"_s,       u"子痫"_s,     u"产后出血"_s, u"滞产"_s,
-                                            u"胎盘滞留"_s, u"子宫破裂"_s, u"胎膜早破"_s, u"其他"_s};
+    QTest::newRow("分娩方式") << u"分娩方式"_s << QStringList{u"自然"_s, u"臀助产"_s, u"臀牵引"_s, u"胎吸"_s,
+                                                              u"产钳"_s, u"剖腹产"_s, u"其他"_s};
+    QTest::newRow("组合框2") << u"组合框2"_s << QStringList{u"无"_s,       u"子痫"_s,     u"产后出血"_s, u"滞产"_s,
+                                                            u"胎盘滞留"_s, u"子宫破裂"_s, u"胎膜早破"_s, u"其他"_s};
     QTest::newRow("胞胎") << u"胞胎"_s << QStringList{u"单胎"_s, u"双胎"_s, u"多胎"_s, u"其它"_s};
     QTest::newRow("组合框3") << u"组合框3"_s << education;
     QTest::newRow("组合框4") << u"组合框4"_s << education;
@@ -203,8 +241,9 @@ void TestFormView::nothingOverlapsOrIsClipped()
     };
     QList<QWidget *> controls;
     for (QWidget *w : view->findChildren<QWidget *>()) {
-        const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)
-                || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) || qobject_cast<QTreeView *>(w);
+        const bool control = qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                             qobject_cast<QTreeView *>(w);
         if (control && w->isVisible() && !isPartOfAnotherControl(w))
             controls.append(w);
     }
@@ -228,8 +267,8 @@ void TestFormView::nothingOverlapsOrIsClipped()
         for (QWidget *other : controls) {
             if (other != w && !other->isAncestorOf(w) && !w->isAncestorOf(other))
                 QVERIFY2(!rectOf(w).intersects(rectOf(other)),
-                         qPrintable(w->objectName() + w->property("text").toString() + u" / "_s
-                                    + other->objectName() + other->property("text").toString()));
+                         qPrintable(w->objectName() + w->property("text").toString() + u" / "_s + other->objectName() +
+                                    other->property("text").toString()));
         }
     }
     // The longest usual birth time fits its box.

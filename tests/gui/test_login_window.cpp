@@ -49,8 +49,7 @@ const QStringList 设置按钮{u"保存设置"_s, u"设置密码"_s, u"返回"_s
 // One data folder with its first-run files, fake seams and a login window on it.
 struct 场景
 {
-    explicit 场景(const QDateTime &now = QDateTime(QDate(2024, 3, 6), QTime(9, 30)),
-                store::AppSettings settings = {})
+    explicit 场景(const QDateTime &now = QDateTime(QDate(2024, 3, 6), QTime(9, 30)), store::AppSettings settings = {})
         : context(dir.path(), fake.get(), std::move(settings))
     {
         fake.clock.set(now);
@@ -773,7 +772,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
 {
     场景 s;
     QVERIFY(建立旧用户文件(s.dir.path(), {{u"老王"_s, u"Secret1"_s, u"问题"_s, u"答案"_s, u"管理员"_s},
-                                           {u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
+                                          {u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
     QVERIFY(s.打开数据());
     // No secret stays readable once the file has been opened; the old texts still match.
     const QList<std::pair<int, QStringList>> secrets = {{1, {u"Secret1"_s, u"答案"_s}}, {2, {u"pw"_s, u"答"_s}}};

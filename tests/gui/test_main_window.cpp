@@ -49,11 +49,11 @@ void TestMainWindow::toolbarEntries_data()
     QTest::addColumn<QString>("caption"); // empty: separator
     QTest::addColumn<bool>("enabled");
     const QList<std::pair<QString, bool>> entries{
-        {u"添加"_s, true},     {u"修改"_s, true},     {u"保存"_s, false},     {u"还原"_s, false},
-        {u"删除"_s, true},     {u"查询"_s, true},     {QString(), true},      {u"首记录"_s, true},
-        {u"上一记录"_s, true}, {u"下一记录"_s, true}, {u"尾记录"_s, true},    {QString(), true},
-        {u"打印"_s, true},     {u"报表打印预览"_s, true}, {QString(), true}, {u"参数设置"_s, true},
-        {u"报表设置"_s, true}, {u"用户设置"_s, true}, {QString(), true},      {u"退出"_s, true},
+        {u"添加"_s, true},     {u"修改"_s, true},         {u"保存"_s, false},  {u"还原"_s, false},
+        {u"删除"_s, true},     {u"查询"_s, true},         {QString(), true},   {u"首记录"_s, true},
+        {u"上一记录"_s, true}, {u"下一记录"_s, true},     {u"尾记录"_s, true}, {QString(), true},
+        {u"打印"_s, true},     {u"报表打印预览"_s, true}, {QString(), true},   {u"参数设置"_s, true},
+        {u"报表设置"_s, true}, {u"用户设置"_s, true},     {QString(), true},   {u"退出"_s, true},
     };
     for (int index = 0; index < entries.size(); ++index)
         QTest::addRow("%d", index) << index << entries[index].first << entries[index].second;
@@ -124,20 +124,20 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QStringList>("items"); // caption + tab + shortcut; "-" a separator
     QTest::addColumn<QStringList>("disabled");
 
-    QTest::newRow("文件") << u"文件菜单"_s
-                        << QStringList{u"添加\tCtrl+T"_s, u"修改\tCtrl+E"_s, u"保存\tCtrl+S"_s, u"撤消\tCtrl+C"_s,
-                                       u"删除\tCtrl+D"_s, u"-"_s, u"退出\tCtrl+X"_s}
-                        << QStringList{u"保存"_s, u"撤消"_s};
+    QTest::newRow("文件") << u"文件菜单"_s << QStringList{u"添加\tCtrl+T"_s, u"修改\tCtrl+E"_s, u"保存\tCtrl+S"_s,
+                                                          u"撤消\tCtrl+C"_s, u"删除\tCtrl+D"_s, u"-"_s,
+                                                          u"退出\tCtrl+X"_s}
+                          << QStringList{u"保存"_s, u"撤消"_s};
     QTest::newRow("设置") << u"设置菜单"_s
-                        << QStringList{u"用户设置\tCtrl+Y"_s, u"参数设置\tCtrl+C"_s, u"定位设置\tCtrl+W"_s}
-                        << QStringList{};
+                          << QStringList{u"用户设置\tCtrl+Y"_s, u"参数设置\tCtrl+C"_s, u"定位设置\tCtrl+W"_s}
+                          << QStringList{};
     QTest::newRow("工具") << u"工具菜单"_s
-                        << QStringList{u"数据备份\tCtrl+B"_s, u"数据恢复\tCtrl+F"_s, u"数据合并\tCtrl+H"_s}
-                        << QStringList{};
+                          << QStringList{u"数据备份\tCtrl+B"_s, u"数据恢复\tCtrl+F"_s, u"数据合并\tCtrl+H"_s}
+                          << QStringList{};
     QTest::newRow("报表") << u"报表菜单"_s << QStringList{u"参数设置\tCtrl+C"_s} << QStringList{};
     QTest::newRow("帮助") << u"帮助菜单"_s
-                        << QStringList{u"去主页\tCtrl+I"_s, u"提建议\tCtrl+Y"_s, u"-"_s, u"关于\tCtrl+G"_s}
-                        << QStringList{};
+                          << QStringList{u"去主页\tCtrl+I"_s, u"提建议\tCtrl+Y"_s, u"-"_s, u"关于\tCtrl+G"_s}
+                          << QStringList{};
 }
 
 void TestMainWindow::menuItems()

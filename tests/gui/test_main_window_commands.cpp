@@ -1,7 +1,7 @@
-#include "support/core/edit_mode_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
 #include "store/schema.h"
+#include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "support/core/edit_mode_text.h"
 #include "app/command_actions.h"
+#include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
 
 #include <QAction>
@@ -108,14 +108,14 @@ void TestMainWindowLogin::sharedKeysRunOneItem_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QStringList>("opened");
     QTest::addColumn<int>("urlsOpened");
-    QTest::newRow("admin Ctrl+Y: 用户设置") << u"管理员"_s << QKeySequence(u"Ctrl+Y"_s)
-                                         << QStringList{u"用户设置窗口"_s} << 0;
+    QTest::newRow("admin Ctrl+Y: 用户设置")
+        << u"管理员"_s << QKeySequence(u"Ctrl+Y"_s) << QStringList{u"用户设置窗口"_s} << 0;
     QTest::newRow("user Ctrl+Y: 提建议") << u"普通用户"_s << QKeySequence(u"Ctrl+Y"_s) << QStringList{} << 1;
     // While browsing 撤消 cannot be chosen: the key runs the next item that shows it and can be.
-    QTest::newRow("admin Ctrl+C while browsing: 参数设置") << u"管理员"_s << QKeySequence(u"Ctrl+C"_s)
-                                                     << QStringList{u"默认模板窗口"_s} << 0;
-    QTest::newRow("admin Ctrl+B: 数据备份") << u"管理员"_s << QKeySequence(u"Ctrl+B"_s)
-                                         << QStringList{u"数据备份窗口"_s} << 0;
+    QTest::newRow("admin Ctrl+C while browsing: 参数设置")
+        << u"管理员"_s << QKeySequence(u"Ctrl+C"_s) << QStringList{u"默认模板窗口"_s} << 0;
+    QTest::newRow("admin Ctrl+B: 数据备份")
+        << u"管理员"_s << QKeySequence(u"Ctrl+B"_s) << QStringList{u"数据备份窗口"_s} << 0;
 }
 
 void TestMainWindowLogin::sharedKeysRunOneItem()

@@ -1,8 +1,8 @@
-#include "support/core/edit_mode_text.h"
 #include "app/command_actions.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "store/password_hash.h"
+#include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
 
 #include <QAction>
@@ -78,22 +78,22 @@ void TestMenuKeysInFields::menuKeyRunsItsItemNotTheBox_data()
     QTest::newRow("Ctrl+E 修改") << QKeySequence(u"Ctrl+E"_s) << u"修改"_s << QStringList{} << QStringList{} << 0;
     QTest::newRow("Ctrl+T 添加") << QKeySequence(u"Ctrl+T"_s) << u"新增"_s << QStringList{} << QStringList{} << 0;
     QTest::newRow("Ctrl+D 删除") << QKeySequence(u"Ctrl+D"_s) << QString() << QStringList{}
-                               << QStringList{u"这是最后一条记录，不能删除！"_s} << 0;
+                                 << QStringList{u"这是最后一条记录，不能删除！"_s} << 0;
     QTest::newRow("Ctrl+X 退出") << QKeySequence(u"Ctrl+X"_s) << QString() << QStringList{}
-                               << QStringList{u"真的要退出吗？"_s} << 0;
+                                 << QStringList{u"真的要退出吗？"_s} << 0;
     // While browsing 撤消 cannot be chosen: the first item with the key that can is 设置 > 参数设置.
     QTest::newRow("Ctrl+C 参数设置") << QKeySequence(u"Ctrl+C"_s) << QString() << QStringList{u"默认模板窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+Y 用户设置") << QKeySequence(u"Ctrl+Y"_s) << QString() << QStringList{u"用户设置窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+W 定位设置") << QKeySequence(u"Ctrl+W"_s) << QString() << QStringList{u"打印定位窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+B 数据备份") << QKeySequence(u"Ctrl+B"_s) << QString() << QStringList{u"数据备份窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+F 数据恢复") << QKeySequence(u"Ctrl+F"_s) << QString() << QStringList{u"数据恢复窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+H 数据合并") << QKeySequence(u"Ctrl+H"_s) << QString() << QStringList{u"数据合并窗口"_s}
-                                 << QStringList{} << 0;
+                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+I 去主页") << QKeySequence(u"Ctrl+I"_s) << QString() << QStringList{} << QStringList{} << 1;
 }
 

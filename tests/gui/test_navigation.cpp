@@ -1,11 +1,11 @@
 #include "support/core/edit_mode_text.h"
 #include "support/gui/record_form_fixture.h"
 
-#include "session/session.h"
 #include "app/command_actions.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
+#include "session/session.h"
 
 #include <QLineEdit>
 #include <QTreeView>

@@ -1,9 +1,9 @@
 #include "support/gui/record_form_fixture.h"
 
-#include "session/session.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
+#include "session/session.h"
 #include "store/date_text.h"
 
 #include <QHelpEvent>

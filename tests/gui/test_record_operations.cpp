@@ -2,11 +2,11 @@
 #include "support/gui/record_form_fixture.h"
 #include "support/gui/shell_fixture.h"
 
-#include "session/session.h"
 #include "app/command_actions.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
+#include "session/session.h"
 #include "store/date_text.h"
 
 #include <QAction>
@@ -385,11 +385,11 @@ void TestRecordOperations::idNumbersOnSave_data()
         const char *mode = adding ? "new" : "modify";
         QTest::addRow("%s: both pass", mode) << adding << u"1234567890"_s << u"一二三四五六七八九"_s << QString();
         QTest::addRow("%s: mother 16", mode)
-                << adding << u"1234567890123456"_s << u"123456789012345"_s << u"母亲身份证号输入错误！"_s;
+            << adding << u"1234567890123456"_s << u"123456789012345"_s << u"母亲身份证号输入错误！"_s;
         QTest::addRow("%s: father 16", mode)
-                << adding << QString() << u"1234567890123456"_s << u"父亲身份证号输入错误！"_s;
+            << adding << QString() << u"1234567890123456"_s << u"父亲身份证号输入错误！"_s;
         QTest::addRow("%s: both wrong, mother first", mode)
-                << adding << u"12"_s << u"34"_s << u"母亲身份证号输入错误！"_s;
+            << adding << u"12"_s << u"34"_s << u"母亲身份证号输入错误！"_s;
     }
 }
 
@@ -720,8 +720,8 @@ void TestRecordOperations::templateFillsNewRecord()
     RecordFormFixture f;
     auto &engine = f.context->engine;
     engine.select(u"mr"_s);
-    QVERIFY(engine.write(QVariantList{u"女"_s, u"浙江"_s, u"杭州"_s, u"西湖"_s, u"转塘"_s, u"乡卫生院"_s,
-                                      u"转塘卫生院"_s}));
+    QVERIFY(engine.write(
+        QVariantList{u"女"_s, u"浙江"_s, u"杭州"_s, u"西湖"_s, u"转塘"_s, u"乡卫生院"_s, u"转塘卫生院"_s}));
     f.addRecord({{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u"多指"_s}, {u"胞胎"_s, u"双胎"_s}});
     QVERIFY(f.loggedIn());
     engine.moveTo(2);

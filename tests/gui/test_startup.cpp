@@ -1,22 +1,22 @@
-#include "session/session.h"
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "session/session.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
 #include "support/gui/fake_platform.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QScopeGuard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -51,10 +51,10 @@ struct Run
             aliasDuringLogin = context.engine.currentAlias();
             recordDuringLogin = context.engine.recordNumber();
             rangeDuringLogin = context.记录范围;
-            saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled()
-                                 && !window->actions().item(app::菜单项::撤消)->isEnabled()
-                                 && !window->actions().toolbarEntry(2)->isEnabled()
-                                 && !window->actions().toolbarEntry(3)->isEnabled();
+            saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled() &&
+                                 !window->actions().item(app::菜单项::撤消)->isEnabled() &&
+                                 !window->actions().toolbarEntry(2)->isEnabled() &&
+                                 !window->actions().toolbarEntry(3)->isEnabled();
             if (loginSucceeds) {
                 context.当前操作员 = name;
                 context.当前操作员类型 = type;
@@ -275,8 +275,8 @@ void TestStartup::refusalLineComesBeforeTheBox()
     testing_support::FakePlatform fake;
     Run run;
     NotingBoxes boxes(run.errorLines);
-    const platform::Platform seams{boxes, fake.files, fake.fonts, fake.printers, fake.urls, fake.clock,
-                                 fake.formPrinter};
+    const platform::Platform seams{boxes,     fake.files, fake.fonts,      fake.printers,
+                                   fake.urls, fake.clock, fake.formPrinter};
     QVERIFY(app::runProgram(seams, dir.path(), run.hooks()) != 0);
     QCOMPARE(boxes.linesAtBox, QList<int>{1});
 }

@@ -16,8 +16,8 @@ SessionFixture::SessionFixture()
     }
     session = std::make_unique<session::Session>(
         m_dir.path(), platform::Platform{m_messages, m_files, m_fonts, m_printer, m_browser, clock, m_formPrinter});
-    const auto opened = store::openDataFiles(session->engine, session->root, clock.now().date(),
-                                             session->settings.初始密码);
+    const auto opened =
+        store::openDataFiles(session->engine, session->root, clock.now().date(), session->settings.初始密码);
     if (!opened.ok)
         m_failure = opened.message.isEmpty() ? u"data files did not open"_s : opened.message;
     session->回到主窗口记录文件();

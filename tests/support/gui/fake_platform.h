@@ -78,8 +78,8 @@ class FakePrinterProvider final : public platform::PrinterProvider
 {
 public:
     bool preparePrinter(QPrinter &printer, QWidget *parent) override;
-    QString outputFile;   // set by the test; empty: a file in the temp folder
-    bool cancel = false;  // answer the print dialog with Cancel
+    QString outputFile;  // set by the test; empty: a file in the temp folder
+    bool cancel = false; // answer the print dialog with Cancel
     int jobs = 0;
 };
 
