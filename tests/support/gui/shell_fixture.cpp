@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/command_actions.h"
+#include "store/password_hash.h"
 #include "support/gui/data_folder.h"
 
 #include <QAction>
@@ -43,6 +44,7 @@ bool choose(QAction *action)
 
 ShellFixture::ShellFixture(store::AppSettings settings)
 {
+    store::passwords::useFastCostForTests();
     if (!m_dir.isValid())
         return;
     context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
