@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFont>
+class QFont;
 
 #include <optional>
 

@@ -2,13 +2,13 @@
 
 class QWidget;
 
-namespace app {
-struct AppContext;
-} // namespace app
+namespace session {
+class Session;
+} // namespace session
 
 namespace printing {
 
 // Shows the register report of the records in view in a print preview.
-void 报表打印预览(app::AppContext &context, QWidget *parent);
+void 报表打印预览(session::Session &session, QWidget *parent);
 
 } // namespace printing
