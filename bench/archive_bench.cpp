@@ -4,7 +4,6 @@
 // files, and one raw SQLite INSERT ... SELECT of the same rows. Prints
 // `name: value` lines, the ratios last.
 #include "maintenance/core/archive_layout.h"
-#include "support/generated_register.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/data_restore.h"
@@ -14,6 +13,7 @@
 #include "store/record_file_format.h"
 #include "store/schema.h"
 #include "store/sqlite_database.h"
+#include "support/generated_register.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,8 +104,8 @@ void rawInsertSelect(const QString &target, const QString &source)
     db.exec("PRAGMA synchronous = FULL");
     const QString columns = store::kx::columnList(store::schema::证明字段());
     const QByteArray sql = (u"ATTACH DATABASE %1 AS src; BEGIN; INSERT INTO kx_records (%2) SELECT %2 FROM "
-                            u"src.kx_records ORDER BY kx_id; COMMIT; DETACH DATABASE src;"_s
-                                .arg(store::kx::quoteIdentifier(source).replace(u'"', u'\''), columns))
+                            u"src.kx_records ORDER BY kx_id; COMMIT; DETACH DATABASE src;"_s.arg(
+                                store::kx::quoteIdentifier(source).replace(u'"', u'\''), columns))
                                .toUtf8();
     char *message = nullptr;
     if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
@@ -147,14 +147,17 @@ int main(int argc, char **argv)
     QDir().mkpath(zstdOut);
     const QStringList files = filesBelow(data);
     const QString level = u"-%1"_s.arg(maintenance::archive::compressionLevel);
-    const double zstdPack = best([] {}, [&] {
-        for (const QString &file : files)
-            runZstd({level, u"-q"_s, u"-f"_s, file, u"-o"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s});
-    });
-    const double pack = best([] {}, [&] {
-        if (const QString failure = maintenance::数据打包(data, archive); !failure.isEmpty())
-            fail(failure);
-    });
+    const double zstdPack = best([] {},
+                                 [&] {
+                                     for (const QString &file : files)
+                                         runZstd({level, u"-q"_s, u"-f"_s, file, u"-o"_s,
+                                                  zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s});
+                                 });
+    const double pack = best([] {},
+                             [&] {
+                                 if (const QString failure = maintenance::数据打包(data, archive); !failure.isEmpty())
+                                     fail(failure);
+                             });
     print("archive_mb", QFileInfo(archive).size() / 1e6);
     print("zstd_compress_s", zstdPack);
     print("backup_s", pack);
@@ -168,16 +171,19 @@ int main(int argc, char **argv)
     }
     const QString zstdBack = dir.filePath(u"zstd-back"_s);
     QDir().mkpath(zstdBack);
-    const double zstdUnpack = best([] {}, [&] {
-        for (const QString &file : files)
-            runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s, u"-o"_s,
-                     zstdBack + u'/' + QFileInfo(file).fileName()});
-    });
-    const double restore = best([] {}, [&] {
-        const maintenance::恢复结果 result = maintenance::恢复数据文件(target, archive);
-        if (!result.成功)
-            fail(result.原因);
-    });
+    const double zstdUnpack =
+        best([] {},
+             [&] {
+                 for (const QString &file : files)
+                     runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s,
+                              u"-o"_s, zstdBack + u'/' + QFileInfo(file).fileName()});
+             });
+    const double restore = best([] {},
+                                [&] {
+                                    const maintenance::恢复结果 result = maintenance::恢复数据文件(target, archive);
+                                    if (!result.成功)
+                                        fail(result.原因);
+                                });
     print("zstd_decompress_s", zstdUnpack);
     print("restore_s", restore);
 
@@ -193,8 +199,8 @@ int main(int argc, char **argv)
         copyFile(mergeRoot + u"/data/sj.kx"_s, small);
     }
     const QString rawTarget = dir.filePath(u"raw.kx"_s);
-    const double raw = best([&] { copyFile(small, rawTarget); },
-                            [&] { rawInsertSelect(rawTarget, data + u"/sj.kx"_s); });
+    const double raw =
+        best([&] { copyFile(small, rawTarget); }, [&] { rawInsertSelect(rawTarget, data + u"/sj.kx"_s); });
     store::RecordEngine mergeEngine;
     const double merge = best(
         [&] {

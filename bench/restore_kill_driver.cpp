@@ -93,8 +93,8 @@ bool integrityOk(const QString &path)
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db.handle(), "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
         return false;
-    const bool ok = sqlite3_step(statement) == SQLITE_ROW
-                    && QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) == "ok";
+    const bool ok = sqlite3_step(statement) == SQLITE_ROW &&
+                    QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))) == "ok";
     sqlite3_finalize(statement);
     return ok;
 }
@@ -112,8 +112,8 @@ int main(int argc, char **argv)
         const QString work = args.at(1);
         const int records = args.at(2).toInt();
         QString error;
-        if (!makeInstallation(work + u"/old"_s, records, u"old"_s, &error)
-            || !makeInstallation(work + u"/other"_s, records + records / 10, u"new"_s, &error))
+        if (!makeInstallation(work + u"/old"_s, records, u"old"_s, &error) ||
+            !makeInstallation(work + u"/other"_s, records + records / 10, u"new"_s, &error))
             return fail(error);
         const QString packed = maintenance::数据打包(work + u"/other/data"_s, work + u"/new.cssj"_s);
         return packed.isEmpty() ? 0 : fail(packed);
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
             return fail(why);
         std::printf("%s\n", outcome == maintenance::中断的恢复::已完成   ? "finished"
                             : outcome == maintenance::中断的恢复::已撤销 ? "rolled back"
-                                                                          : "nothing pending");
+                                                                         : "nothing pending");
         return 0;
     }
     if (command == u"manifest"_s && args.size() == 2) {

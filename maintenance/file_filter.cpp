@@ -14,7 +14,7 @@ QString Qt文件过滤器(const QString &filter)
         const QString &description = parts.at(i);
         const QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
         entries << (description.endsWith(u'(' + patterns + u')') ? description
-                                                                  : description + u" ("_s + patterns + u')');
+                                                                 : description + u" ("_s + patterns + u')');
     }
     return entries.join(u";;"_s);
 }

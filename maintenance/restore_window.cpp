@@ -76,7 +76,7 @@ void 数据恢复窗口::执行()
     QString text = u"数据恢复成功！"_s;
     if (!result.恢复前数据.isEmpty())
         text += u"\n\n被替换的数据文件已保存在“%1”，下次恢复时才会删除。"_s.arg(
-                QDir::toNativeSeparators(result.恢复前数据));
+            QDir::toNativeSeparators(result.恢复前数据));
     messages.tell(this, text, u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);
     accept();

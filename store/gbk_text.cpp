@@ -160,17 +160,16 @@ QString checkFits(const QString &fieldName, const QString &text, int width)
     const int length = byteLength(text);
     if (length < 0) {
         const QString bad = firstUnencodable(text);
-        const char32_t code = bad.size() == 2 ? QChar::surrogateToUcs4(bad.at(0), bad.at(1))
-                                              : (bad.isEmpty() ? 0 : bad.at(0).unicode());
+        const char32_t code =
+            bad.size() == 2 ? QChar::surrogateToUcs4(bad.at(0), bad.at(1)) : (bad.isEmpty() ? 0 : bad.at(0).unicode());
         const QString shown = QChar::isPrint(code) && !QChar::isSurrogate(code)
-                ? u"“"_s + bad + u"”"_s
-                : u"U+"_s + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
+                                  ? u"“"_s + bad + u"”"_s
+                                  : u"U+"_s + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
         return u"“%1”中的字符%2无法保存：GBK编码中没有这个字符。"_s.arg(fieldName, shown);
     }
     if (length > width)
-        return u"“%1”最多能存%2个字节（一个汉字占2个字节），输入的内容有%3个字节。"_s.arg(fieldName)
-                .arg(width)
-                .arg(length);
+        return u"“%1”最多能存%2个字节（一个汉字占2个字节），输入的内容有%3个字节。"_s.arg(fieldName).arg(width).arg(
+            length);
     return {};
 }
 

@@ -78,7 +78,7 @@ QString scanSql(const FieldList &fields, bool fromId)
 {
     const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
     return u"SELECT kx_id, kx_source_id%1 FROM kx_records%2 ORDER BY kx_id"_s.arg(
-            columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
+        columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
 }
 
 // Parameter 1 is the source link, the fields follow from 2.
@@ -302,8 +302,8 @@ bool RecordFile::add(const QVariantList &values, QString *error)
 {
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QVariantList stored;
     for (qsizetype i = 0; i < m_fields->size(); ++i) {
         const auto value = values::toStored(m_fields->at(i), i < values.size() ? values.at(i) : QVariant(), error);
@@ -337,8 +337,8 @@ bool RecordFile::write(const QVariantList &values, QString *error)
         return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
-                                   .arg(native(m_path))
-                                   .arg(m_fields->size()));
+                               .arg(native(m_path))
+                               .arg(m_fields->size()));
     QList<std::optional<QVariant>> stored(m_fields->size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!values.at(i).isValid())
@@ -403,8 +403,8 @@ bool RecordFile::purge(QString *error)
     else if (wasPastEnd)
         m_position = m_ids.size() - 1;
     else
-        m_position = std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()),
-                              m_ids.size() - 1);
+        m_position =
+            std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()), m_ids.size() - 1);
     return true;
 }
 
@@ -552,8 +552,8 @@ void checkAppendedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
                 check->text = QString::fromUtf8(text, bytes);
         } else if (field.type == FieldType::Integer) {
             check->integer = sqlite3_value_int64(argv[i]);
-            bad = check->integer < std::numeric_limits<qint32>::min()
-                  || check->integer > std::numeric_limits<qint32>::max();
+            bad = check->integer < std::numeric_limits<qint32>::min() ||
+                  check->integer > std::numeric_limits<qint32>::max();
         }
         if (bad) {
             check->field = position;
@@ -591,14 +591,14 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
 
         if (sourceFields.size() != m_fields->size())
             return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
-                                  .arg(native(m_path))
-                                  .arg(m_fields->size()));
+                              .arg(native(m_path))
+                              .arg(m_fields->size()));
         for (qsizetype i = 0; i < sourceFields.size(); ++i) {
             const 字段定义 &theirs = sourceFields.at(i);
             const 字段定义 &ours = m_fields->at(i);
             if (theirs.name != ours.name)
-                return refuse(u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name,
-                                                                                                     ours.name));
+                return refuse(
+                    u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name, ours.name));
             if (theirs.type != ours.type)
                 return refuse(u"字段“%1”的类型与当前记录文件不同。"_s.arg(ours.name));
         }
@@ -626,8 +626,7 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
         checks << u"%1(%2)"_s.arg(QString::fromLatin1(checkName), arguments.join(u", "_s));
     }
     if (sqlite3_create_function_v2(m_db.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &check,
-                                   checkAppendedRow, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+                                   checkAppendedRow, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(error, sqliteFailure(u"追加记录"_s));
     const auto unregister = qScopeGuard([this, checkName] {
         sqlite3_create_function_v2(m_db.handle(), checkName, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
@@ -650,8 +649,8 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
         if (check.field >= 0) {
             const 字段定义 &field = m_fields->at(check.field);
             const QString problem = field.type == FieldType::Text
-                    ? gbk::checkFits(field.name, check.text, field.width)
-                    : u"“%1”的值%2超出整数范围。"_s.arg(field.name).arg(check.integer);
+                                        ? gbk::checkFits(field.name, check.text, field.width)
+                                        : u"“%1”的值%2超出整数范围。"_s.arg(field.name).arg(check.integer);
             return refuse(u"第%1条记录：%2"_s.arg(check.row).arg(problem));
         }
         return fail(error, sqliteFailure(u"追加记录"_s));

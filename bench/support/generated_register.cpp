@@ -21,8 +21,10 @@ namespace {
 
 QString generatedName(QRandomGenerator &random)
 {
-    static const QString surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡"_s;
-    static const QString given = u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红娥玲芬燕彩春菊凤洁梅琳素云莲真环雪"_s;
+    static const QString surnames =
+        u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡"_s;
+    static const QString given =
+        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红娥玲芬燕彩春菊凤洁梅琳素云莲真环雪"_s;
     QString name = surnames.at(random.bounded(int(surnames.size())));
     for (int i = random.bounded(100) < 70 ? 2 : 1; i > 0; --i)
         name += given.at(random.bounded(int(given.size())));
@@ -49,7 +51,7 @@ bool writeGeneratedRegister(const QString &path, int records, QString *error)
     for (qsizetype i = 0; i < fields.size(); ++i)
         parameters << u"?%1"_s.arg(i + 1);
     store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                       store::kx::columnList(fields), parameters.join(u", "_s)));
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
     if (!transaction.isActive() || !insert.isValid()) {
         *error = db.errorMessage();
         return false;

@@ -1,8 +1,8 @@
 #include "maintenance/core/archive_path.h"
 
 #include <QStringDecoder>
-#include <QStringList>
 #include <QStringEncoder>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 

@@ -41,8 +41,7 @@ bool ArchiveReader::readExactly(qint64 count, QByteArray *bytes)
     return bytes->size() == count;
 }
 
-template<typename Int>
-bool ArchiveReader::readInteger(Int *value)
+template <typename Int> bool ArchiveReader::readInteger(Int *value)
 {
     QByteArray bytes;
     if (!readExactly(qint64(sizeof(Int)), &bytes))
@@ -61,8 +60,8 @@ bool ArchiveReader::readIndex()
     QByteArray magicBytes;
     quint16 version = 0;
     quint16 flags = 0;
-    if (!readExactly(magic.size(), &magicBytes) || magicBytes != magic || !readInteger(&version)
-        || version != formatVersion || !readInteger(&flags) || flags != 0)
+    if (!readExactly(magic.size(), &magicBytes) || magicBytes != magic || !readInteger(&version) ||
+        version != formatVersion || !readInteger(&flags) || flags != 0)
         return false;
 
     quint32 countLength = 0;
@@ -80,9 +79,9 @@ bool ArchiveReader::readIndex()
         QByteArray frame;
         QByteArray pathBytes;
         Entry entry;
-        if (!readInteger(&length) || length < minFrameBytes || length > maxPathItemBytes
-            || !readExactly(length, &frame) || !m_decompressor.decompress(frame, maxPathBytes, &pathBytes)
-            || !decodePath(pathBytes, &entry.relativePath))
+        if (!readInteger(&length) || length < minFrameBytes || length > maxPathItemBytes ||
+            !readExactly(length, &frame) || !m_decompressor.decompress(frame, maxPathBytes, &pathBytes) ||
+            !decodePath(pathBytes, &entry.relativePath))
             return false;
         entries.append(entry);
     }

@@ -28,8 +28,7 @@ public:
 
 private:
     bool readExactly(qint64 count, QByteArray *bytes);
-    template<typename Int>
-    bool readInteger(Int *value);
+    template <typename Int> bool readInteger(Int *value);
     qint64 remaining() const;
 
     QIODevice &m_device;

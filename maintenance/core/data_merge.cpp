@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace maintenance {
 
-合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
-                   const 保持响应 &respond)
+合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
 {
     // A folder of its own, never one the clerk may keep things in.
     QTemporaryDir scratch(QDir(root).filePath(u".merge-XXXXXX"_s));
     if (!scratch.isValid())
-        return {false, false, u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch.errorString()), 0};
+        return {false, false,
+                u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch.errorString()), 0};
     if (const QString failure = 数据解包(archivePath, scratch.path(), {respond, false}); !failure.isEmpty())
         return {false, true, failure, 0};
 

@@ -25,6 +25,6 @@ struct 合并结果
 // (template, settings, users) reaches data. Records already present are not
 // looked for, so merging an archive twice adds its records twice.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
-                   const 保持响应 &respond = {});
+                  const 保持响应 &respond = {});
 
 } // namespace maintenance

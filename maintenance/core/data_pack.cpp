@@ -18,8 +18,7 @@ namespace maintenance {
 
 namespace {
 
-template<typename Int>
-QByteArray littleEndian(Int value)
+template <typename Int> QByteArray littleEndian(Int value)
 {
     QByteArray bytes(qsizetype(sizeof(Int)), Qt::Uninitialized);
     qToLittleEndian(value, bytes.data());
@@ -40,8 +39,8 @@ QString strippedPrefix(const QString &sourceFolder)
 
 // Writes one content item: its length, which is known only once the frame is
 // written, goes in front of it afterwards.
-QString writeContent(archive::Compressor &compressor, const QString &path, QSaveFile &sink,
-                     const QString &archivePath, const 保持响应 &respond)
+QString writeContent(archive::Compressor &compressor, const QString &path, QSaveFile &sink, const QString &archivePath,
+                     const 保持响应 &respond)
 {
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
@@ -98,9 +97,9 @@ QString 数据打包(const QString &sourceFolder, const QString &archivePath, co
     if (!file.open(QIODevice::WriteOnly))
         return 创建文件失败(archivePath);
     const QByteArray count = QByteArray::number(list.文件路径.size());
-    bool ok = writeAll(file, archive::magic) && writeAll(file, littleEndian<quint16>(archive::formatVersion))
-              && writeAll(file, littleEndian<quint16>(0)) && writeAll(file, littleEndian<quint32>(quint32(count.size())))
-              && writeAll(file, count);
+    bool ok = writeAll(file, archive::magic) && writeAll(file, littleEndian<quint16>(archive::formatVersion)) &&
+              writeAll(file, littleEndian<quint16>(0)) &&
+              writeAll(file, littleEndian<quint32>(quint32(count.size()))) && writeAll(file, count);
     for (const QByteArray &item : std::as_const(pathItems))
         ok = ok && writeAll(file, littleEndian<quint32>(quint32(item.size()))) && writeAll(file, item);
     if (!ok) {

@@ -85,10 +85,14 @@ QString checkPlaces(const RestoreSwap &swap)
                 return u"数据文件夹中“%1”是一个文件，不能在它下面恢复文件。"_s.arg(shown(place.filePath()));
         }
     }
-    struct stat scratch{};
-    struct stat target{};
-    if (::stat(QFile::encodeName(swap.scratchFolder()).constData(), &scratch) != 0
-        || ::stat(QFile::encodeName(data).constData(), &target) != 0 || scratch.st_dev != target.st_dev)
+    struct stat scratch
+    {
+    };
+    struct stat target
+    {
+    };
+    if (::stat(QFile::encodeName(swap.scratchFolder()).constData(), &scratch) != 0 ||
+        ::stat(QFile::encodeName(data).constData(), &target) != 0 || scratch.st_dev != target.st_dev)
         return u"数据文件夹“%1”与它旁边的临时文件夹不在同一个磁盘上，不能安全地恢复。"_s.arg(shown(data));
     return {};
 }

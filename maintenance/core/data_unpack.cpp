@@ -36,8 +36,8 @@ bool existsAtAll(const QString &path)
 QString freshName(const QString &folder, const QString &stem, QFile *file = nullptr)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = folder + u"/."_s + stem + u'-'
-                             + QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString name =
+            folder + u"/."_s + stem + u'-' + QString::number(QRandomGenerator::global()->generate64(), 36);
         QFile candidate(name);
         if (candidate.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (!file)
@@ -70,8 +70,7 @@ class Unpacking
 {
 public:
     Unpacking(const QString &archivePath, const QString &targetFolder, const 解包选项 &options)
-        : m_archivePath(archivePath),
-          m_target(targetFolder.endsWith(u'/') ? targetFolder : targetFolder + u'/'),
+        : m_archivePath(archivePath), m_target(targetFolder.endsWith(u'/') ? targetFolder : targetFolder + u'/'),
           m_options(options)
     {
     }

@@ -13,7 +13,7 @@ namespace maintenance {
 // lock file among them), links and anything that is not a plain file.
 struct 文件清单
 {
-    QStringList 文件路径; // folder + "/" + name, as walked
+    QStringList 文件路径;     // folder + "/" + name, as walked
     QString 不能读取的文件夹; // the first folder that could not be listed, empty if none
 };
 

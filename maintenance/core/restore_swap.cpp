@@ -95,7 +95,8 @@ bool RestoreSwap::rollForward(QString *why)
         const QString kept = m_undo + u'/' + file;
         for (const QString &suffix : companions + QStringList{QString()}) {
             // Already in the undo folder means this step ran before a crash.
-            if (existsAtAll(target + suffix) && !existsAtAll(kept + suffix) && !moveFile(target + suffix, kept + suffix)) {
+            if (existsAtAll(target + suffix) && !existsAtAll(kept + suffix) &&
+                !moveFile(target + suffix, kept + suffix)) {
                 *why = u"不能移开数据文件“%1”。"_s.arg(QDir::toNativeSeparators(target + suffix));
                 return false;
             }

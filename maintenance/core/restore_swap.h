@@ -18,9 +18,9 @@ public:
     explicit RestoreSwap(const QString &root);
 
     QString dataFolder() const { return m_data; }
-    QString scratchFolder() const { return m_scratch; }       // holds data/ of the new set
+    QString scratchFolder() const { return m_scratch; } // holds data/ of the new set
     QString newSetFolder() const { return m_scratch + QStringLiteral("/data"); }
-    QString undoFolder() const { return m_undo; }              // the files the last restore replaced
+    QString undoFolder() const { return m_undo; } // the files the last restore replaced
 
     bool isPending() const;   // a scratch folder is there
     bool isCommitted() const; // ... and it holds the marker

@@ -28,11 +28,11 @@ Compressor::~Compressor() = default;
 bool Compressor::start(qint64 size)
 {
     ZSTD_CCtx *context = m_context.get();
-    return context && !ZSTD_isError(ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters))
-           && !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, compressionLevel))
-           && !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1))
-           && !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 1))
-           && !ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(context, static_cast<unsigned long long>(size)));
+    return context && !ZSTD_isError(ZSTD_CCtx_reset(context, ZSTD_reset_session_and_parameters)) &&
+           !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, compressionLevel)) &&
+           !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1)) &&
+           !ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 1)) &&
+           !ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(context, static_cast<unsigned long long>(size)));
 }
 
 QByteArray Compressor::compress(const QByteArray &bytes)

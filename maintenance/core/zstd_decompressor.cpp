@@ -36,8 +36,8 @@ qint64 Decompressor::declaredSize(const QByteArray &frameStart)
     if ((descriptor & 0x04) == 0)
         return -1;
     const unsigned long long size = ZSTD_getFrameContentSize(frameStart.constData(), size_t(frameStart.size()));
-    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR
-        || size > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()))
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR ||
+        size > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()))
         return -1;
     return qint64(size);
 }
@@ -59,8 +59,8 @@ bool Decompressor::decompress(const QByteArray &frame, qint64 maxSize, QByteArra
     return true;
 }
 
-Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, qint64 expectedSize,
-                                              QIODevice &sink, const 保持响应 &respond)
+Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, qint64 expectedSize, QIODevice &sink,
+                                              const 保持响应 &respond)
 {
     if (!m_context)
         return Result::Damaged;

@@ -35,8 +35,7 @@ public:
 
     // Streams `length` frame bytes from source into sink; Damaged when the
     // frame does not decode to exactly expectedSize bytes with a good checksum.
-    Result decompress(QIODevice &source, qint64 length, qint64 expectedSize, QIODevice &sink,
-                      const 保持响应 &respond);
+    Result decompress(QIODevice &source, qint64 length, qint64 expectedSize, QIODevice &sink, const 保持响应 &respond);
 
 private:
     std::unique_ptr<ZSTD_DCtx_s, void (*)(ZSTD_DCtx_s *)> m_context;

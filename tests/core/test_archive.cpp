@@ -130,10 +130,10 @@ void TestArchive::unpackRecreatesTheTree()
     QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"x"_s)), QString());
 
     QCOMPARE(snapshotFolder(path(u"x"_s)), (QMap<QString, QByteArray>{{u"data/"_s, {}},
-                                                                          {u"data/sj.kx"_s, "register"},
-                                                                          {u"data/mr.kx"_s, "template"},
-                                                                          {u"data/old/"_s, {}},
-                                                                          {u"data/old/a.kx"_s, "old"}}));
+                                                                      {u"data/sj.kx"_s, "register"},
+                                                                      {u"data/mr.kx"_s, "template"},
+                                                                      {u"data/old/"_s, {}},
+                                                                      {u"data/old/a.kx"_s, "old"}}));
 }
 
 void TestArchive::contentsSurviveExactly_data()
@@ -208,8 +208,8 @@ void TestArchive::unpackKeepsFilesTheArchiveDoesNotHold()
     QCOMPARE(数据打包(path(u"data"_s), path(u"x.cssj"_s)), QString());
     QVERIFY(writeFile(path(u"t/data/yh.kx"_s), "users"));
     QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)), QString());
-    QCOMPARE(snapshotFolder(path(u"t"_s)), (QMap<QString, QByteArray>{
-                                               {u"data/"_s, {}}, {u"data/sj.kx"_s, "new"}, {u"data/yh.kx"_s, "users"}}));
+    QCOMPARE(snapshotFolder(path(u"t"_s)),
+             (QMap<QString, QByteArray>{{u"data/"_s, {}}, {u"data/sj.kx"_s, "new"}, {u"data/yh.kx"_s, "users"}}));
 }
 
 void TestArchive::existingArchiveIsReplaced()
@@ -262,7 +262,8 @@ void TestArchive::damagedCountItemWritesNothing_data()
     QTest::newRow("header only") << header;
     QTest::newRow("count length cut") << header + QByteArray("\x01\x00", 2);
     QTest::newRow("count text cut") << header + QByteArray("\x05\x00\x00\x00", 4) + "12";
-    QTest::newRow("count not digits") << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "r").count("x").bytes();
+    QTest::newRow("count not digits")
+        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "r").count("x").bytes();
     QTest::newRow("count negative") << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "r").count("-1").bytes();
     QTest::newRow("count too high") << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "r").count("2").bytes();
     QTest::newRow("count too low") << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "r").count("0").bytes();
@@ -276,7 +277,8 @@ void TestArchive::damagedCountItemWritesNothing()
 {
     QFETCH(QByteArray, archive);
     QVERIFY(writeFile(path(u"bad.cssj"_s), archive));
-    QCOMPARE(数据解包(path(u"bad.cssj"_s), path(u"t/x"_s)), u"读取文件"_s + path(u"bad.cssj"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"bad.cssj"_s), path(u"t/x"_s)),
+             u"读取文件"_s + path(u"bad.cssj"_s).toUpper() + u"失败！"_s);
     QVERIFY(!QFileInfo::exists(path(u"t"_s)));
 }
 
@@ -298,13 +300,15 @@ void TestArchive::fileThatCannotBeWritten()
     QVERIFY(QDir().mkpath(path(u"t/data/sj.kx/inside"_s)));
     const auto before = snapshotFolder(path(u"t"_s));
 
-    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)), u"写出文件"_s + path(u"t/data/sj.kx"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)),
+             u"写出文件"_s + path(u"t/data/sj.kx"_s).toUpper() + u"失败！"_s);
     QCOMPARE(snapshotFolder(path(u"t"_s)), before);
 }
 
 void TestArchive::missingArchive()
 {
-    QCOMPARE(数据解包(path(u"nothing.cssj"_s), path(u"t"_s)), u"读取文件"_s + path(u"nothing.cssj"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"nothing.cssj"_s), path(u"t"_s)),
+             u"读取文件"_s + path(u"nothing.cssj"_s).toUpper() + u"失败！"_s);
 }
 
 void TestArchive::onlyAsciiLettersAreUpperCased()

@@ -121,13 +121,11 @@ void TestArchiveMerge::failureLeavesTheRegisterUnchanged_data()
     QTest::addColumn<QString>("reason");
     const QByteArray good = readFile(path(u"other.cssj"_s));
     QTest::newRow("damaged") << good.left(good.size() - 1) << true << u"读取文件"_s;
-    QTest::newRow("no register") << testing_support::ArchiveBuilder()
-                                        .add(u"data\\mr.kx"_s, readFile(path(u"other/data/mr.kx"_s)))
-                                        .bytes()
-                                 << false << u"没有出生医学证明记录"_s;
+    QTest::newRow("no register")
+        << testing_support::ArchiveBuilder().add(u"data\\mr.kx"_s, readFile(path(u"other/data/mr.kx"_s))).bytes()
+        << false << u"没有出生医学证明记录"_s;
     QTest::newRow("register that is no record file")
-        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "not a record file").bytes() << false
-        << u"sj.kx"_s;
+        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "not a record file").bytes() << false << u"sj.kx"_s;
     QTest::newRow("template as register")
         << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, readFile(path(u"other/data/mr.kx"_s))).bytes()
         << false << u"字段"_s;

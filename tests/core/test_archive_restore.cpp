@@ -145,11 +145,11 @@ void TestArchiveRestore::failedRestoreChangesNothing_data()
     QTest::newRow("settings file as register")
         << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, readFile(path(u"other/data/id.kx"_s))).bytes()
         << u"字段"_s;
-    QTest::newRow("file outside data")
-        << testing_support::ArchiveBuilder().add(u"data\\mr.kx"_s, readFile(path(u"other/data/mr.kx"_s)))
-               .add(u"xiuhe-birthcert"_s, "a program")
-               .bytes()
-        << u"xiuhe-birthcert"_s;
+    QTest::newRow("file outside data") << testing_support::ArchiveBuilder()
+                                              .add(u"data\\mr.kx"_s, readFile(path(u"other/data/mr.kx"_s)))
+                                              .add(u"xiuhe-birthcert"_s, "a program")
+                                              .bytes()
+                                       << u"xiuhe-birthcert"_s;
     QTest::newRow("file where data has a folder")
         << testing_support::ArchiveBuilder().add(u"data\\old"_s, "file").bytes() << u"文件夹"_s;
 }

@@ -64,9 +64,9 @@ QByteArray TestArchiveSafety::goodArchive()
     QRandomGenerator generator(3);
     for (char &c : big)
         c = char(generator.bounded(256));
-    if (!writeFile(path(u"src/data/sj.kx"_s), "new register") || !writeFile(path(u"src/data/sub/big.kx"_s), big)
-        || !writeFile(path(u"src/data/yh.kx"_s), "new users")
-        || !数据打包(path(u"src/data"_s), path(u"good.cssj"_s)).isEmpty())
+    if (!writeFile(path(u"src/data/sj.kx"_s), "new register") || !writeFile(path(u"src/data/sub/big.kx"_s), big) ||
+        !writeFile(path(u"src/data/yh.kx"_s), "new users") ||
+        !数据打包(path(u"src/data"_s), path(u"good.cssj"_s)).isEmpty())
         return {};
     return readFile(path(u"good.cssj"_s));
 }
@@ -175,8 +175,8 @@ void TestArchiveSafety::flippedBitChangesNothing()
 void TestArchiveSafety::impossibleLengthsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("archive");
-    const QByteArray head = QByteArrayLiteral("CSSJ\r\n\x1a\n") + QByteArray("\x01\x00\x00\x00", 4)
-                            + QByteArray("\x01\x00\x00\x00", 4) + "1";
+    const QByteArray head = QByteArrayLiteral("CSSJ\r\n\x1a\n") + QByteArray("\x01\x00\x00\x00", 4) +
+                            QByteArray("\x01\x00\x00\x00", 4) + "1";
     const QByteArray pathFrame = testing_support::zstdFrame("data\\sj.kx");
     const auto u32 = [](quint32 v) {
         QByteArray b(4, Qt::Uninitialized);

@@ -10,8 +10,7 @@ namespace testing_support {
 
 namespace {
 
-template<typename Int>
-QByteArray le(Int value)
+template <typename Int> QByteArray le(Int value)
 {
     QByteArray bytes(qsizetype(sizeof(Int)), Qt::Uninitialized);
     qToLittleEndian(value, bytes.data());

@@ -14,7 +14,7 @@ class ArchiveBuilder
 public:
     ArchiveBuilder &add(const QByteArray &pathBytes, const QByteArray &content);
     ArchiveBuilder &add(const QString &storedPath, const QByteArray &content); // GBK, "\" as given
-    ArchiveBuilder &count(const QByteArray &text); // replaces the true count
+    ArchiveBuilder &count(const QByteArray &text);                             // replaces the true count
 
     QByteArray bytes() const;
     bool writeTo(const QString &path) const;
