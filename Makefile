@@ -4,8 +4,12 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
+# `make install` puts the program, its menu entry and its icon under PREFIX;
+# DESTDIR, when given, is a staging folder in front of it (for packaging).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench format install clean
 
 all: build
 
@@ -26,6 +30,10 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench
+
+install: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target xiuhe-birthcert xiuhe_icons
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 format: deps
 	@scripts/format.sh

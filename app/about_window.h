@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 namespace platform {
 class UrlOpener;
@@ -8,13 +9,15 @@ class UrlOpener;
 
 namespace app {
 
-// The product title and how to reach the maker. No buttons: a left click on the
+// The product title, how to reach the maker and where this run keeps its
+// register, so a support person can find it. No buttons: a left click on the
 // window closes it.
 // (No Q_OBJECT: moc skips classes whose names are not ASCII.)
 class 关于窗口 : public QDialog
 {
 public:
-    explicit 关于窗口(platform::UrlOpener &urls, QWidget *parent = nullptr);
+    // root: the folder that holds data/, as the program was started on.
+    关于窗口(platform::UrlOpener &urls, const QString &root, QWidget *parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

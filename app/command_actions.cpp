@@ -84,8 +84,8 @@ CommandActions::CommandActions(QMainWindow *window)
     // Ctrl+C belongs to three items and Ctrl+Y to two. Qt runs none of them when
     // one key is claimed twice in a window, so each of these items keeps its key
     // (shown in its menu and run while its own menu is open), and one window-wide
-    // key runs the first of them whose menu is shown: 撤消 and 用户设置, or
-    // 提建议 for a user without the 设置 menu.
+    // key runs the first of them that is shown and enabled: 撤消 while a record
+    // is changed, else 参数设置; 用户设置, or 提建议 for a user without the 设置 menu.
     共用快捷键(window, QKeySequence(u"Ctrl+C"_s),
                {item(菜单项::撤消), item(菜单项::参数设置), item(菜单项::报表参数设置)});
     共用快捷键(window, QKeySequence(u"Ctrl+Y"_s), {item(菜单项::用户设置), item(菜单项::提建议)});
@@ -162,8 +162,9 @@ void CommandActions::共用快捷键(QMainWindow *window, const QKeySequence &ke
     shared->setShortcut(key);
     shared->setShortcutContext(Qt::WindowShortcut);
     window->addAction(shared);
-    QObject::connect(shared, &QAction::triggered, shared, [items] {
-        if (QAction *item = 快捷键目标(items))
+    QObject::connect(shared, &QAction::triggered, shared, [this, items] {
+        QAction *item = 快捷键目标(items);
+        if (item && (!m_keyGuard || m_keyGuard(item)))
             item->trigger();
     });
     m_sharedShortcuts.append(shared);
@@ -171,18 +172,26 @@ void CommandActions::共用快捷键(QMainWindow *window, const QKeySequence &ke
 
 QAction *CommandActions::快捷键目标(const QList<QAction *> &items)
 {
-    // The first item the user can see owns the key; when it is disabled the key
-    // does nothing rather than fall through to a window the user did not mean.
+    // In menu order, as the clerk reads them: the first item that can be chosen owns the key.
     for (QAction *item : items) {
         bool shown = item->isVisible();
         const auto owners = item->associatedObjects();
         for (QObject *owner : owners)
             if (auto *menu = qobject_cast<QMenu *>(owner))
                 shown = shown && menu->menuAction()->isVisible();
-        if (shown)
-            return item->isEnabled() ? item : nullptr;
+        if (shown && item->isEnabled())
+            return item;
     }
     return nullptr;
+}
+
+QList<QKeySequence> CommandActions::menuKeys() const
+{
+    QList<QKeySequence> keys;
+    for (QAction *item : m_items)
+        if (!item->shortcut().isEmpty() && !keys.contains(item->shortcut()))
+            keys.append(item->shortcut());
+    return keys;
 }
 
 QAction *CommandActions::sharedShortcut(const QKeySequence &key) const

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QKeySequence;
@@ -82,10 +83,15 @@ public:
     void 限制为普通用户();
 
     // The window-wide action behind a key that several menu items share
-    // (Ctrl+C, Ctrl+Y), and the item it runs right now: the first one whose
-    // menu is shown, when that one is enabled; nullptr otherwise.
+    // (Ctrl+C, Ctrl+Y), and the item it runs right now: the first one that is
+    // shown and enabled; nullptr when there is none.
     QAction *sharedShortcut(const QKeySequence &key) const;
     static QAction *快捷键目标(const QList<QAction *> &items);
+
+    // Every key a menu item shows, once each.
+    QList<QKeySequence> menuKeys() const;
+    // Asked before a shared key runs its item; false keeps the item from running.
+    void setKeyGuard(std::function<bool(QAction *item)> guard) { m_keyGuard = std::move(guard); }
 
 private:
     void 共用快捷键(QMainWindow *window, const QKeySequence &key, const QList<QAction *> &items);
@@ -98,6 +104,7 @@ private:
     std::array<QAction *, 菜单项数> m_items{};
     QList<QAction *> m_toolbarEntries;
     QList<QAction *> m_sharedShortcuts;
+    std::function<bool(QAction *item)> m_keyGuard;
 };
 
 } // namespace app

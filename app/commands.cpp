@@ -141,7 +141,7 @@ void Commands::提建议()
 
 void Commands::关于()
 {
-    关于窗口 window(m_session.platform.urls, m_window);
+    关于窗口 window(m_session.platform.urls, m_session.root, m_window);
     window.exec();
 }
 

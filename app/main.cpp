@@ -1,21 +1,60 @@
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/qt_platform.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The options are read on a console-only application: a QApplication would
+// need a display before it could say what the options are.
+app::CommandLine readOptions(int &argc, char *argv[])
+{
+    const QCoreApplication console(argc, argv);
+    return app::readCommandLine(QCoreApplication::arguments(), QDir::currentPath(), app::userDataFolder());
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const app::CommandLine line = readOptions(argc, argv);
+    switch (line.action) {
+    case app::CommandLine::Action::Help:
+        print(stdout, app::usageText());
+        return 0;
+    case app::CommandLine::Action::Version:
+        print(stdout, app::versionText());
+        return 0;
+    case app::CommandLine::Action::Refuse:
+        print(stderr, u"xiuhe-birthcert：%1\n\n"_s.arg(line.error) + app::usageText());
+        return 2;
+    case app::CommandLine::Action::Run:
+        break;
+    }
+
     const QString problem = app::displayProblem(QProcessEnvironment::systemEnvironment());
     if (!problem.isEmpty()) {
-        std::fputs(problem.toLocal8Bit().constData(), stderr);
-        std::fputc('\n', stderr);
+        print(stderr, problem + u'\n');
         return 2;
     }
     QApplication application(argc, argv);
     app::prepareApplication(application);
+    // Ties the windows to the installed menu entry and its icon (taskbar, Wayland).
+    QGuiApplication::setDesktopFileName(u"xiuhe-birthcert"_s);
+    QApplication::setWindowIcon(QIcon::fromTheme(u"xiuhe-birthcert"_s));
     platform::QtPlatform platform;
-    return app::runProgram(platform.get(), QDir::currentPath(), app::StartupHooks::standard());
+    return app::runProgram(platform.get(), line.root, app::StartupHooks::standard());
 }

@@ -3,15 +3,18 @@
 #include "app/clock_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
+#include "query/core/query_mode.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -41,6 +44,7 @@ namespace app {
     });
 
     buildStatusBar();
+    菜单键优先();
     connect(m_form, &record_form::RecordForm::recordCounterChanged, m_panels[0], &QLabel::setText);
 
     // Runs from creation on, also while the login window is open.
@@ -59,6 +63,42 @@ namespace app {
         m_session.mainView = nullptr;
     delete m_form;
     m_form = nullptr;
+}
+
+void 主窗口::菜单键优先()
+{
+    m_menuKeys = m_actions->menuKeys();
+    for (QLineEdit *box : m_form->view().edits())
+        box->installEventFilter(this);
+    m_actions->setKeyGuard([this](QAction *item) { return 撤消键确认(item); });
+}
+
+bool 主窗口::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && qobject_cast<QLineEdit *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination().key() | (key->modifiers() & ~Qt::KeypadModifier));
+        if (m_menuKeys.contains(pressed)) {
+            // The menus show these keys (Ctrl+X 退出, Ctrl+C 撤消, Ctrl+E 修改 …),
+            // yet an edit box would take several of them as cut, copy or a
+            // cursor move. Declining the override hands the key to the menu
+            // item; a key whose item cannot run now does nothing in the box
+            // either. Cut, copy and paste stay on the context menu and on
+            // Shift+Delete, Ctrl+Insert and Shift+Insert.
+            event->setAccepted(type == QEvent::KeyPress);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool 主窗口::撤消键确认(QAction *item)
+{
+    if (item != m_actions->item(菜单项::撤消) || !m_form->有未保存的输入())
+        return true;
+    return m_session.platform.messages.askYesNo(this, u"放弃对本记录所做的修改吗？"_s, u"询问"_s,
+                                                platform::Answer::No);
 }
 
 void 主窗口::buildStatusBar()
@@ -143,6 +183,17 @@ QString 主窗口::编辑框文字(const QString &control) const
 {
     const QLineEdit *box = m_form->view().edit(control);
     return box ? box->text() : QString();
+}
+
+void 主窗口::mousePressEvent(QMouseEvent *event)
+{
+    // Leaving shows another record: a pending change is settled first, and a
+    // record being entered is never replaced.
+    if (event->button() == Qt::RightButton && m_session.查询模式() && !m_session.editModes.正在新增()) {
+        m_form->确认保存修改();
+        query::离开查询模式(m_session);
+    }
+    QMainWindow::mousePressEvent(event);
 }
 
 void 主窗口::closeEvent(QCloseEvent *event)

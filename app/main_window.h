@@ -3,6 +3,8 @@
 #include "app/window_openers.h"
 #include "session/main_view.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 
 #include <functional>
@@ -31,7 +33,7 @@ class 主窗口 : public QMainWindow, public session::MainView
 {
 public:
     explicit 主窗口(session::Session &session, WindowOpeners openers = WindowOpeners::standard(),
-                 QWidget *parent = nullptr);
+                    QWidget *parent = nullptr);
     ~主窗口() override;
 
     CommandActions &actions() { return *m_actions; }
@@ -61,15 +63,23 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A right-click on the window leaves query mode.
+    void mousePressEvent(QMouseEvent *event) override;
+    // The form's edit boxes: a menu's key runs its menu item there.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildStatusBar();
+    void 菜单键优先();
+    // Ctrl+C is every clerk's "copy": before it throws away what was typed, ask.
+    bool 撤消键确认(QAction *item);
 
     session::Session &m_session;
     std::unique_ptr<CommandActions> m_actions;
     record_form::RecordForm *m_form = nullptr;
     std::unique_ptr<Commands> m_commands;
     QList<QLabel *> m_panels;
+    QList<QKeySequence> m_menuKeys;
     QTimer *m_clock = nullptr;
     bool m_exitConfirmed = false;
     std::function<void()> m_programEnded;

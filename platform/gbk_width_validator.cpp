@@ -12,13 +12,18 @@ namespace platform {
 
 namespace {
 
-bool allDigits(const QString &text)
+// The first character that is no digit 0-9 (with its pair, when it is one half of one); empty when there is none.
+QString firstNonDigit(const QString &text)
 {
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9')
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        return QString(c);
     }
-    return true;
+    return {};
 }
 
 // A character the clerk can recognise in the message; control and lone
@@ -46,8 +51,6 @@ GbkWidthValidator::GbkWidthValidator(QLineEdit *edit, QString fieldName, int wid
 
 QValidator::State GbkWidthValidator::validate(QString &input, int &) const
 {
-    if (m_digitsOnly && !allDigits(input))
-        return Invalid;
     const QString message = refusal(input);
     if (message.isEmpty())
         return Acceptable;
@@ -57,6 +60,11 @@ QValidator::State GbkWidthValidator::validate(QString &input, int &) const
 
 QString GbkWidthValidator::refusal(const QString &input) const
 {
+    // Without a word a refused paste ("3,500", "28岁") would simply vanish.
+    if (m_digitsOnly) {
+        if (const QString other = firstNonDigit(input); !other.isEmpty())
+            return u"“%1”只能输入数字，不能含有“%2”。"_s.arg(m_fieldName, shownCharacter(other));
+    }
     const int length = store::gbk::byteLength(input);
     if (length < 0) {
         const QString character = store::gbk::firstUnencodable(input);

@@ -9,8 +9,9 @@ namespace platform {
 
 // Keeps an edit box within what its field can store: at most the field's width
 // in GBK bytes, no character GBK lacks, and (for whole-number boxes) digits only.
-// A refused width or character is reported through refused(), once the edit box
-// has dropped the change, so a value written by the program is never reported.
+// A refused width or character (a non-digit too, in a whole-number box) is
+// reported through refused(), once the edit box has dropped the change, so a
+// value written by the program is never reported.
 class GbkWidthValidator : public QValidator
 {
     Q_OBJECT

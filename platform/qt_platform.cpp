@@ -1,5 +1,7 @@
 #include "platform/qt_platform.h"
 
+#include "platform/printer_qt.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -113,12 +115,14 @@ struct QtPlatform::Parts
     QtPrinterProvider printers;
     QtUrlOpener urls;
     SystemClock clock;
+    QtFormPrinter formPrinter{files};
 };
 
 QtPlatform::QtPlatform()
     : m_parts(std::make_unique<Parts>())
     , m_platform(std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts,
-                                                     m_parts->printers, m_parts->urls, m_parts->clock}))
+                                                     m_parts->printers, m_parts->urls, m_parts->clock,
+                                                     m_parts->formPrinter}))
 {
 }
 

@@ -1,16 +1,98 @@
 #include "printing/certificate_print.h"
 
+#include "platform/platform.h"
+#include "printing/certificate_sheet_writer.h"
+#include "printing/core/certificate_current.h"
+#include "printing/core/certificate_layout.h"
+#include "printing/core/certificate_print_settings.h"
+#include "session/current_file.h"
 #include "session/session.h"
 
-#include <QWidget>
+#include <QDir>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
 
 namespace printing {
 
-// Not built yet: the command is accepted and does nothing.
+namespace {
+
+const QString 首次打印提示 =
+    u"首次打印为避免打印出废证，请先用普通纸试好打印的准确位置，如有偏移请在\r\n系统设置里调整好！"_s;
+
+void 报错(session::Session &session, QWidget *parent, const QString &text)
+{
+    session.platform.messages.tell(parent, text, u"错误"_s, platform::Icon::Error);
+}
+
+} // namespace
+
 void 打印当前证明(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(session);
-    Q_UNUSED(parent);
+    打印证明(session, parent);
+}
+
+void 打印证明(session::Session &session, QWidget *parent)
+{
+    // An empty view would put only ticks and "岁" onto a numbered form.
+    if (session.engine.currentRow().isEmpty()) {
+        session.platform.messages.tell(parent, u"当前没有可打印的记录！"_s, u"提示！"_s, platform::Icon::Information);
+        return;
+    }
+
+    CertificatePrintSettings settings;
+    {
+        session::CurrentFile use(session, session::别名::id);
+        if (!use.ok()) {
+            报错(session, parent, u"无法读取打印设置，证明没有打印。"_s);
+            return;
+        }
+        store::RecordEngine &engine = use.engine();
+        engine.first();
+        if (engine.readInteger(设置字段::dyxz) == 0) {
+            session.platform.messages.tell(parent, 首次打印提示, u"提示！"_s, platform::Icon::Information);
+            engine.write(QVariantMap{{设置字段::dyxz, 1}});
+        }
+        settings = 读证明打印设置(engine);
+    }
+    打印主页(session, parent, settings.X, settings.Y, settings.O);
+}
+
+bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O)
+{
+    const std::optional<CertificateValues> values = 当前证明值(session);
+    if (!values)
+        return false;
+    platform::Printer &printer = session.platform.formPrinter;
+    printer.setJobStatus(u"正在打印"_s + values->新生儿姓名 + u"的出生医学证明！"_s);
+    switch (printer.startDocument(O, parent)) {
+    case platform::Printer::Start::Started:
+        break;
+    case platform::Printer::Start::Cancelled:
+        return false;
+    case platform::Printer::Start::Failed:
+        报错(session, parent, printer.failure());
+        return false;
+    }
+
+    写出(printer, 主页版面(*values, X, Y));
+    打印副联(printer, *values, X - 4, Y);
+    打印副联(printer, *values, X + 596, Y);
+
+    if (!printer.endDocument()) {
+        报错(session, parent, printer.failure());
+        return false;
+    }
+    if (!printer.pdfFile().isEmpty())
+        session.platform.messages.tell(
+            parent, u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s + QDir::toNativeSeparators(printer.pdfFile()),
+            u"提示！"_s, platform::Icon::Information);
+    return true;
+}
+
+void 打印副联(platform::PrinterSheet &printer, const CertificateValues &values, int x0, int Y)
+{
+    写出(printer, 副联版面(values, x0, Y));
 }
 
 } // namespace printing

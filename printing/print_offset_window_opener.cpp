@@ -1,16 +1,13 @@
 #include "printing/print_offset_window_opener.h"
 
-#include "session/session.h"
-
-#include <QWidget>
+#include "printing/print_offset_window.h"
 
 namespace printing {
 
-// Not built yet: the command is accepted and does nothing.
 void 打开打印定位窗口(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(session);
-    Q_UNUSED(parent);
+    打印定位窗口 window(session, parent);
+    window.exec();
 }
 
 } // namespace printing

@@ -24,12 +24,38 @@ bool judgedByText(const QString &name)
     return name == u"备注"_s || name == 出生地点分类;
 }
 
-// Tab and Backtab are the form's focus keys, not keys typed into the box: a
-// clerk who only moves through the form is not editing it. Every other key,
-// cursor and modifier keys included, counts.
-bool leavesTheBox(int key)
+// Keys that can change what the box holds, and the cursor keys a clerk presses
+// on the way to correcting a value. Not a bare Shift, Ctrl or Alt, not the
+// focus keys, not a chord that opens a menu, runs a command or only copies: a
+// clerk who did no more than that has changed nothing and is not asked later
+// whether to save.
+bool mayChangeTheBox(const QKeyEvent *event)
 {
-    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        break;
+    }
+    for (const auto editing : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+                               QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+                               QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+        if (event->matches(editing))
+            return true;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 bool isBirthplaceButton(const QString &name)
@@ -68,7 +94,7 @@ ChoiceHandlers::ChoiceHandlers(RecordFormView &view, session::Session &session)
 bool ChoiceHandlers::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-        if (!leavesTheBox(static_cast<QKeyEvent *>(event)->key()))
+        if (mayChangeTheBox(static_cast<QKeyEvent *>(event)))
             enterModifyWhen(true);
     }
     return false;

@@ -158,6 +158,12 @@ void FieldBindings::installValidators()
     }
 }
 
+void FieldBindings::showText(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 void FieldBindings::show(const store::RecordRow &row)
 {
     for (const FieldBinding &binding : table())
@@ -174,15 +180,15 @@ void FieldBindings::showOne(const FieldBinding &binding, const store::RecordRow 
     const QString value = row.text(binding.field);
     switch (binding.show) {
     case Show::Text:
-        m_view.edit(binding.controls.first())->setText(value);
+        showText(m_view.edit(binding.controls.first()), value);
         break;
     case Show::BirthTime: {
         const QDateTime time = row.dateTime(binding.field);
-        m_view.edit(binding.controls.first())->setText(store::dates::isUnset(time) ? QString() : dateTimeShown(time));
+        showText(m_view.edit(binding.controls.first()), store::dates::isUnset(time) ? QString() : dateTimeShown(time));
         break;
     }
     case Show::DateTime:
-        m_view.edit(binding.controls.first())->setText(dateTimeShown(row.dateTime(binding.field)));
+        showText(m_view.edit(binding.controls.first()), dateTimeShown(row.dateTime(binding.field)));
         break;
     case Show::CaptionElse: {
         QRadioButton *chosen = m_view.radio(binding.fallback);
@@ -205,7 +211,7 @@ void FieldBindings::showOne(const FieldBinding &binding, const store::RecordRow 
                 chosen = m_view.radio(name);
         }
         chosen->setChecked(true);
-        box->setText(value);
+        showText(box, value);
         box->setVisible(chosen == m_view.radio(binding.fallback));
         break;
     }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QLineEdit;
+
 namespace record_form {
 
 class RecordFormView;
@@ -52,6 +54,11 @@ public:
     // bytes, digits for the whole-number boxes); refusals reach the view's
     // inputRefused signal.
     explicit FieldBindings(RecordFormView &view);
+
+    // Writes a value into an edit box so that it is read from its start: a
+    // value wider than the box would otherwise show its end, the first
+    // visible character cut in half.
+    static void showText(QLineEdit *box, const QString &text);
 
     // Every field of the certificate file, in field order.
     static const QList<FieldBinding> &table();

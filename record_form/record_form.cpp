@@ -41,6 +41,10 @@ struct RecordForm::Private
     FieldBindings bindings;
     ChoiceHandlers choices;
     RecordListModel *list;
+    // The form's values as last put into it by the program.
+    QVariantList shownValues;
+
+    void 记下显示内容() { shownValues = bindings.valuesForModify(); }
 
     store::RecordEngine &engine() { return session.engine; }
     session::EditModes &editModes() { return session.editModes; }
@@ -93,6 +97,7 @@ RecordListModel &RecordForm::listModel() const
 void RecordForm::显示当前记录()
 {
     d->bindings.show(d->engine().currentRow());
+    d->记下显示内容();
 }
 
 void RecordForm::刷新记录列表()
@@ -207,6 +212,11 @@ void RecordForm::确认保存修改()
     }
 }
 
+bool RecordForm::有未保存的输入() const
+{
+    return d->bindings.valuesForModify() != d->shownValues;
+}
+
 bool RecordForm::可以离开当前记录()
 {
     确认保存修改();
@@ -240,7 +250,7 @@ void RecordForm::开始新增()
         view.edit(name)->clear();
     view.combo(u"胞胎"_s)->setCurrentIndex(0);
 
-    view.edit(u"签发日期"_s)->setText(store::dates::dateText(d->session.platform.clock.now().date()));
+    FieldBindings::showText(view.edit(u"签发日期"_s), store::dates::dateText(d->session.platform.clock.now().date()));
 
     session::CurrentFile use(d->session, 别名::mr);
     engine.first();
@@ -250,7 +260,7 @@ void RecordForm::开始新增()
     else
         view.radio(u"单选框2"_s)->setChecked(true);
     for (const QString &place : {u"省"_s, u"市"_s, u"县"_s, u"乡"_s})
-        view.edit(place)->setText(模板.text(place));
+        FieldBindings::showText(view.edit(place), 模板.text(place));
     view.radio(u"单选框3"_s)->setChecked(true);
     view.edit(u"母亲国籍"_s)->setText(u"中国"_s);
     view.edit(u"父亲国籍"_s)->setText(u"中国"_s);
@@ -272,10 +282,11 @@ void RecordForm::开始新增()
     view.radio(chosen)->setChecked(true);
     QLineEdit *placeBox = view.edit(u"出生地点分类"_s);
     placeBox->setVisible(chosen == u"单选框9"_s);
-    placeBox->setText(placeClass);
+    FieldBindings::showText(placeBox, placeClass);
 
-    view.edit(u"接生机构名称"_s)->setText(模板.text(u"接生机构名称"_s));
+    FieldBindings::showText(view.edit(u"接生机构名称"_s), 模板.text(u"接生机构名称"_s));
     view.edit(u"出生编号"_s)->setFocus();
+    d->记下显示内容();
 }
 
 bool RecordForm::保存新增()
@@ -364,8 +375,9 @@ void RecordForm::删除当前记录()
         messages.tell(this, u"这是最后一条记录，不能删除！"_s);
         return;
     }
-    bool purged = false;
-    QString error;
+    const auto failed = [&] {
+        messages.tell(this, u"删除记录失败！原因为“"_s + engine.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
+    };
     {
         session::CurrentFile use(d->session, 别名::sj);
         if (!session::选择登记记录(engine, shown)) {
@@ -381,17 +393,18 @@ void RecordForm::删除当前记录()
         if (messages.show(this, question) != Answer::Yes)
             return;
         engine.deleteCurrent();
-        purged = engine.purge();
-        error = engine.lastError();
+        if (!engine.purge()) {
+            // Nothing was deleted: the clerk stays on the record, which is still there.
+            failed();
+            return;
+        }
     }
-    if (purged && shown != 别名::sj) {
+    if (shown != 别名::sj) {
         // The copy in view goes too, or the result would list a record that is gone.
         engine.deleteCurrent();
-        purged = engine.purge();
-        error = engine.lastError();
+        if (!engine.purge())
+            failed();
     }
-    if (!purged)
-        messages.tell(this, u"删除记录失败！原因为“"_s + error + u"”。"_s, u"错误"_s, Icon::Error);
     更新记录总数提示();
     engine.last();
     显示当前记录();

@@ -57,6 +57,9 @@ public:
     void 作废框单击();
     // Asks "记录已被修改，是否保存！" while a modification is pending, then saves or undoes.
     void 确认保存修改();
+    // Whether the clerk has changed anything in the form since the record (or
+    // the new, template-filled form) was put into it.
+    bool 有未保存的输入() const;
 
 signals:
     // Text for the record counter panel of the status bar (an ASCII name: moc

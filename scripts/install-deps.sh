@@ -5,9 +5,11 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build make pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk
+    poppler-utils
+    qt6-svg-dev desktop-file-utils
 )
 
 missing=()

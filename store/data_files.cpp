@@ -4,6 +4,7 @@
 #include "store/password_hash.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
+#include "store/scratch_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
         {u"yh.kx"_s, schema::用户字段(), {}},
     };
 
+    ScratchFile::removeLeftovers(dataDir(root));
     for (const StandingFile &file : files) {
         const QString path = dataFile(root, file.name);
         if (engine.open(path)) {
@@ -145,6 +147,14 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
                     return fail(withDetail(
                         u"不能升级用户文件“%1”以保存加密的密码。系统没有改动它。"
                         u"请检查数据文件夹是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
+                        problem));
+            }
+            if (file.name == u"yh.kx"_s) {
+                QString problem;
+                if (!hashPlainSecrets(engine, &problem))
+                    return fail(withDetail(
+                        u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
+                        u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
                         problem));
             }
             continue;

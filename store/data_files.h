@@ -10,7 +10,9 @@ class RecordEngine;
 // Opens the four standing files under <root>/data in order (sj, mr, id, yh),
 // creating the folder and any missing file with its first-run records. A file
 // that exists but does not open is never touched: the result carries a message
-// naming it and what to do, and start-up stops.
+// naming it and what to do, and start-up stops. Before that, the scratch files
+// a crash left in the folder are removed (the caller holds the single-copy
+// lock); after it, no password or hint answer is left in plain text.
 struct DataFilesResult
 {
     bool ok = false;

@@ -1,5 +1,6 @@
 #include "store/legacy_users_file.h"
 
+#include "store/password_hash.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
 
@@ -101,6 +102,40 @@ bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+bool hashPlainSecrets(RecordEngine &engine, QString *error)
+{
+    QStringList secretFields;
+    for (const 字段定义 &field : engine.fields())
+        if (isHashField(field.name))
+            secretFields.append(field.name);
+
+    // Hashing is slow on purpose: all of it happens before the file is locked for writing.
+    QMap<int, QVariantMap> changes;
+    for (int number = 1; number <= engine.recordCount(); ++number) {
+        QVariantMap hashed;
+        for (const QString &field : std::as_const(secretFields)) {
+            const QString stored = engine.readAt(number, field).toString();
+            if (passwords::isHash(stored))
+                continue;
+            const QString value = passwords::hash(stored);
+            // Empty only when the library cannot work: storing it would leave an empty secret.
+            if (value.isEmpty()) {
+                if (error)
+                    *error = u"不能生成密码的密文（内存不足）。"_s;
+                return false;
+            }
+            hashed.insert(field, value);
+        }
+        if (!hashed.isEmpty())
+            changes.insert(number, hashed);
+    }
+    if (changes.isEmpty() || engine.writeRecords(changes))
+        return true;
+    if (error)
+        *error = engine.lastError();
+    return false;
 }
 
 } // namespace store

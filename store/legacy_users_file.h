@@ -17,4 +17,10 @@ bool needsWidening(const FieldList &fields);
 // On failure the original file is left as it was, open and current.
 bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error);
 
+// The users file is open and current. Replaces every password and hint answer
+// still held as plain text (an older users file) by its hash, all users in one
+// transaction; comparing at login is unchanged, as a hash matches its text.
+// On failure nothing is written and *error says why. The cursor stays put.
+bool hashPlainSecrets(RecordEngine &engine, QString *error);
+
 } // namespace store

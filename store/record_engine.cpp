@@ -23,7 +23,12 @@ RecordEngine::~RecordEngine() = default;
 
 RecordFile *RecordEngine::currentFile() const
 {
-    const auto found = m_files.find(m_current);
+    return fileOf(m_current);
+}
+
+RecordFile *RecordEngine::fileOf(const QString &alias) const
+{
+    const auto found = m_files.find(alias);
     return found == m_files.end() ? nullptr : found->second.get();
 }
 
@@ -168,7 +173,18 @@ const RecordRow &RecordEngine::currentRow() const
 
 QVariant RecordEngine::readAt(int recordNumber, const QString &field) const
 {
-    const RecordFile *file = currentFile();
+    return readAt(m_current, recordNumber, field);
+}
+
+int RecordEngine::recordCountOf(const QString &alias) const
+{
+    const RecordFile *file = fileOf(alias);
+    return file ? file->recordCount() : 0;
+}
+
+QVariant RecordEngine::readAt(const QString &alias, int recordNumber, const QString &field) const
+{
+    const RecordFile *file = fileOf(alias);
     return file ? file->readAt(recordNumber, field) : QVariant();
 }
 
@@ -190,21 +206,46 @@ bool RecordEngine::write(const QVariantList &values)
     return file->write(values, &error) || fail(error);
 }
 
-bool RecordEngine::write(const QVariantMap &valuesByField)
+bool RecordEngine::inFieldOrder(const QVariantMap &valuesByField, QVariantList *values)
 {
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QVariantList values(file->fields().size());
+    const RecordFile *file = currentFile();
+    *values = QVariantList(file->fields().size());
     for (auto it = valuesByField.constBegin(); it != valuesByField.constEnd(); ++it) {
         const int position = file->fieldPosition(it.key());
         if (position < 0)
             return fail(u"记录文件“%1”中没有字段“%2”。"_s.arg(m_current, it.key()));
         // An invalid value would mean "keep"; a caller naming a field means to set it.
-        values[position] = it.value().isValid() ? it.value() : QVariant(QString());
+        (*values)[position] = it.value().isValid() ? it.value() : QVariant(QString());
     }
+    return true;
+}
+
+bool RecordEngine::write(const QVariantMap &valuesByField)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    QVariantList values;
+    if (!inFieldOrder(valuesByField, &values))
+        return false;
     QString error;
     return file->write(values, &error) || fail(error);
+}
+
+bool RecordEngine::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    QMap<int, QVariantList> records;
+    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
+        QVariantList values;
+        if (!inFieldOrder(it.value(), &values))
+            return false;
+        records.insert(it.key(), values);
+    }
+    QString error;
+    return file->writeRecords(records, &error) || fail(error);
 }
 
 void RecordEngine::deleteCurrent()
@@ -237,9 +278,31 @@ bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predica
         return fail(u"没有给出复制条件。"_s);
     if (RecordFile::isSameFile(newPath, file->path()))
         return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
-    // The older file is about to be replaced; a connection to it would keep reading the old one.
+    closeFilesAt(newPath);
+    QString error;
+    return file->copyMatching(newPath, predicate, &error) || fail(error);
+}
+
+bool RecordEngine::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    if (!predicate)
+        return fail(u"没有给出复制条件。"_s);
+    if (file->fieldPosition(field) < 0)
+        return fail(u"记录文件中没有字段“%1”。"_s.arg(field));
+    if (RecordFile::isSameFile(newPath, file->path()))
+        return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
+    closeFilesAt(newPath);
+    QString error;
+    return file->copyMatching(newPath, field, predicate, &error) || fail(error);
+}
+
+void RecordEngine::closeFilesAt(const QString &path)
+{
     for (auto it = m_files.begin(); it != m_files.end();) {
-        if (RecordFile::isSameFile(newPath, it->second->path())) {
+        if (RecordFile::isSameFile(path, it->second->path())) {
             if (m_current == it->first)
                 m_current.clear();
             it = m_files.erase(it);
@@ -247,8 +310,6 @@ bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predica
             ++it;
         }
     }
-    QString error;
-    return file->copyMatching(newPath, predicate, &error) || fail(error);
 }
 
 bool RecordEngine::appendFrom(const QString &path)

@@ -3,6 +3,7 @@
 #include "store/field_def.h"
 #include "store/record_row.h"
 
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,8 @@ public:
     enum class OpenFailure { None, Missing, NotRecordFile, NewerFormat, Damaged, Locked, Unreadable };
 
     using Predicate = std::function<bool(const RecordRow &)>;
+    // Judges one field's value, typed as read() gives it.
+    using FieldPredicate = std::function<bool(const QVariant &value)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -49,7 +52,7 @@ public:
     // yield empty values / 0 / false.
     FieldList fields() const;
     int recordCount() const;
-    int recordNumber() const;     // 1-based; recordCount()+1 once past the end; 0 when empty
+    int recordNumber() const; // 1-based; recordCount()+1 once past the end; 0 when empty
     void first();
     void last();
     void moveTo(int recordNumber); // out of range: past end
@@ -64,20 +67,34 @@ public:
     const RecordRow &currentRow() const;
     // Reads one field of another record without moving the cursor (for lazy list models).
     QVariant readAt(int recordNumber, const QString &field) const;
+    // The same of a file named by alias, whichever file is current; neither
+    // the current file nor any cursor moves. 0 / empty when it is not open.
+    int recordCountOf(const QString &alias) const;
+    QVariant readAt(const QString &alias, int recordNumber, const QString &field) const;
 
     // values in field order; a missing or invalid QVariant means "empty" for add
     // and "keep the stored value" for write.
     bool add(const QVariantList &values);
     bool write(const QVariantList &values);
     bool write(const QVariantMap &valuesByField);
+    // Writes several records of the current file, keyed by record number, in
+    // one transaction: all of them or none. The cursor stays where it is.
+    bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
 
     QString lastError() const { return m_lastError; }
 
+    // Marks the current record; purge() removes the marked records for good,
+    // all or none. A failed purge drops the marks, so nothing is removed later
+    // that the caller was told had not been.
     void deleteCurrent();
     bool purge();
 
     bool find(const Predicate &predicate);
     bool copyMatching(const QString &newPath, const Predicate &predicate);
+    // The same copy for a condition on one field: only that column is read
+    // while scanning, and only the matching records are read whole. A query
+    // over a large register costs little more than one pass over the column.
+    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate);
     bool appendFrom(const QString &path);
 
     // Stable identity of the current record, kept across purges.
@@ -90,6 +107,11 @@ public:
 
 private:
     RecordFile *currentFile() const;
+    RecordFile *fileOf(const QString &alias) const;
+    // A file about to be replaced: a connection to it would keep reading the old one.
+    void closeFilesAt(const QString &path);
+    // The current file's values in field order; unnamed fields stay invalid ("keep").
+    bool inFieldOrder(const QVariantMap &valuesByField, QVariantList *values);
     bool fail(const QString &message);
 
     std::map<QString, std::unique_ptr<RecordFile>> m_files;

@@ -331,35 +331,61 @@ bool RecordFile::add(const QVariantList &values, QString *error)
     return true;
 }
 
-bool RecordFile::write(const QVariantList &values, QString *error)
+bool RecordFile::toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const
 {
-    if (pastEnd())
-        return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
                                .arg(native(m_path))
                                .arg(m_fields->size()));
-    QList<std::optional<QVariant>> stored(m_fields->size());
+    *stored = QList<std::optional<QVariant>>(m_fields->size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (!values.at(i).isValid())
             continue;
-        stored[i] = values::toStored(m_fields->at(i), values.at(i), error);
-        if (!stored[i])
+        (*stored)[i] = values::toStored(m_fields->at(i), values.at(i), error);
+        if (!(*stored)[i])
             return false;
+    }
+    return true;
+}
+
+bool RecordFile::update(qint64 id, const QList<std::optional<QVariant>> &stored)
+{
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        m_update.bindInt64(int(2 * i + 1), stored.at(i) ? 1 : 0);
+        values::bind(m_update, int(2 * i + 2), stored.at(i).value_or(QVariant()));
+    }
+    m_update.bindInt64(int(2 * stored.size() + 1), id);
+    const int rc = m_update.step();
+    m_update.reset();
+    return rc == SQLITE_DONE;
+}
+
+bool RecordFile::write(const QVariantList &values, QString *error)
+{
+    if (pastEnd())
+        return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
+    return writeRecords({{recordNumber(), values}}, error);
+}
+
+bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error)
+{
+    QList<std::pair<qint64, QList<std::optional<QVariant>>>> updates;
+    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
+        if (it.key() < 1 || size_t(it.key()) > m_ids.size())
+            return fail(error, u"记录文件“%1”中没有第%2条记录，无法写入。"_s.arg(native(m_path)).arg(it.key()));
+        QList<std::optional<QVariant>> stored;
+        if (!toStored(it.value(), &stored, error))
+            return false;
+        updates.append({m_ids[size_t(it.key() - 1)], stored});
     }
 
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"保存记录"_s));
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        m_update.bindInt64(int(2 * i + 1), stored.at(i) ? 1 : 0);
-        values::bind(m_update, int(2 * i + 2), stored.at(i).value_or(QVariant()));
+    for (const auto &[id, stored] : std::as_const(updates)) {
+        if (!update(id, stored))
+            return fail(error, sqliteFailure(u"保存记录"_s));
     }
-    m_update.bindInt64(int(2 * stored.size() + 1), m_ids[m_position]);
-    const int rc = m_update.step();
-    m_update.reset();
-    if (rc != SQLITE_DONE)
-        return fail(error, sqliteFailure(u"保存记录"_s));
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"保存记录"_s));
     forgetRows();
@@ -376,6 +402,9 @@ bool RecordFile::purge(QString *error)
 {
     if (m_marked.isEmpty())
         return true;
+    // Marks live only until this purge, whatever its outcome: a delete the
+    // caller was told had failed must not be carried out by a later purge.
+    const auto forgetMarks = qScopeGuard([this] { m_marked.clear(); });
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"删除记录"_s));
@@ -395,7 +424,6 @@ bool RecordFile::purge(QString *error)
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
-    m_marked.clear();
     forgetRows();
     // Stay on the same record, or on the one that took its place.
     if (m_ids.empty())
@@ -506,6 +534,107 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
         scan.reset();
+        if (!transaction.commit())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(true, &moveError))
+        return refuse(moveError);
+    return true;
+}
+
+bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+                              QString *error)
+{
+    std::vector<qint64> ids;
+    if (!matchingIds(field, predicate, &ids))
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), sqliteFailure(u"读取记录"_s)));
+    return copyIds(newPath, ids, error);
+}
+
+bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const
+{
+    const int fieldAt = fieldPosition(field);
+    if (fieldAt < 0)
+        return false;
+    const 字段定义 &definition = m_fields->at(fieldAt);
+    SqliteStatement scan(
+        m_db.handle(), u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
+    if (!scan.isValid())
+        return false;
+    size_t position = 0;
+    int rc = SQLITE_OK;
+    while ((rc = scan.step()) == SQLITE_ROW) {
+        const qint64 id = scan.columnInt64(0);
+        while (position < m_ids.size() && m_ids[position] < id)
+            ++position;
+        if (position >= m_ids.size())
+            break;
+        if (m_ids[position] != id)
+            continue; // added by someone else since this file was opened
+        if (predicate(values::read(definition, scan, 1)))
+            ids->push_back(id);
+    }
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    scan.reset();
+    return ok;
+}
+
+bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const
+{
+    const auto refuse = [&](const QString &reason) {
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+    };
+    if (isSameFile(newPath, m_path))
+        return refuse(u"不能复制到记录所在的文件本身。"_s);
+    const QFileInfo target(newPath);
+    if (!target.absoluteDir().exists())
+        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
+    if (target.isDir())
+        return refuse(u"这是一个文件夹。"_s);
+
+    ScratchFile scratch(newPath);
+    if (!scratch.isValid())
+        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
+    {
+        SqliteDatabase out;
+        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
+        if (rc != SQLITE_OK)
+            return refuse(sqliteReason(rc, QString()));
+        // Nobody sees the scratch file before it is complete and synced, so a
+        // rollback journal would only add syncs: a failed copy drops the file.
+        out.exec("PRAGMA journal_mode = OFF");
+        QString detail;
+        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
+            return refuse(sqliteReason(out.errorCode(), detail));
+
+        SqliteTransaction transaction(out);
+        SqliteStatement insert(out.handle(), insertSql(*m_fields));
+        // Fields from column 2, as in a scan.
+        SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
+                                                  kx::columnList(*m_fields)));
+        if (!transaction.isActive() || !insert.isValid())
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        if (!select.isValid())
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        for (const qint64 id : ids) {
+            select.bindInt64(1, id);
+            rc = select.step();
+            if (rc == SQLITE_ROW) {
+                insert.bindInt64(1, id);
+                for (qsizetype i = 0; i < m_fields->size(); ++i)
+                    insert.bindValue(int(i) + 2, select.columnValue(int(i) + 2));
+                const int inserted = insert.step();
+                insert.reset();
+                if (inserted != SQLITE_DONE) {
+                    select.reset();
+                    return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+                }
+            }
+            select.reset();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+        }
         if (!transaction.commit())
             return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
     }
@@ -644,7 +773,14 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"追加记录"_s));
-    const qint64 lastBefore = m_ids.empty() ? 0 : m_ids.back();
+    // Read inside the write transaction: every id above it is one this insert made.
+    qint64 lastBefore = 0;
+    {
+        SqliteStatement last(m_db.handle(), u"SELECT coalesce(max(kx_id), 0) FROM kx_records"_s);
+        if (!last.isValid() || last.step() != SQLITE_ROW)
+            return fail(error, sqliteFailure(u"追加记录"_s));
+        lastBefore = last.columnInt64(0);
+    }
     if (insert.step() != SQLITE_DONE) {
         if (check.field >= 0) {
             const 字段定义 &field = m_fields->at(check.field);
@@ -657,7 +793,6 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
     }
     insert = SqliteStatement();
 
-    // The file's ids only grow, so the new records are those past the last one.
     std::vector<qint64> added;
     SqliteStatement ids(m_db.handle(), u"SELECT kx_id FROM kx_records WHERE kx_id > ?1 ORDER BY kx_id"_s);
     if (!ids.isValid())

@@ -7,12 +7,14 @@
 #include "store/sqlite_statement.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -25,6 +27,7 @@ class RecordFile
 public:
     using OpenFailure = RecordEngine::OpenFailure;
     using Predicate = RecordEngine::Predicate;
+    using FieldPredicate = RecordEngine::FieldPredicate;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
@@ -47,10 +50,12 @@ public:
 
     bool add(const QVariantList &values, QString *error);
     bool write(const QVariantList &values, QString *error);
+    bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error);
     void deleteCurrent();
     bool purge(QString *error);
     bool find(const Predicate &predicate);
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
+    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate, QString *error);
     bool appendFrom(const QString &path, QString *error);
 
     qint64 recordId() const;
@@ -69,9 +74,15 @@ private:
     // skipping rows added by someone else since the file was opened. Each row
     // is the current record while `visit` runs, so a predicate reading through
     // the engine sees it too; `visit` returns false to stop. The last step's code.
-    int forEachRow(SqliteStatement &scan, size_t position,
-                   const std::function<bool(const RecordRow &row)> &visit);
+    int forEachRow(SqliteStatement &scan, size_t position, const std::function<bool(const RecordRow &row)> &visit);
     void forgetRows() const;
+    // Ids of the records in file order whose field satisfies the predicate.
+    bool matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const;
+    // Writes a new file at newPath holding the records with those ids.
+    bool copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const;
+    // Values in field order as stored; an unset entry keeps the field's value.
+    bool toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const;
+    bool update(qint64 id, const QList<std::optional<QVariant>> &stored);
     bool fail(QString *error, const QString &message) const;
     QString sqliteFailure(const QString &action) const;
 
@@ -82,8 +93,8 @@ private:
     QString m_sourcePath;
 
     std::vector<qint64> m_ids; // ascending: file order
-    size_t m_position = 0;      // == m_ids.size() past the end
-    QSet<qint64> m_marked;      // deleted, awaiting purge
+    size_t m_position = 0;     // == m_ids.size() past the end
+    QSet<qint64> m_marked;     // deleted, awaiting purge
 
     mutable SqliteStatement m_selectRow;
     SqliteStatement m_insert;

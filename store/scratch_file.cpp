@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -52,6 +54,7 @@ void syncFolder(const QString &folder)
 ScratchFile::ScratchFile(const QString &targetPath) : m_target(targetPath)
 {
     const QFileInfo target(targetPath);
+    // removeLeftovers() knows this name; change both together.
     QTemporaryFile file(target.absoluteDir().filePath(u"."_s + target.fileName() + u".XXXXXX.tmp"_s));
     file.setAutoRemove(false);
     if (file.open()) {
@@ -91,6 +94,18 @@ bool ScratchFile::moveIntoPlace(bool replace, QString *error)
     m_path.clear();
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
+}
+
+void ScratchFile::removeLeftovers(const QString &folder)
+{
+    // QTemporaryFile fills the six places with letters (digits allowed in case that changes).
+    static const QRegularExpression leftover(uR"(^\.[^/\\]+\.kx\.[A-Za-z0-9]{6}\.tmp(-journal)?$)"_s);
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isFile() && !entry.isSymLink() && leftover.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.filePath());
+    }
 }
 
 } // namespace store

@@ -22,6 +22,12 @@ public:
     // makes this fail; with replace the target is swapped atomically.
     bool moveIntoPlace(bool replace, QString *error);
 
+    // Removes from folder what a crash in the middle of building a record file
+    // left behind: scratch files named as this class names them next to a
+    // record file (".sj.kx.AbCdEf.tmp") and their journals, nothing else.
+    // Only while no other copy of the program can be working in the folder.
+    static void removeLeftovers(const QString &folder);
+
 private:
     QString m_target;
     QString m_path;

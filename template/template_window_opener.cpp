@@ -1,16 +1,16 @@
 #include "template/template_window_opener.h"
 
 #include "session/session.h"
+#include "template/default_template_window.h"
 
 #include <QWidget>
 
 namespace default_template {
 
-// Not built yet: the command is accepted and does nothing.
 void 打开默认模板窗口(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(session);
-    Q_UNUSED(parent);
+    默认模板窗口 window(session, parent);
+    window.exec();
 }
 
 } // namespace default_template

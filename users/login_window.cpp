@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,7 +100,10 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 
 void 登录窗口::建立控件()
 {
-    setWindowTitle(QString());
+    // An empty title would show the program's name in the caption instead
+    // (the platform fills it in); a blank one shows nothing.
+    setWindowTitle(u" "_s);
+    // A caption with the close box only: no maximise or minimise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(312, 206);
@@ -236,6 +240,16 @@ bool 登录窗口::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void 登录窗口::keyPressEvent(QKeyEvent *event)
+{
+    // Leaving the password settings is not leaving the program.
+    if (m_状态 != 状态::登录 && event->matches(QKeySequence::Cancel)) {
+        回到登录状态();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString 登录窗口::选中的用户名() const

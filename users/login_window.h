@@ -25,7 +25,8 @@ namespace users {
 // forgot the password answer the hint question and set a new one.
 //
 // exec() yields Accepted only after a successful 进入, with 当前操作员 and
-// 当前操作员类型 set in the context; 退出, the close box and Escape reject.
+// 当前操作员类型 set in the context; 退出, the close box and Escape (in the
+// login mode; in the other two it goes back to it, as 返回 does) reject.
 // The users file yh is the engine's current file while the window works.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII; the window needs
@@ -41,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void 建立控件();

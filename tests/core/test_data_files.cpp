@@ -3,7 +3,9 @@
 #include "store/password_hash.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
+#include "store/scratch_file.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +36,9 @@ private slots:
     void legacyUsersFileIsWidened();
     void legacyUsersFileInReadOnlyFolderIsKept();
     void configuredInitialPasswordIsUsed();
+    void plainSecretsAreHashedWhenUsersFileOpens();
+    void failedHashingLeavesUsersFileAsItWas();
+    void leftoverScratchFilesAreRemoved();
 
 private:
     static const QDate today;
@@ -370,12 +375,17 @@ void TestDataFiles::legacyUsersFileIsWidened()
     QCOMPARE(engine.recordCount(), users.size());
     for (int number = 1; number <= users.size(); ++number) {
         engine.moveTo(number);
-        QCOMPARE(engine.currentRow().values(), users.at(number - 1));
+        const QVariantList values = engine.currentRow().values();
+        const QVariantList &before = users.at(number - 1);
+        for (int field : {0, 2, 4})
+            QCOMPARE(values.at(field), before.at(field));
+        // The secrets now as hashes that the old texts still match.
+        for (int field : {1, 3}) {
+            QVERIFY(passwords::isHash(values.at(field).toString()));
+            QVERIFY(passwords::matches(before.at(field).toString(), values.at(field).toString()));
+        }
     }
     engine.first();
-    QVERIFY(passwords::matches(u"abc"_s, engine.readText(u"密码"_s)));
-    QVERIFY(engine.write(QVariantMap{{u"密码"_s, passwords::hash(u"abc"_s)}}));
-    QVERIFY(passwords::isHash(engine.readText(u"密码"_s)));
     QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden),
              (QStringList{u"id.kx"_s, u"mr.kx"_s, u"sj.kx"_s, u"yh.kx"_s}));
 }
@@ -427,6 +437,111 @@ void TestDataFiles::configuredInitialPasswordIsUsed()
         QVERIFY(passwords::matches(u"dove"_s, engine.readText(u"密码回答问题"_s)));
         QCOMPARE(engine.readText(u"密码提示问题"_s), u"dove"_s);
     }
+}
+
+void TestDataFiles::plainSecretsAreHashedWhenUsersFileOpens()
+{
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    // Plain texts in the current layout, as an older program or a hand-made file leaves them.
+    const QList<std::pair<QString, QString>> plain = {{u"Secret1"_s, u"小黑"_s}, {QString(), QString()}};
+    {
+        RecordEngine engine;
+        QVERIFY(engine.open(store::dataFile(root.path(), u"yh.kx"_s)));
+        for (int number = 1; number <= 2; ++number) {
+            engine.moveTo(number);
+            QVERIFY(engine.write(QVariantMap{{u"密码"_s, plain.at(number - 1).first},
+                                             {u"密码回答问题"_s, plain.at(number - 1).second}}));
+        }
+    }
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(engine.currentAlias(), u"yh"_s);
+    QCOMPARE(engine.recordNumber(), 1);
+    for (int number = 1; number <= 2; ++number) {
+        engine.moveTo(number);
+        const QString password = engine.readText(u"密码"_s);
+        const QString answer = engine.readText(u"密码回答问题"_s);
+        QVERIFY(passwords::isHash(password));
+        QVERIFY(passwords::isHash(answer));
+        QVERIFY(passwords::matches(plain.at(number - 1).first, password));
+        QVERIFY(passwords::matches(plain.at(number - 1).second, answer));
+        QVERIFY(!passwords::matches(u"secret1"_s, password));
+    }
+    // Hashes already there are left as they are.
+    engine.first();
+    const QString hashed = engine.readText(u"密码"_s);
+    RecordEngine again;
+    QVERIFY(store::openDataFiles(again, root.path(), today, u"kite"_s).ok);
+    QCOMPARE(again.readText(u"密码"_s), hashed);
+}
+
+void TestDataFiles::failedHashingLeavesUsersFileAsItWas()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(u"data"_s));
+    writeLegacyUsersFile(store::dataFile(root.path(), u"yh.kx"_s));
+    if (QTest::currentTestFailed())
+        return;
+    {
+        RecordEngine engine;
+        passwords::failHashingForTests(true);
+        const auto restore = qScopeGuard([] { passwords::failHashingForTests(false); });
+        const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(QDir::toNativeSeparators(store::dataFile(root.path(), u"yh.kx"_s))),
+                 qPrintable(result.message));
+    }
+    RecordEngine engine;
+    QVERIFY(engine.open(store::dataFile(root.path(), u"yh.kx"_s)));
+    for (int number = 1; number <= legacyUsers.size(); ++number) {
+        engine.moveTo(number);
+        QCOMPARE(engine.readText(u"密码"_s), legacyUsers.at(number - 1).at(1).toString());
+        QCOMPARE(engine.readText(u"密码回答问题"_s), legacyUsers.at(number - 1).at(3).toString());
+    }
+}
+
+void TestDataFiles::leftoverScratchFilesAreRemoved()
+{
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QDir data(store::dataDir(root.path()));
+    // A crash while a query result was being made: the scratch file and its
+    // journal stay (the object is never destroyed, as in a crash).
+    auto *crashed = new store::ScratchFile(data.filePath(u"cx.kx"_s));
+    QVERIFY(crashed->isValid());
+    const QString scratch = crashed->path();
+    writeBytes(scratch + u"-journal"_s, "journal");
+    const QStringList leftovers = {u".sj.kx.AbCdEf.tmp"_s, u".sj.kx.AbCdEf.tmp-journal"_s, u".cx1.kx.qWeRtY.tmp"_s};
+    for (const QString &name : leftovers)
+        writeBytes(data.filePath(name), "scratch");
+    // Names close to them that are not this program's scratch files.
+    const QStringList others = {u"sj.kx.AbCdEf.tmp"_s, u".sj.kx.AbCdEf.tmp.bak"_s, u".sj.kx.AbC.tmp"_s,
+                                u".sj.cssj.AbCdEf.tmp"_s, u".notes.tmp"_s, u"备份.kx"_s};
+    for (const QString &name : others)
+        writeBytes(data.filePath(name), "keep me");
+    QVERIFY(data.mkpath(u".sj.kx.ZZZZZZ.tmp"_s));
+    QVERIFY(data.mkpath(u"sub"_s));
+    writeBytes(data.filePath(u"sub/.sj.kx.AbCdEf.tmp"_s), "keep me");
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY(!QFileInfo::exists(scratch));
+    QVERIFY(!QFileInfo::exists(scratch + u"-journal"_s));
+    for (const QString &name : leftovers)
+        QVERIFY2(!QFileInfo::exists(data.filePath(name)), qPrintable(name));
+    for (const QString &name : others)
+        QCOMPARE(bytesOf(data.filePath(name)), QByteArray("keep me"));
+    QVERIFY(QFileInfo(data.filePath(u".sj.kx.ZZZZZZ.tmp"_s)).isDir());
+    QCOMPARE(bytesOf(data.filePath(u"sub/.sj.kx.AbCdEf.tmp"_s)), QByteArray("keep me"));
+    QCOMPARE(countOf(engine, u"sj"_s), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDataFiles)

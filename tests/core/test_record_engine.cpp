@@ -100,6 +100,7 @@ private slots:
     void addFillsOmittedValues();
     void writeKeepsOmittedValues();
     void writeByFieldName();
+    void writeRecordsIsAllOrNothing();
     void refusesValuesThatDoNotFit_data();
     void refusesValuesThatDoNotFit();
     void failedWriteToLockedFileChangesNothing();
@@ -502,8 +503,36 @@ void TestRecordEngine::failedWriteToLockedFileChangesNothing()
         QCOMPARE(m_engine->recordNumber(), 1);
     }
     QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"乙"_s}));
-    QVERIFY(m_engine->purge()); // the mark survived the failed purge
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"乙"_s});
+    // The failed delete is not carried out later by the purge of another record.
+    QVERIFY(m_engine->purge());
+    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"乙"_s}));
+    m_engine->moveTo(2);
+    m_engine->deleteCurrent();
+    QVERIFY(m_engine->purge());
+    QCOMPARE(namesInOrder(*m_engine), QStringList{u"甲"_s});
+}
+
+void TestRecordEngine::writeRecordsIsAllOrNothing()
+{
+    makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s, u"丙"_s});
+    m_engine->moveTo(2);
+    QVERIFY(m_engine->writeRecords({{1, {{kName, u"一"_s}}}, {3, {{kCount, 7}}}}));
+    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
+    QCOMPARE(m_engine->readAt(3, kCount).toInt(), 7);
+    m_engine->moveTo(2);
+
+    // One value that does not fit: nothing is written.
+    QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {3, {{kName, u"太长太长太长"_s}}}}));
+    QVERIFY2(m_engine->lastError().contains(kName), qPrintable(m_engine->lastError()));
+    QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {4, {{kName, u"四"_s}}}}));
+    QVERIFY(!m_engine->writeRecords({{1, {{u"没有"_s, u"二"_s}}}}));
+    {
+        ForeignLock lock(path(u"sj.kx"_s));
+        QVERIFY(lock.isLocked());
+        QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {2, {{kName, u"三"_s}}}}));
+    }
+    QCOMPARE(m_engine->recordNumber(), 2);
+    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
 }
 
 void TestRecordEngine::committedAddSurvivesReopen()

@@ -25,6 +25,8 @@ private slots:
     void textWithoutKeyPressStartsModify_data();
     void textWithoutKeyPressStartsModify();
     void tabbingThroughBoxesStartsNothing();
+    void keysThatChangeNothingStartNothing_data();
+    void keysThatChangeNothingStartNothing();
     void keysWhileAddingLeaveTheMode();
     void remarksTypedThenErasedKeepsModify();
     void remarksProgramTextStartsNothing();
@@ -40,6 +42,8 @@ private slots:
     void tooWideInputRefusedWithMessage();
     void unencodableCharacterRefusedWithMessage();
     void wholeNumberBoxesTakeDigitsOnly();
+    void refusedPasteIntoWholeNumberBoxIsTold_data();
+    void refusedPasteIntoWholeNumberBoxIsTold();
     void overWideStoredValueCanBeShortened();
 };
 
@@ -60,6 +64,9 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify_data()
     QTest::newRow("letter in name") << u"新生儿姓名"_s << int(Qt::Key_A);
     QTest::newRow("arrow in date") << u"出生时间"_s << int(Qt::Key_Right);
     QTest::newRow("home in ID") << u"父亲身份证"_s << int(Qt::Key_Home);
+    QTest::newRow("backspace in 市") << u"市"_s << int(Qt::Key_Backspace);
+    QTest::newRow("delete in 母亲职业") << u"母亲职业"_s << int(Qt::Key_Delete);
+    QTest::newRow("space in name") << u"新生儿姓名"_s << int(Qt::Key_Space);
 }
 
 void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
@@ -73,7 +80,7 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
     QVERIFY(f.modifying());
     QVERIFY(f.context.editModes.isEnabled(session::命令::菜单保存));
     QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单修改));
-    if (key != Qt::Key_A)
+    if (key != Qt::Key_A && key != Qt::Key_Space && key != Qt::Key_Backspace && key != Qt::Key_Delete)
         QCOMPARE(f.view->edit(box)->text(), before);
 }
 
@@ -119,9 +126,34 @@ void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()
     QTest::keyClick(f.view->edit(u"出生编号"_s), Qt::Key_Tab);
     QTest::keyClick(f.view->edit(u"新生儿姓名"_s), Qt::Key_Backtab);
     QVERIFY(testing_support::编辑状态(f.context).isEmpty());
-    // The Shift of Shift+Tab reaches the box like any other key.
-    QTest::keyClick(f.view->edit(u"新生儿姓名"_s), Qt::Key_Shift);
-    QVERIFY(f.modifying());
+}
+
+void TestChoiceHandlers::keysThatChangeNothingStartNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift alone (of Shift+Tab)") << int(Qt::Key_Shift) << int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << int(Qt::ControlModifier);
+    QTest::newRow("Alt alone (opening a menu)") << int(Qt::Key_Alt) << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+Insert (copy)") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+S (a menu key)") << int(Qt::Key_S) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+A (select all)") << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier);
+}
+
+void TestChoiceHandlers::keysThatChangeNothingStartNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FormViewFixture f;
+    f.showRecord();
+    QLineEdit *edit = f.view->edit(u"新生儿姓名"_s);
+    const QString before = edit->text();
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(edit->text(), before);
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
+    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单保存));
 }
 
 void TestChoiceHandlers::keysWhileAddingLeaveTheMode()
@@ -363,16 +395,56 @@ void TestChoiceHandlers::wholeNumberBoxesTakeDigitsOnly()
     for (const QString &name : {u"孕次"_s, u"产次"_s, u"父亲年龄"_s, u"母亲年龄"_s, u"体重"_s, u"身长"_s}) {
         QLineEdit *edit = f.view->edit(name);
         edit->clear();
+        f.platform.messages.clear();
         type(edit, u"3a5.-"_s);
+        QCoreApplication::processEvents();
         QCOMPARE(edit->text(), u"35"_s);
+        // Each refused key says why.
+        const QString refused = u"“"_s + name + u"”只能输入数字，不能含有“%1”。"_s;
+        QCOMPARE(f.platform.messages.texts(),
+                 (QStringList{refused.arg(u"a"_s), refused.arg(u"."_s), refused.arg(u"-"_s)}));
     }
-    QCoreApplication::processEvents();
-    QVERIFY(f.platform.messages.shown().isEmpty());
     // Free-text boxes take anything GBK holds.
     QLineEdit *weeks = f.view->edit(u"出生孕周"_s);
     weeks->clear();
     type(weeks, u"40+2"_s);
     QCOMPARE(weeks->text(), u"40+2"_s);
+}
+
+void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("3,500 into 体重") << u"体重"_s << u"3,500"_s << u"“体重”只能输入数字，不能含有“,”。"_s;
+    QTest::newRow("28岁 into 母亲年龄") << u"母亲年龄"_s << u"28岁"_s << u"“母亲年龄”只能输入数字，不能含有“岁”。"_s;
+    QTest::newRow("tab into 孕次") << u"孕次"_s << u"2\t"_s << u"“孕次”只能输入数字，不能含有“U+0009”。"_s;
+}
+
+void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    FormViewFixture f;
+    f.showRecord();
+    QLineEdit *edit = f.view->edit(box);
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->setCursorPosition(before.size());
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), before);
+    QCOMPARE(f.platform.messages.boxes(), testing_support::onlyBox(message, u"提示！"_s, platform::Icon::Information));
+
+    // Digits go in.
+    f.platform.messages.clear();
+    QGuiApplication::clipboard()->setText(u"35"_s);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), before + u"35"_s);
+    QVERIFY(f.platform.messages.shown().isEmpty());
 }
 
 void TestChoiceHandlers::overWideStoredValueCanBeShortened()

@@ -36,6 +36,7 @@ private slots:
     void healthSavedFromClickedButton();
     void healthEmptyWhenNoButtonChecked();
     void datesParsedFromTypedText();
+    void everyBoxShowsItsValueFromTheStart();
 };
 
 void TestFieldBindings::tableCoversEveryFieldInOrder()
@@ -299,6 +300,31 @@ void TestFieldBindings::datesParsedFromTypedText()
     QCOMPARE(f.savedForModify(u"签发日期"_s).toDateTime(), QDateTime(QDate(2005, 3, 6), QTime(0, 0)));
     f.view->edit(u"出生时间"_s)->setText(u"不详"_s);
     QVERIFY(store::dates::isUnset(f.savedForModify(u"出生时间"_s).toDateTime()));
+}
+
+void TestFieldBindings::everyBoxShowsItsValueFromTheStart()
+{
+    FormViewFixture f;
+    // Every text field as wide as it can be: most are wider than their box.
+    QVariantMap full;
+    for (const store::字段定义 &field : store::schema::证明字段()) {
+        if (field.type != store::FieldType::Text)
+            continue;
+        const auto *binding = record_form::FieldBindings::forField(field.name);
+        const bool digits = binding && binding->input == record_form::FieldBinding::Input::Digits;
+        full.insert(field.name, digits ? QString(field.width, u'9') : QString(field.width / 2, u'汉'));
+    }
+    f.showRecord(full);
+    // The clerk has been in a box, then the record is shown again.
+    QLineEdit *work = f.view->edit(u"母亲工作单位"_s);
+    work->setFocus();
+    work->end(false);
+    f.showRecord(full);
+    for (QLineEdit *box : f.view->edits()) {
+        QVERIFY2(!box->text().isEmpty(), qPrintable(box->objectName()));
+        QVERIFY2(box->cursorPosition() == 0, qPrintable(box->objectName()));
+    }
+    QVERIFY(work->fontMetrics().horizontalAdvance(work->text()) > work->width());
 }
 
 QTEST_MAIN(TestFieldBindings)

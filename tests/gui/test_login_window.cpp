@@ -168,9 +168,11 @@ private slots:
     void recoveryDoesNotShowEarlierSecrets();
     void backRestoresLoginMode_data();
     void backRestoresLoginMode();
+    void escapeGoesBackFromSettingsAndRecovery_data() { backRestoresLoginMode_data(); }
+    void escapeGoesBackFromSettingsAndRecovery();
 
     void legacyPlainTextUsersFile();
-    void legacyAnswerRehashedAfterRecovery();
+    void legacyAnswerServesRecovery();
     void legacyPasswordRehashedAtLogin();
     void failedHashingKeepsStoredPassword();
     void failedHashingAtLoginKeepsLegacyPassword();
@@ -219,7 +221,14 @@ void TestLoginWindow::windowHasNoCaptionAndFixedSize()
     场景 s;
     QVERIFY(s.打开数据());
     auto &window = s.窗口();
-    QVERIFY(window.windowTitle().isEmpty());
+    // Blank, not empty: for an empty title the platform shows the program's name.
+    QVERIFY(!window.windowTitle().isEmpty());
+    QVERIFY(window.windowTitle().trimmed().isEmpty());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QCOMPARE(window.size(), QSize(312, 206));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(s.编辑框(2)->echoMode(), QLineEdit::Password);
@@ -411,7 +420,7 @@ void TestLoginWindow::closingWithoutLoginRejects_data()
     QTest::newRow("退出") << u"退出"_s;
     QTest::newRow("close box") << u"close"_s;
     QTest::newRow("Escape") << u"escape"_s;
-    QTest::newRow("Escape in settings mode") << u"settings-escape"_s;
+    QTest::newRow("Escape twice in settings mode") << u"settings-escape"_s;
 }
 
 void TestLoginWindow::closingWithoutLoginRejects()
@@ -429,8 +438,10 @@ void TestLoginWindow::closingWithoutLoginRejects()
             if (how == u"settings-escape"_s) {
                 QTest::keyClicks(window.findChild<QLineEdit *>(u"编辑框2"_s), u"kite"_s);
                 window.findChild<QPushButton *>(u"按钮2"_s)->click();
+                // The first Escape only leaves the settings.
+                QTest::keyClick(window.findChild<QLineEdit *>(u"编辑框4"_s), Qt::Key_Escape);
             }
-            QTest::keyClick(&window, Qt::Key_Escape);
+            QTest::keyClick(window.findChild<QLineEdit *>(u"编辑框2"_s), Qt::Key_Escape);
         }
     });
     QCOMPARE(window.exec(), int(QDialog::Rejected));
@@ -687,6 +698,30 @@ void TestLoginWindow::backRestoresLoginMode_data()
     QTest::newRow("from recovery") << u"wrong"_s;
 }
 
+void TestLoginWindow::escapeGoesBackFromSettingsAndRecovery()
+{
+    QFETCH(QString, password);
+    场景 s(QDateTime(QDate(2024, 3, 3), QTime(20, 0)));
+    QVERIFY(s.打开数据());
+    s.输入(2, password);
+    s.点击(2);
+    QVERIFY(s.分组框()->isVisible());
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused == s.编辑框(4) || focused == s.编辑框(7));
+
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QVERIFY(s.窗口().isVisible());
+    QVERIFY(s.分组框()->isHidden());
+    QCOMPARE(s.按钮文字(), 登录按钮);
+    QVERIFY(s.按钮(1)->isEnabled());
+    QCOMPARE(s.窗口().状态条文本(), 欢迎(u"2024年3月3日"_s, u"日"_s));
+
+    // In the login mode Escape leaves, as before.
+    QTest::keyClick(s.编辑框(2), Qt::Key_Escape);
+    QVERIFY(!s.窗口().isVisible());
+    QVERIFY(s.context.当前操作员.isEmpty());
+}
+
 void TestLoginWindow::backRestoresLoginMode()
 {
     QFETCH(QString, password);
@@ -740,14 +775,22 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     QVERIFY(建立旧用户文件(s.dir.path(), {{u"老王"_s, u"Secret1"_s, u"问题"_s, u"答案"_s, u"管理员"_s},
                                            {u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
     QVERIFY(s.打开数据());
-    QCOMPARE(s.用户字段(1, u"密码"_s), u"Secret1"_s);
+    // No secret stays readable once the file has been opened; the old texts still match.
+    const QList<std::pair<int, QStringList>> secrets = {{1, {u"Secret1"_s, u"答案"_s}}, {2, {u"pw"_s, u"答"_s}}};
+    for (const auto &[number, texts] : secrets) {
+        for (int i = 0; i < 2; ++i) {
+            const QString stored = s.用户字段(number, i == 0 ? u"密码"_s : u"密码回答问题"_s);
+            QVERIFY(store::passwords::isHash(stored));
+            QVERIFY(store::passwords::matches(texts.at(i), stored));
+        }
+    }
 
     // Exact text: another case does not match.
     s.输入(2, u"secret1"_s);
     s.点击(1);
     QCOMPARE(s.fake.messages.texts(), QStringList{u"密码不正确！请检查后重新输入！"_s});
 
-    // The record's next write, here with both secret boxes left empty, stores the hash.
+    // A write with both secret boxes left empty keeps them.
     s.进入设置(u"Secret1"_s);
     QCOMPARE(s.按钮(1)->text(), u"保存设置"_s);
     s.点击(1);
@@ -756,7 +799,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     QVERIFY(store::passwords::isHash(stored));
     QVERIFY(store::passwords::matches(u"Secret1"_s, stored));
     QCOMPARE(s.用户字段(1, u"用户名"_s), u"老王"_s);
-    QCOMPARE(s.用户字段(2, u"密码"_s), u"pw"_s);
+    QVERIFY(store::passwords::matches(u"pw"_s, s.用户字段(2, u"密码"_s)));
 
     s.输入(2, u"Secret1"_s);
     s.点击(1);
@@ -765,7 +808,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     QCOMPARE(s.context.当前操作员类型, u"管理员"_s);
 }
 
-void TestLoginWindow::legacyAnswerRehashedAfterRecovery()
+void TestLoginWindow::legacyAnswerServesRecovery()
 {
     场景 s;
     QVERIFY(建立旧用户文件(s.dir.path(), {{u"老王"_s, u"Secret1"_s, u"问题"_s, u"答案"_s, u"管理员"_s}}));
@@ -790,16 +833,16 @@ void TestLoginWindow::legacyAnswerRehashedAfterRecovery()
 void TestLoginWindow::legacyPasswordRehashedAtLogin()
 {
     场景 s;
-    QVERIFY(建立旧用户文件(s.dir.path(), {{u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
     QVERIFY(s.打开数据());
-
+    // A plain text that reached the file after it was opened.
+    QVERIFY(s.改用户字段(2, u"密码"_s, u"pw"_s));
+    s.组合框()->setCurrentIndex(1);
     s.输入(2, u"pw"_s);
     s.点击(1);
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
-    const QString stored = s.用户字段(1, u"密码"_s);
+    const QString stored = s.用户字段(2, u"密码"_s);
     QVERIFY(store::passwords::isHash(stored));
     QVERIFY(store::passwords::matches(u"pw"_s, stored));
-    QCOMPARE(s.用户字段(1, u"密码回答问题"_s), u"答"_s); // not typed, so not known
 }
 
 void TestLoginWindow::failedHashingKeepsStoredPassword()
@@ -823,15 +866,16 @@ void TestLoginWindow::failedHashingKeepsStoredPassword()
 void TestLoginWindow::failedHashingAtLoginKeepsLegacyPassword()
 {
     场景 s;
-    QVERIFY(建立旧用户文件(s.dir.path(), {{u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
     QVERIFY(s.打开数据());
+    QVERIFY(s.改用户字段(2, u"密码"_s, u"pw"_s));
+    s.组合框()->setCurrentIndex(1);
     s.输入(2, u"pw"_s);
     store::passwords::failHashingForTests(true);
     const auto restore = qScopeGuard([] { store::passwords::failHashingForTests(false); });
     s.点击(1);
 
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
-    QCOMPARE(s.用户字段(1, u"密码"_s), u"pw"_s);
+    QCOMPARE(s.用户字段(2, u"密码"_s), u"pw"_s);
 }
 
 QTEST_MAIN(TestLoginWindow)

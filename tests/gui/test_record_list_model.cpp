@@ -6,7 +6,9 @@
 #include "record_form/record_list_model.h"
 #include "store/date_text.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ private slots:
     void listDate();
     void headersAndColumns();
     void rowShowsRecordOneFurther();
+    void everyCellHasItsValueAsTip();
     void unsetBirthShowsYearBelow1900();
     void readsTheListedFileWhileAnotherIsCurrent();
     void refillFollowsAddedRecords();
@@ -75,6 +78,27 @@ void TestRecordListModel::rowShowsRecordOneFurther()
     QCOMPARE(model.index(2, 0).data().toString(), u"李芳"_s);
     QCOMPARE(model.index(2, 1).data().toString(), u"2021/11/02"_s);
     QVERIFY(!model.index(3, 0).isValid());
+}
+
+void TestRecordListModel::everyCellHasItsValueAsTip()
+{
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    f.addRecord({{u"新生儿姓名"_s, u"王丽之女"_s}, {u"出生时间"_s, QDateTime(QDate(2003, 3, 5), QTime(6, 30))}});
+    f.login();
+    const auto &model = f.form->listModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            QCOMPARE(model.index(row, column).data(Qt::ToolTipRole), model.index(row, column).data());
+
+    // The name column is 50 px: the clerk reads a four-character name in the tip.
+    QTreeView *list = f.form->view().超级列表框1;
+    const QRect cell = list->visualRect(model.index(1, 0));
+    QVERIFY(cell.isValid());
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(list->viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text(), u"王丽之女"_s);
+    QToolTip::hideText();
 }
 
 void TestRecordListModel::unsetBirthShowsYearBelow1900()

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Icon;
@@ -56,6 +58,29 @@ QString storedText(RecordFormFixture &f, int recordNumber, const QString &field)
     engine.select(current);
     return text;
 }
+
+// Another program holding the register file locked until destroyed.
+class ForeignLock
+{
+public:
+    explicit ForeignLock(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_locked = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ForeignLock()
+    {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    ForeignLock(const ForeignLock &) = delete;
+    ForeignLock &operator=(const ForeignLock &) = delete;
+    bool isLocked() const { return m_locked; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_locked = false;
+};
 
 } // namespace
 
@@ -102,6 +127,7 @@ private slots:
     void deletingTheOnlyRecordIsRefused();
     void deleteConfirmationDefaultsToNo();
     void deleteShowsLastRecordAndNewCount();
+    void failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater();
 
     // Void.
     void voidingIsPermanent();
@@ -596,6 +622,42 @@ void TestRecordOperations::deleteShowsLastRecordAndNewCount()
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
     QCOMPARE(f.counter, u" 记录数：2/2"_s);
     QCOMPARE(f.form->listModel().rowCount(), 2);
+}
+
+void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
+{
+    RecordFormFixture f;
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
+    f.命令(u"下一记录"_s);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
+    auto &engine = f.context->engine;
+    {
+        ForeignLock lock(f.dir.filePath(u"data/sj.kx"_s));
+        QVERIFY(lock.isLocked());
+        f.platform.messages.answerNext(Answer::Yes);
+        f.命令(u"删除"_s);
+    }
+    QCOMPARE(f.platform.messages.texts().size(), 2);
+    QVERIFY2(f.platform.messages.texts().last().startsWith(u"删除记录失败！原因为“"_s),
+             qPrintable(f.platform.messages.texts().last()));
+    QCOMPARE(f.platform.messages.shown().last().title, u"错误"_s);
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    QCOMPARE(engine.recordCount(), 3);
+    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
+    QCOMPARE(f.counter, u" 记录数：2/3"_s);
+    QCOMPARE(f.form->view().提示3->text(), u"共有3条记录！"_s);
+
+    // The next delete removes only the record it was asked for.
+    f.platform.messages.clear();
+    f.命令(u"下一记录"_s);
+    f.platform.messages.answerNext(Answer::Yes);
+    f.命令(u"删除"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"二号"_s);
 }
 
 // ---------------------------------------------------------------- void

@@ -48,6 +48,16 @@ private:
     {
         bool open(const QUrl &) override { return false; }
     };
+    struct NoFormPrinter final : platform::Printer
+    {
+        void setJobStatus(const QString &) override {}
+        Start startDocument(int, QWidget *) override { return Start::Cancelled; }
+        void setFontSize(int) override {}
+        void writeText(int, int, const QString &) override {}
+        bool endDocument() override { return false; }
+        QString pdfFile() const override { return {}; }
+        QString failure() const override { return {}; }
+    };
 
     QTemporaryDir m_dir;
     NoMessages m_messages;
@@ -55,6 +65,7 @@ private:
     NoFonts m_fonts;
     NoPrinter m_printer;
     NoBrowser m_browser;
+    NoFormPrinter m_formPrinter;
     QString m_failure;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "support/core/test_clock.h"
+#include "support/gui/recording_printer.h"
 
 #include <QFont>
 #include <QList>
@@ -104,8 +105,9 @@ public:
     FakePrinterProvider printers;
     FakeUrlOpener urls;
     TestClock clock;
+    RecordingPrinter formPrinter;
 
-    platform::Platform get() { return platform::Platform{messages, files, fonts, printers, urls, clock}; }
+    platform::Platform get() { return platform::Platform{messages, files, fonts, printers, urls, clock, formPrinter}; }
     bool allAnswersUsed() const
     {
         return messages.allAnswersUsed() && files.allAnswersUsed() && fonts.allAnswersUsed();

@@ -1,0 +1,130 @@
+#include "app/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+namespace {
+
+CommandLine refused(const QString &error)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::Refuse;
+    line.error = error;
+    return line;
+}
+
+// The option as it was typed, one dash or two, without its value.
+QString shownOption(const QString &name, const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        const QString option = argument.section(u'=', 0, 0);
+        if (option == u'-' + name || option == u"--"_s + name)
+            return option;
+    }
+    return u"--"_s + name;
+}
+
+// QCommandLineParser says what went wrong only in an English sentence; the
+// three ways it can fail here are told apart from what it parsed instead.
+QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s};
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        QStringList shown;
+        for (const QString &name : unknown)
+            shown.append(shownOption(name, arguments));
+        return u"未知选项：%1"_s.arg(shown.join(u"、"_s));
+    }
+    if (arguments.size() > 1 && arguments.last() == u"--data-dir"_s)
+        return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
+    for (const QString &argument : arguments.mid(1)) {
+        const QString option = argument.section(u'=', 0, 0);
+        QString name = option;
+        while (name.startsWith(u'-'))
+            name.remove(0, 1);
+        if (argument.contains(u'=') && option.startsWith(u'-') && flags.contains(name))
+            return u"选项 %1 不带值"_s.arg(option);
+    }
+    return u"选项有误：%1"_s.arg(parser.errorText());
+}
+
+} // namespace
+
+CommandLine readCommandLine(const QStringList &arguments, const QString &currentFolder, const QString &userDataFolder)
+{
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
+    const QCommandLineOption dataDir(u"data-dir"_s, QString(), u"folder"_s);
+    const QCommandLineOption userData(u"user-data"_s);
+    QCommandLineParser parser;
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({help, version, dataDir, userData});
+
+    if (!parser.parse(arguments))
+        return refused(parseError(parser, arguments));
+    if (!parser.positionalArguments().isEmpty())
+        return refused(u"多余的参数：%1"_s.arg(parser.positionalArguments().join(u' ')));
+    if (parser.isSet(help))
+        return {CommandLine::Action::Help, {}, {}};
+    if (parser.isSet(version))
+        return {CommandLine::Action::Version, {}, {}};
+
+    // Two places for the register would leave one of them silently unused.
+    if (parser.isSet(dataDir) && parser.isSet(userData))
+        return refused(u"--data-dir 和 --user-data 只能用一个"_s);
+    if (parser.values(dataDir).size() > 1)
+        return refused(u"--data-dir 只能给一次"_s);
+
+    CommandLine line;
+    if (parser.isSet(dataDir)) {
+        const QString folder = parser.value(dataDir);
+        if (folder.isEmpty())
+            return refused(u"选项 --data-dir 后面要写数据所在的文件夹"_s);
+        line.root = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(folder));
+    } else if (parser.isSet(userData)) {
+        if (userDataFolder.isEmpty())
+            return refused(u"找不到本用户的数据文件夹：没有主文件夹（HOME）"_s);
+        line.root = QDir::cleanPath(userDataFolder);
+    } else {
+        line.root = QDir::cleanPath(currentFolder);
+    }
+    return line;
+}
+
+QString userDataFolder()
+{
+    // The generic location, not the application's own: that one is named
+    // after the program's Chinese display name, and a support person should
+    // be able to type the folder's name.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QString() : QDir(base).filePath(u"xiuhe-birthcert"_s);
+}
+
+QString usageText()
+{
+    return u"用法：xiuhe-birthcert [选项]\n"
+           u"\n"
+           u"岫禾出生医学证明管理系统：出生医学证明的登记、查询、打印和数据备份。\n"
+           u"不带选项时，数据（data 文件夹和设置文件 xiuhe-birthcert.ini）在当前文件夹中。\n"
+           u"\n"
+           u"选项：\n"
+           u"  --data-dir 文件夹   数据放在这个文件夹中，没有时建立\n"
+           u"  --user-data         数据放在本用户的文件夹中：$XDG_DATA_HOME/xiuhe-birthcert，\n"
+           u"                      通常是 ~/.local/share/xiuhe-birthcert；桌面菜单项就这样启动\n"
+           u"  -h, --help          显示本说明\n"
+           u"  -v, --version       显示版本\n"_s;
+}
+
+QString versionText()
+{
+    return u"岫禾出生医学证明管理系统 2.05\n"_s;
+}
+
+} // namespace app

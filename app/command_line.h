@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// What the command line asks for. Read before any window exists, so --help,
+// --version and a mistyped option are answered on a machine without a display.
+struct CommandLine
+{
+    enum class Action { Run, Help, Version, Refuse };
+
+    Action action = Action::Run;
+    // Run: the absolute folder that holds (or will hold) data/ and the settings file.
+    QString root;
+    // Refuse: one line saying what is wrong.
+    QString error;
+};
+
+// arguments as QCoreApplication::arguments() gives them (the program first).
+// Without options the data stays in currentFolder, as it always has; a
+// relative --data-dir is taken from currentFolder too.
+CommandLine readCommandLine(const QStringList &arguments, const QString &currentFolder, const QString &userDataFolder);
+
+// The per-user folder the menu entry starts on: $XDG_DATA_HOME/xiuhe-birthcert,
+// normally ~/.local/share/xiuhe-birthcert. Empty when there is no home folder.
+QString userDataFolder();
+
+QString usageText();
+QString versionText();
+
+} // namespace app

@@ -1,0 +1,208 @@
+// Times a strict (child's name) and a loose (mother's name) pronunciation
+// query over a register of 200,000 generated certificates, result file
+// written and opened, each against a plain SQLite scan of the same column for
+// an equal value on the same file in the same run. Prints `name: value` lines.
+#include "query/core/query_condition.h"
+#include "query/core/query_fields.h"
+#include "store/field_value.h"
+#include "store/record_engine.h"
+#include "store/record_file_format.h"
+#include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int recordCount = 200'000;
+constexpr int runs = 7;
+
+void print(const char *name, double value, int decimals = 3)
+{
+    std::printf("%s: %.*f\n", name, decimals, value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "xiuhe-query-bench: %s\n", what.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString generatedName(QRandomGenerator &random)
+{
+    static const QStringList surnames =
+        u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 "
+        "韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 欧阳"_s.split(u' ');
+    static const QString given =
+        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕春菊凤洁梅琳云莲雪"
+        "荣爱香月瑞佳嘉琼珍莉晶妍秋婷颖露瑶怡丹蓉君琴薇梦岚馨韵悦冰宁欣晓枫菲浩宇轩涵博文睿泽"_s;
+    QString name = surnames.at(random.bounded(int(surnames.size())));
+    const int characters = random.bounded(100) < 70 ? 2 : 1;
+    for (int i = 0; i < characters; ++i)
+        name += given.at(random.bounded(int(given.size())));
+    return name;
+}
+
+// One transaction of plain inserts with the store's own value conversions.
+void writeRegister(const QString &path)
+{
+    const store::FieldList fields = store::schema::证明字段();
+    store::RecordEngine engine;
+    if (!engine.create(path, fields))
+        fail(engine.lastError());
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        fail(db.errorMessage());
+    db.exec("PRAGMA synchronous = OFF");
+    store::SqliteTransaction transaction(db);
+    QStringList parameters;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        parameters << u"?%1"_s.arg(i + 1);
+    store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
+    if (!transaction.isActive() || !insert.isValid())
+        fail(db.errorMessage());
+
+    QRandomGenerator random(20031213);
+    QVariantList values = store::schema::示范记录(QDate(2024, 6, 1));
+    const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
+    QString error;
+    for (int record = 1; record <= recordCount; ++record) {
+        values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));
+        values[1] = generatedName(random);
+        values[2] = random.bounded(2) ? u"男"_s : u"女"_s;
+        values[3] = firstBirth.addSecs(60 * random.bounded(qint64(30) * 365 * 24 * 60));
+        values[20] = generatedName(random);
+        values[28] = generatedName(random);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const auto stored = store::values::toStored(fields.at(i), values.at(i), &error);
+            if (!stored)
+                fail(error);
+            store::values::bind(insert, int(i + 1), *stored);
+        }
+        if (insert.step() != SQLITE_DONE)
+            fail(db.errorMessage());
+        insert.reset();
+    }
+    if (!transaction.commit())
+        fail(db.errorMessage());
+}
+
+// The baseline: SQLite alone finding the records whose column equals the value.
+double rawScanMs(const QString &path, const QString &field, const QString &value, int *found)
+{
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        fail(db.errorMessage());
+    store::SqliteStatement select(
+        db.handle(), u"SELECT rowid FROM kx_records WHERE %1 = ?1"_s.arg(store::kx::quoteIdentifier(field)));
+    if (!select.isValid())
+        fail(db.errorMessage());
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        select.bindText(1, value);
+        *found = 0;
+        while (select.step() == SQLITE_ROW)
+            ++*found;
+        select.reset();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+// The query as the 查询窗口 runs it: copy into the result file, then open it.
+double queryMs(store::RecordEngine &engine, const QString &resultPath, const query::查询条件 &condition, int *found)
+{
+    const QString field = query::查询字段表().at(condition.字段序号).字段;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        if (!engine.select(u"sj"_s))
+            fail(engine.lastError());
+        QElapsedTimer timer;
+        timer.start();
+        engine.first();
+        if (!engine.copyMatching(resultPath, field, query::字段条件(condition)) || !engine.open(resultPath))
+            fail(engine.lastError());
+        *found = engine.recordCount();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+query::查询条件 condition(int index, const QString &value)
+{
+    query::查询条件 result;
+    result.字段序号 = index;
+    result.输入文字 = value;
+    result.内容 = value;
+    return result;
+}
+
+void compare(const char *name, store::RecordEngine &engine, const QString &registerPath, const QString &resultPath,
+             int index, const QString &typed, const QString &stored)
+{
+    int rawFound = 0;
+    int queryFound = 0;
+    const QString field = query::查询字段表().at(index).字段;
+    const double raw = rawScanMs(registerPath, field, stored, &rawFound);
+    const double query = queryMs(engine, resultPath, condition(index, typed), &queryFound);
+    if (queryFound < rawFound)
+        fail(u"%1: the query found %2 records, the exact scan %3"_s.arg(QLatin1StringView(name))
+                 .arg(queryFound)
+                 .arg(rawFound));
+    const QByteArray prefix = QByteArray("query_") + name;
+    print((prefix + "_found").constData(), queryFound, 0);
+    print((prefix + "_ms").constData(), query);
+    print((prefix + "_raw_select_ms").constData(), raw);
+    print((prefix + "_ratio").constData(), query / raw);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s))
+        fail(u"no temporary folder"_s);
+    const QString registerPath = dir.filePath(u"data/sj.kx"_s);
+    const QString resultPath = dir.filePath(u"data/cx.kx"_s);
+
+    QElapsedTimer timer;
+    timer.start();
+    writeRegister(registerPath);
+    store::RecordEngine engine;
+    if (!engine.open(registerPath) || engine.recordCount() != recordCount)
+        fail(engine.lastError());
+    print("query_records", recordCount, 0);
+    print("query_generate_s", timer.elapsed() / 1000.0);
+
+    // 章丽 is written with other characters than the generated 张丽 but reads alike;
+    // 陈 (chen) finds 程 (cheng) too under the loose rule.
+    compare("strict", engine, registerPath, resultPath, 0, u"章莉"_s, u"张丽"_s);
+    compare("loose", engine, registerPath, resultPath, 4, u"陈丽"_s, u"陈丽"_s);
+    return 0;
+}

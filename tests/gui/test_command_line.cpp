@@ -1,0 +1,208 @@
+#include "app/command_line.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using app::CommandLine;
+
+Q_DECLARE_METATYPE(app::CommandLine::Action)
+
+namespace {
+
+// The program as built, run the way a support person runs it from a console:
+// no window system at all, in a folder of its own, with a home of its own.
+struct Console
+{
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    bool run(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_DATA_HOME"_s})
+            environment.remove(name);
+        environment.insert(u"HOME"_s, home.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(XIUHE_PROGRAM), arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return false;
+        exitCode = process.exitCode();
+        out = QString::fromUtf8(process.readAllStandardOutput());
+        err = QString::fromUtf8(process.readAllStandardError());
+        return true;
+    }
+
+    // Nothing written: no data folder, no settings file, nothing in the home.
+    bool leftNothing() const
+    {
+        const auto filter = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+        return QDir(folder.path()).isEmpty(filter) && QDir(home.path()).isEmpty(filter);
+    }
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reading_data();
+    void reading();
+    void userFolderFollowsXdgDataHome();
+    void helpAndVersionWithoutDisplay_data();
+    void helpAndVersionWithoutDisplay();
+    void wrongOptionsWithoutDisplay_data();
+    void wrongOptionsWithoutDisplay();
+    void startingWithoutDisplayExplainsWhy();
+};
+
+void TestCommandLine::reading_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("userFolder");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("root");  // Run
+    QTest::addColumn<QString>("error"); // Refuse
+
+    const QString user = u"/home/clerk/.local/share/xiuhe-birthcert"_s;
+    const auto run = CommandLine::Action::Run;
+    const auto refuse = CommandLine::Action::Refuse;
+    QTest::newRow("none: the current folder") << QStringList{} << user << run << u"/ward"_s << QString();
+    QTest::newRow("folder") << QStringList{u"--data-dir"_s, u"/srv/register"_s} << user << run << u"/srv/register"_s
+                            << QString();
+    QTest::newRow("folder with =") << QStringList{u"--data-dir=/srv/register/"_s} << user << run << u"/srv/register"_s
+                                   << QString();
+    QTest::newRow("relative folder") << QStringList{u"--data-dir"_s, u"../archive/2026"_s} << user << run
+                                     << u"/archive/2026"_s << QString();
+    QTest::newRow("Chinese folder") << QStringList{u"--data-dir"_s, u"/srv/产科登记"_s} << user << run
+                                    << u"/srv/产科登记"_s << QString();
+    QTest::newRow("user folder") << QStringList{u"--user-data"_s} << user << run << user << QString();
+    QTest::newRow("help") << QStringList{u"--help"_s} << user << CommandLine::Action::Help << QString() << QString();
+    QTest::newRow("-h") << QStringList{u"-h"_s} << user << CommandLine::Action::Help << QString() << QString();
+    QTest::newRow("help beside a folder") << QStringList{u"--data-dir"_s, u"/srv"_s, u"--help"_s} << user
+                                          << CommandLine::Action::Help << QString() << QString();
+    QTest::newRow("version") << QStringList{u"--version"_s} << user << CommandLine::Action::Version << QString()
+                             << QString();
+    QTest::newRow("-v") << QStringList{u"-v"_s} << user << CommandLine::Action::Version << QString() << QString();
+
+    QTest::newRow("unknown") << QStringList{u"--bogus"_s} << user << refuse << QString() << u"未知选项：--bogus"_s;
+    QTest::newRow("unknown short") << QStringList{u"-x"_s} << user << refuse << QString() << u"未知选项：-x"_s;
+    QTest::newRow("unknown word with one dash")
+        << QStringList{u"-platform"_s, u"xcb"_s} << user << refuse << QString() << u"未知选项：-platform"_s;
+    QTest::newRow("two unknown") << QStringList{u"--bogus=1"_s, u"-q"_s} << user << refuse << QString()
+                                 << u"未知选项：--bogus、-q"_s;
+    QTest::newRow("unknown beside help") << QStringList{u"--help"_s, u"--bogus"_s} << user << refuse << QString()
+                                         << u"未知选项：--bogus"_s;
+    QTest::newRow("folder missing") << QStringList{u"--data-dir"_s} << user << refuse << QString()
+                                    << u"选项 --data-dir 后面要写数据所在的文件夹"_s;
+    QTest::newRow("folder empty") << QStringList{u"--data-dir="_s} << user << refuse << QString()
+                                  << u"选项 --data-dir 后面要写数据所在的文件夹"_s;
+    QTest::newRow("value on a switch") << QStringList{u"--data-dir=/srv"_s, u"--user-data=yes"_s} << user << refuse
+                                       << QString() << u"选项 --user-data 不带值"_s;
+    QTest::newRow("value on a one-dash switch")
+        << QStringList{u"-version=2"_s} << user << refuse << QString() << u"选项 -version 不带值"_s;
+    QTest::newRow("two places") << QStringList{u"--user-data"_s, u"--data-dir"_s, u"/srv"_s} << user << refuse
+                                << QString() << u"--data-dir 和 --user-data 只能用一个"_s;
+    QTest::newRow("two folders") << QStringList{u"--data-dir"_s, u"/a"_s, u"--data-dir"_s, u"/b"_s} << user << refuse
+                                 << QString() << u"--data-dir 只能给一次"_s;
+    QTest::newRow("stray argument") << QStringList{u"/srv/register"_s} << user << refuse << QString()
+                                    << u"多余的参数：/srv/register"_s;
+    QTest::newRow("no home") << QStringList{u"--user-data"_s} << QString() << refuse << QString()
+                             << u"找不到本用户的数据文件夹：没有主文件夹（HOME）"_s;
+}
+
+void TestCommandLine::reading()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, userFolder);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, root);
+    QFETCH(QString, error);
+    const CommandLine line = app::readCommandLine(QStringList{u"xiuhe-birthcert"_s} + options, u"/ward"_s, userFolder);
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.root, root);
+    QCOMPARE(line.error, error);
+    QVERIFY(!line.error.contains(u'\n'));
+}
+
+void TestCommandLine::userFolderFollowsXdgDataHome()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&saved] { qputenv("XDG_DATA_HOME", saved); });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QCOMPARE(app::userDataFolder(), data.path() + u"/xiuhe-birthcert"_s);
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(app::userDataFolder(), QDir::homePath() + u"/.local/share/xiuhe-birthcert"_s);
+}
+
+void TestCommandLine::helpAndVersionWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("--help") << QStringList{u"--help"_s} << app::usageText();
+    QTest::newRow("-h") << QStringList{u"-h"_s} << app::usageText();
+    QTest::newRow("--version") << QStringList{u"--version"_s} << app::versionText();
+    QTest::newRow("-v") << QStringList{u"-v"_s} << app::versionText();
+    QTest::newRow("help with the menu entry's option")
+        << QStringList{u"--user-data"_s, u"--help"_s} << app::usageText();
+}
+
+void TestCommandLine::helpAndVersionWithoutDisplay()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    Console console;
+    QVERIFY(console.run(options));
+    QCOMPARE(console.exitCode, 0);
+    QCOMPARE(console.out, expected);
+    QCOMPARE(console.err, QString());
+    QVERIFY(console.leftNothing());
+}
+
+void TestCommandLine::wrongOptionsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("errorLine");
+    QTest::newRow("unknown") << QStringList{u"--bogus"_s} << u"xiuhe-birthcert：未知选项：--bogus"_s;
+    QTest::newRow("unknown with a folder")
+        << QStringList{u"--data-dir"_s, u"."_s, u"--colour"_s} << u"xiuhe-birthcert：未知选项：--colour"_s;
+    QTest::newRow("folder missing") << QStringList{u"--data-dir"_s}
+                                    << u"xiuhe-birthcert：选项 --data-dir 后面要写数据所在的文件夹"_s;
+}
+
+void TestCommandLine::wrongOptionsWithoutDisplay()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, errorLine);
+    Console console;
+    QVERIFY(console.run(options));
+    QCOMPARE(console.exitCode, 2);
+    QCOMPARE(console.out, QString());
+    // One line saying what is wrong, a blank line, then the usage.
+    QCOMPARE(console.err, errorLine + u"\n\n"_s + app::usageText());
+    QVERIFY(console.leftNothing());
+}
+
+void TestCommandLine::startingWithoutDisplayExplainsWhy()
+{
+    Console console;
+    QVERIFY(console.run({u"--data-dir"_s, u"register"_s}));
+    QCOMPARE(console.exitCode, 2);
+    QCOMPARE(console.out, QString());
+    QVERIFY2(console.err.contains(u"xvfb-run"_s), qPrintable(console.err));
+    QVERIFY(console.leftNothing());
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_command_line.moc"

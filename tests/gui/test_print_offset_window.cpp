@@ -1,0 +1,368 @@
+// 打印定位窗口 as the clerk uses it from 设置 → 定位设置: the offsets and the
+// orientation shown, stored with 修　改, the defaults stored at once with
+// 还原默认, nothing stored with 返　回, and a preview of the offsets being edited.
+#include "printing/certificate_preview_window.h"
+#include "printing/print_offset_number_box.h"
+#include "printing/print_offset_window.h"
+#include "session/session.h"
+#include "store/record_engine.h"
+#include "support/gui/certificate_print_fixture.h"
+#include "support/gui/shell_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using platform::Icon;
+using printing::OffsetNumberBox;
+using testing_support::CertificatePrintFixture;
+using testing_support::choose;
+using testing_support::onlyBox;
+
+namespace {
+
+QWidget *openOffsetWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"打印定位窗口"_s && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Chooses 设置 → 定位设置 and runs `steps` inside the modal window once it is
+// up; true when the steps ran and the window has closed again.
+bool inOffsetWindow(CertificatePrintFixture &f, const std::function<void(QWidget *)> &steps)
+{
+    bool ran = false;
+    std::function<void()> poll;
+    poll = [&] {
+        if (QWidget *window = openOffsetWindow()) {
+            steps(window);
+            ran = true;
+            // Steps that leave the window open end with 返　回.
+            if (openOffsetWindow())
+                QTest::mouseClick(window->findChild<QPushButton *>(u"按钮3"_s), Qt::LeftButton);
+            return;
+        }
+        QTimer::singleShot(0, poll);
+    };
+    QTimer::singleShot(0, poll);
+    if (!choose(f.定位设置()))
+        return false;
+    return ran && !openOffsetWindow();
+}
+
+OffsetNumberBox *box(QWidget *window, const QString &name)
+{
+    return window->findChild<OffsetNumberBox *>(name);
+}
+
+QRadioButton *radio(QWidget *window, const QString &name)
+{
+    return window->findChild<QRadioButton *>(name);
+}
+
+void click(QWidget *window, const QString &button)
+{
+    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+void retype(OffsetNumberBox *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TestPrintOffsetWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheStoredSettings_data();
+    void showsTheStoredSettings();
+    void controlsAsTheFormHasThem();
+    void storesWhatIsShownAndCloses();
+    void orientationAloneStoresTheOffsetsAgain();
+    void emptyBoxStoresEmpty();
+    void restoringDefaultsStoresAtOnceAndLeavesTheOrientation();
+    void returnStoresNothing();
+    void failedWritesAreTold();
+    void settingsFileIsCurrentWhileOpen();
+    void boxesTakeWholeNumbersUpTo1000();
+    void previewShowsTheOffsetsBeingEdited();
+    void screenshot();
+};
+
+void TestPrintOffsetWindow::showsTheStoredSettings_data()
+{
+    QTest::addColumn<int>("yy");
+    QTest::addColumn<bool>("横向");
+
+    QTest::newRow("0: 纵向") << 0 << false;
+    QTest::newRow("1: 横向") << 1 << true;
+    QTest::newRow("any other number: 纵向") << 5 << false;
+}
+
+void TestPrintOffsetWindow::showsTheStoredSettings()
+{
+    QFETCH(int, yy);
+    QFETCH(bool, 横向);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"yy"_s, yy}, {u"横坐标"_s, u"12.7"_s}, {u"纵坐标"_s, u"240"_s}}));
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        QCOMPARE(radio(window, u"单选框1"_s)->isChecked(), 横向);
+        QCOMPARE(radio(window, u"单选框2"_s)->isChecked(), !横向);
+        // Shown exactly as stored, even what the box would not take when typed.
+        QCOMPARE(box(window, u"编辑框7"_s)->text(), u"12.7"_s);
+        QCOMPARE(box(window, u"编辑框8"_s)->text(), u"240"_s);
+    }));
+    QVERIFY(f.platform.messages.boxes().isEmpty());
+}
+
+void TestPrintOffsetWindow::controlsAsTheFormHasThem()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        QCOMPARE(window->windowTitle(), u"打印定位设置"_s);
+        QCOMPARE(window->size(), QSize(266, 274));
+        auto *frame = window->findChild<QGroupBox *>(u"分组框23"_s);
+        QCOMPARE(frame->title(), u"打印定位设置"_s);
+        QCOMPARE(frame->geometry(), QRect(6, 6, 248, 235));
+        QCOMPARE(window->findChild<QGroupBox *>(u"分组框1"_s)->title(), u"主页"_s);
+        QCOMPARE(window->findChild<QGroupBox *>(u"分组框2"_s)->title(), u"打印方向"_s);
+        QCOMPARE(
+            window->findChild<QLabel *>(u"透明标签60"_s)->text(),
+            u"　　如果您觉得打印的位置不对的话，请在这里调整：(注：只因未见新版[出生证明]，故定位有偏差！请支持！)"_s);
+        QCOMPARE(window->findChild<QLabel *>(u"标签1"_s)->text(), u"注：证卡打印机刚好相反！"_s);
+        QCOMPARE(window->findChild<QLabel *>(u"透明标签61"_s)->text(), u"横坐标："_s);
+        QCOMPARE(window->findChild<QLabel *>(u"透明标签62"_s)->text(), u"纵坐标："_s);
+        QCOMPARE(box(window, u"编辑框7"_s)->geometry(), QRect(65, 16, 78, 16));
+        QCOMPARE(box(window, u"编辑框8"_s)->geometry(), QRect(65, 43, 78, 16));
+        QCOMPARE(radio(window, u"单选框1"_s)->text(), u"横向"_s);
+        QCOMPARE(radio(window, u"单选框2"_s)->text(), u"纵向"_s);
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮4"_s)->text(), u"修　改"_s);
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮4"_s)->geometry(), QRect(45, 205, 50, 24));
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮16"_s)->text(), u"还原默认"_s);
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮16"_s)->geometry(), QRect(95, 205, 56, 24));
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮3"_s)->text(), u"返　回"_s);
+        QCOMPARE(window->findChild<QPushButton *>(u"按钮3"_s)->geometry(), QRect(151, 205, 51, 24));
+        // One group: choosing one clears the other.
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
+        QVERIFY(radio(window, u"单选框1"_s)->isChecked());
+        QVERIFY(!radio(window, u"单选框2"_s)->isChecked());
+    }));
+}
+
+void TestPrintOffsetWindow::storesWhatIsShownAndCloses()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"标题"_s, u"出生登记"_s}}));
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), u"300"_s);
+        retype(box(window, u"编辑框8"_s), u"0"_s);
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
+        click(window, u"按钮4"_s);
+        QVERIFY(!openOffsetWindow());
+    }));
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information));
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"300"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"0"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 1);
+    // Every other field as it was.
+    QCOMPARE(f.setting(u"dyxz"_s).toInt(), 1);
+    QCOMPARE(f.setting(u"标题"_s).toString(), u"出生登记"_s);
+
+    // The next print uses them.
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
+    QCOMPARE(f.platform.formPrinter.jobs.first().orientation, 1);
+    QCOMPARE(f.platform.formPrinter.jobs.first().steps.at(1), printing::PrintStep::write(310, 20, u"示范一"_s));
+}
+
+void TestPrintOffsetWindow::orientationAloneStoresTheOffsetsAgain()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"横坐标"_s, u"12.7"_s}, {u"纵坐标"_s, u"abc"_s}, {u"yy"_s, 1}}));
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        QTest::mouseClick(radio(window, u"单选框2"_s), Qt::LeftButton);
+        click(window, u"按钮4"_s);
+    }));
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"12.7"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"abc"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information));
+}
+
+void TestPrintOffsetWindow::emptyBoxStoresEmpty()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), QString());
+        QCOMPARE(box(window, u"编辑框7"_s)->text(), QString());
+        click(window, u"按钮4"_s);
+    }));
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), QString());
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+}
+
+void TestPrintOffsetWindow::restoringDefaultsStoresAtOnceAndLeavesTheOrientation()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"横坐标"_s, u"100"_s}, {u"纵坐标"_s, u"90"_s}, {u"yy"_s, 0}}));
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), u"300"_s);
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton); // differs from the stored 0
+        click(window, u"按钮16"_s);
+        QCOMPARE(f.platform.messages.boxes(), onlyBox(u"还原默认成功!"_s, u"恭喜!"_s, Icon::Information));
+        QVERIFY(openOffsetWindow());
+        QCOMPARE(box(window, u"编辑框7"_s)->text(), u"220"_s);
+        QCOMPARE(box(window, u"编辑框8"_s)->text(), u"240"_s);
+        QVERIFY(radio(window, u"单选框1"_s)->isChecked());
+        QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+        click(window, u"按钮3"_s);
+    }));
+    // 返　回 afterwards keeps the defaults; the orientation is what was stored before.
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+}
+
+void TestPrintOffsetWindow::returnStoresNothing()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), u"555"_s);
+        retype(box(window, u"编辑框8"_s), u"666"_s);
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
+        click(window, u"按钮3"_s);
+    }));
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+    QVERIFY(f.platform.messages.boxes().isEmpty());
+}
+
+void TestPrintOffsetWindow::failedWritesAreTold()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        // The settings file goes away under the window: every write fails.
+        f.session->engine.close(session::别名::id);
+        click(window, u"按钮4"_s);
+        QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改失败!请重启后再输入!"_s, QString(), Icon::None));
+        QVERIFY(openOffsetWindow());
+        f.platform.messages.clear();
+        click(window, u"按钮16"_s);
+        QCOMPARE(f.platform.messages.boxes(),
+                 onlyBox(u"还原默认失败，请手动设横为220，纵为240!"_s, QString(), Icon::None));
+        QVERIFY(openOffsetWindow());
+    }));
+}
+
+void TestPrintOffsetWindow::settingsFileIsCurrentWhileOpen()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *) { QCOMPARE(f.session->engine.currentAlias(), session::别名::id); }));
+    QCOMPARE(f.session->engine.currentAlias(), session::别名::sj);
+}
+
+void TestPrintOffsetWindow::boxesTakeWholeNumbersUpTo1000()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        OffsetNumberBox *edit = box(window, u"编辑框7"_s);
+        retype(edit, u"-1x2.5"_s);
+        QCOMPARE(edit->text(), u"125"_s);
+        retype(edit, u"1001"_s);
+        QCOMPARE(edit->text(), u"100"_s);
+        retype(edit, u"1000"_s);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->text(), u"1000"_s);
+        retype(edit, u"0"_s);
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->text(), u"0"_s);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->text(), u"2"_s);
+
+        // A stored text the box would refuse can be shortened to mend it, not lengthened.
+        edit->setText(u"12.7"_s);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_A);
+        QCOMPARE(edit->text(), u"12.7"_s);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), u"12"_s);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->text(), u"13"_s);
+    }));
+}
+
+void TestPrintOffsetWindow::previewShowsTheOffsetsBeingEdited()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    int previewX = -1;
+    int previewY = -1;
+    QString previewName;
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), u"300"_s);
+        retype(box(window, u"编辑框8"_s), u"50"_s);
+        QTimer::singleShot(0, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *preview = dynamic_cast<printing::证明预览窗口 *>(widget); preview && preview->isVisible()) {
+                    previewX = preview->sheet().X;
+                    previewY = preview->sheet().Y;
+                    previewName = preview->sheet().values ? preview->sheet().values->新生儿姓名 : QString();
+                    preview->close();
+                }
+            }
+        });
+        click(window, u"预览按钮"_s);
+        // Back in the window, the settings file is current again.
+        QCOMPARE(f.session->engine.currentAlias(), session::别名::id);
+    }));
+    QCOMPARE(previewX, 300);
+    QCOMPARE(previewY, 50);
+    QCOMPARE(previewName, u"示范一"_s);
+    // Nothing was stored by looking.
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+}
+
+void TestPrintOffsetWindow::screenshot()
+{
+    const QString folder = qEnvironmentVariable("XIUHE_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("set XIUHE_SCREENSHOTS to a folder to keep a picture of the window");
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(
+        f, [&](QWidget *window) { QVERIFY(window->grab().save(folder + u"/print_offset_window.png"_s)); }));
+}
+
+QTEST_MAIN(TestPrintOffsetWindow)
+#include "test_print_offset_window.moc"

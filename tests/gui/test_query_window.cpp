@@ -1,0 +1,549 @@
+#include "app/command_actions.h"
+#include "app/main_window.h"
+#include "app/window_openers.h"
+#include "query/query_window.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "session/aliases.h"
+#include "session/session.h"
+#include "store/password_hash.h"
+#include "store/schema.h"
+#include "support/gui/data_folder.h"
+#include "support/gui/fake_platform.h"
+#include "support/gui/shell_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using platform::Answer;
+using platform::Icon;
+using testing_support::choose;
+using testing_support::onlyBox;
+namespace 别名 = session::别名;
+
+namespace {
+
+// The main window with the real query window behind its 查询 command, logged in.
+class QueryShell
+{
+public:
+    QueryShell()
+    {
+        if (!m_dir.isValid())
+            return;
+        store::passwords::useFastCostForTests();
+        session = std::make_unique<session::Session>(m_dir.path(), fake.get());
+        if (const QString failure = testing_support::openDataFolder(*session); !failure.isEmpty()) {
+            qWarning("%s", qPrintable(failure));
+            return;
+        }
+        window = std::make_unique<app::主窗口>(*session, app::WindowOpeners::standard());
+        window->准备登录();
+        session->当前操作员 = u"张医生"_s;
+        session->当前操作员类型 = u"管理员"_s;
+        window->登录成功();
+        m_ok = true;
+    }
+    ~QueryShell()
+    {
+        window.reset();
+        if (session)
+            session->engine.closeAll();
+        if (!fake.allAnswersUsed())
+            QTest::qFail("an answer queued for a box was never asked for", __FILE__, __LINE__);
+    }
+
+    bool ok() const { return m_ok; }
+
+    // Appends a register record and shows the register again as after a refill.
+    void add(const QString &name, const QString &sex, const QDateTime &birth, const QString &mother = u"王芳"_s)
+    {
+        QVariantList values = store::schema::示范记录(QDate(2024, 6, 1));
+        const store::FieldList fields = store::schema::证明字段();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields.at(i).name == u"新生儿姓名"_s)
+                values[i] = name;
+            else if (fields.at(i).name == u"性别"_s)
+                values[i] = sex;
+            else if (fields.at(i).name == u"出生时间"_s)
+                values[i] = birth;
+            else if (fields.at(i).name == u"母亲姓名"_s)
+                values[i] = mother;
+            else if (fields.at(i).name == u"该记录操作员"_s)
+                values[i] = u"张医生"_s;
+        }
+        session->engine.select(别名::sj);
+        QVERIFY2(session->engine.add(values), qPrintable(session->engine.lastError()));
+        session->engine.first();
+        window->form().显示当前记录();
+        window->form().刷新记录列表();
+    }
+
+    // Opens 查询窗口 from the toolbar; `steps` runs inside it while it is modal.
+    // False when the window never opened.
+    [[nodiscard]] bool query(const std::function<void(query::QueryWindow &)> &steps)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<query::QueryWindow *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ran = true;
+            steps(*dialog);
+            // A test that leaves the window open closes it as the clerk would.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        if (!choose(window->actions().toolbarEntry(5)))
+            return false;
+        return ran;
+    }
+
+    QString 提示3() const { return window->form().view().提示3->text(); }
+    QString operatorPanel() const { return window->状态面板(1)->text(); }
+    QString shownName() const { return window->form().view().edit(u"新生儿姓名"_s)->text(); }
+    int listRows() const { return window->form().view().超级列表框1->model()->rowCount(); }
+    // A stored value of any open file; the main window's file is current again after.
+    QVariant valueIn(const QString &alias, int recordNumber, const QString &field) const
+    {
+        session->engine.select(alias);
+        const QVariant value = session->engine.readAt(recordNumber, field);
+        session->回到主窗口记录文件();
+        return value;
+    }
+    QString registerText(int recordNumber, const QString &field) const
+    {
+        return valueIn(别名::sj, recordNumber, field).toString();
+    }
+    int countIn(const QString &alias) const
+    {
+        session->engine.select(alias);
+        const int count = session->engine.recordCount();
+        session->回到主窗口记录文件();
+        return count;
+    }
+
+    testing_support::FakePlatform fake;
+    std::unique_ptr<session::Session> session;
+    std::unique_ptr<app::主窗口> window;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+// QTest::keyClicks only knows Latin-1: each character goes in as a key event with its text.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The register after start-up holds 示范一; these follow as records 2 to 5.
+void addFamily(QueryShell &f)
+{
+    f.add(u"张丽"_s, u"女"_s, at(2024, 1, 5, 8, 0));
+    f.add(u"章莉"_s, u"女"_s, at(2024, 1, 10, 21, 3));
+    f.add(u"李强"_s, u"男"_s, at(2024, 1, 7, 9, 30), u"陈芳"_s);
+    f.add(u"理想"_s, u"女"_s, at(2024, 2, 1, 9, 30));
+}
+
+const QString queryPanel = u" 操作员：张医生    右键单击退出查询！"_s;
+
+} // namespace
+
+class TestQueryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsAtTheirPositions_data();
+    void controlsAtTheirPositions();
+    void openedWithTheNameField();
+    void birthTimeShowsTheDateRange();
+    void emptyValueIsRefused();
+    void homophoneQueryShowsTheResult();
+    void noMatchKeepsTheWindowOpen();
+    void reversedDateRangeFindsNothing();
+    void secondConditionNarrowsTheResult();
+    void secondEmptyValueChangesNothing();
+    void cancelCountsTheRecordsInView();
+    void cancelInQueryModeKeepsQueryMode();
+    void rightClickLeavesQueryMode();
+    void rightClickOutsideQueryModeDoesNothing();
+    void newQueryInQueryModeStartsFromTheRegister();
+    void modificationInQueryModeReachesTheRegister();
+    void voidInQueryModeReachesTheRegister();
+    void deleteInQueryModeReachesTheRegister();
+};
+
+void TestQueryWindow::controlsAtTheirPositions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("组合框1") << u"组合框1"_s << QRect(38, 17, 108, 20) << QString();
+    QTest::newRow("透明标签45") << u"透明标签45"_s << QRect(152, 15, 25, 24) << u"等于"_s;
+    QTest::newRow("查询1") << u"查询1"_s << QRect(182, 19, 108, 18) << QString();
+    QTest::newRow("透明标签47") << u"透明标签47"_s << QRect(22, 54, 16, 24) << u"从"_s;
+    QTest::newRow("日期框1") << u"日期框1"_s << QRect(38, 54, 108, 24) << QString();
+    QTest::newRow("透明标签46") << u"透明标签46"_s << QRect(156, 54, 16, 24) << u"至"_s;
+    QTest::newRow("日期框2") << u"日期框2"_s << QRect(182, 54, 108, 24) << QString();
+    QTest::newRow("选择框1") << u"选择框1"_s << QRect(143, 88, 46, 18) << u"而且"_s;
+    QTest::newRow("组合框2") << u"组合框2"_s << QRect(40, 112, 108, 20) << QString();
+    QTest::newRow("透明标签1") << u"透明标签1"_s << QRect(154, 110, 25, 24) << u"等于"_s;
+    QTest::newRow("查询2") << u"查询2"_s << QRect(184, 114, 108, 18) << QString();
+    QTest::newRow("透明标签2") << u"透明标签2"_s << QRect(24, 150, 16, 24) << u"从"_s;
+    QTest::newRow("日期框3") << u"日期框3"_s << QRect(40, 150, 108, 24) << QString();
+    QTest::newRow("透明标签3") << u"透明标签3"_s << QRect(158, 150, 16, 24) << u"至"_s;
+    QTest::newRow("日期框4") << u"日期框4"_s << QRect(184, 150, 108, 24) << QString();
+    QTest::newRow("按钮8") << u"按钮8"_s << QRect(73, 192, 82, 24) << u"开始查询(&S)"_s;
+    QTest::newRow("按钮6") << u"按钮6"_s << QRect(177, 192, 82, 24) << u"放弃退出(&X)"_s;
+}
+
+void TestQueryWindow::controlsAtTheirPositions()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+
+    // The window needs nothing of the data files to be laid out.
+    testing_support::FakePlatform fake;
+    session::Session session(QDir::tempPath(), fake.get());
+    query::QueryWindow window(session);
+    QWidget *control = window.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), caption);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        QCOMPARE(button->text(), caption);
+}
+
+void TestQueryWindow::openedWithTheNameField()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        QCOMPARE(w.windowTitle(), u"查询"_s);
+        QCOMPARE(w.size(), QSize(338, 260));
+        QCOMPARE(w.focusWidget(), w.查询1);
+        for (QComboBox *chooser : {w.组合框1, w.组合框2}) {
+            QCOMPARE(chooser->currentIndex(), 0);
+            QCOMPARE(chooser->count(), 8);
+            QCOMPARE(chooser->itemText(7), u"签发日期"_s);
+        }
+        for (QWidget *hidden : {w.日期框1, w.日期框2, w.日期框3, w.日期框4})
+            QVERIFY(hidden->isHidden());
+        for (const QString &name : {u"透明标签47"_s, u"透明标签46"_s, u"透明标签2"_s, u"透明标签3"_s})
+            QVERIFY(w.findChild<QLabel *>(name)->isHidden());
+        QVERIFY(!w.findChild<QLabel *>(u"透明标签45"_s)->isHidden());
+        QVERIFY(w.查询1->isVisible());
+    }));
+}
+
+void TestQueryWindow::birthTimeShowsTheDateRange()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        w.组合框2->setCurrentIndex(1);
+        QVERIFY(w.查询2->isHidden());
+        QVERIFY(w.日期框3->isVisible() && w.日期框4->isVisible());
+        QVERIFY(w.findChild<QLabel *>(u"透明标签2"_s)->isVisible());
+        QVERIFY(w.日期框1->isHidden()); // the first row is left as it was
+
+        w.组合框2->setCurrentIndex(4);
+        QVERIFY(w.查询2->isVisible());
+        QCOMPARE(w.focusWidget(), w.查询2);
+        QVERIFY(w.日期框3->isHidden() && w.日期框4->isHidden());
+        QVERIFY(w.findChild<QLabel *>(u"透明标签3"_s)->isHidden());
+        QVERIFY(!w.findChild<QLabel *>(u"透明标签1"_s)->isHidden());
+    }));
+}
+
+void TestQueryWindow::emptyValueIsRefused()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+        QCOMPARE(f.fake.messages.boxes(), onlyBox(u"查询内容不能为空，请重新输入！"_s, u"提示！"_s, Icon::Information));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.focusWidget(), w.查询1);
+    }));
+    QVERIFY(!f.session->查询模式());
+    QVERIFY(!f.session->engine.isOpen(别名::cx));
+}
+
+void TestQueryWindow::homophoneQueryShowsTheResult()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    bool closed = false;
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"章 丽"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+        closed = !w.isVisible();
+    }));
+
+    QVERIFY(closed);
+    QVERIFY(f.fake.messages.boxes().isEmpty());
+    QCOMPARE(f.提示3(), u"符合条件有2条！"_s);
+    QCOMPARE(f.operatorPanel(), queryPanel);
+    QCOMPARE(f.shownName(), u"张丽"_s);
+    QCOMPARE(f.listRows(), 2);
+    QCOMPARE(f.session->主窗口记录文件, 别名::cx);
+    QCOMPARE(f.session->记录范围, u"[姓名]等于[章 丽]"_s);
+}
+
+void TestQueryWindow::noMatchKeepsTheWindowOpen()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    f.session->返回记录号 = 3;
+    bool open = false;
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"赵"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+        open = w.isVisible();
+    }));
+
+    QVERIFY(open);
+    QCOMPARE(f.fake.messages.boxes(),
+             onlyBox(u"未找到相关记录，请重新设置查询条件！"_s, u"提示！"_s, Icon::Information));
+    QCOMPARE(f.session->记录范围, u"全部记录"_s);
+    QVERIFY(!f.session->engine.isOpen(别名::cx));
+    QVERIFY(!f.session->engine.isOpen(别名::cx1));
+    QCOMPARE(f.shownName(), u"章莉"_s);
+    QVERIFY(f.operatorPanel() != queryPanel);
+}
+
+void TestQueryWindow::reversedDateRangeFindsNothing()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        w.组合框1->setCurrentIndex(1);
+        w.日期框1->setDate(QDate(2024, 2, 1));
+        w.日期框2->setDate(QDate(2024, 1, 1));
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"未找到相关记录，请重新设置查询条件！"_s});
+    QVERIFY(!f.session->查询模式());
+}
+
+void TestQueryWindow::secondConditionNarrowsTheResult()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        w.组合框1->setCurrentIndex(2);
+        typeInto(w.查询1, u"女"_s);
+        w.选择框1->setChecked(true);
+        w.组合框2->setCurrentIndex(1);
+        w.日期框3->setDate(QDate(2024, 1, 5));
+        w.日期框4->setDate(QDate(2024, 1, 10));
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+
+    // 章莉 was born at 21:03 on the to-date, after the to-box's midnight.
+    QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
+    QCOMPARE(f.shownName(), u"张丽"_s);
+    QCOMPARE(f.session->主窗口记录文件, 别名::cx1);
+    QCOMPARE(f.session->记录范围, u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
+    QCOMPARE(f.listRows(), 1);
+}
+
+void TestQueryWindow::secondEmptyValueChangesNothing()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    bool open = false;
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"张丽"_s);
+        w.选择框1->setChecked(true);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+        open = w.isVisible();
+        QCOMPARE(w.focusWidget(), w.查询2);
+    }));
+    QVERIFY(open);
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"查询内容不能为空，请重新输入！"_s});
+    QVERIFY(!f.session->查询模式());
+    QCOMPARE(f.session->engine.currentAlias(), 别名::sj);
+}
+
+void TestQueryWindow::cancelCountsTheRecordsInView()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    f.window->form().view().提示3->clear();
+    QVERIFY(f.query([&](query::QueryWindow &w) { QTest::mouseClick(w.按钮6, Qt::LeftButton); }));
+    QCOMPARE(f.提示3(), u"共有5条记录！"_s);
+    QVERIFY(!f.session->查询模式());
+}
+
+void TestQueryWindow::cancelInQueryModeKeepsQueryMode()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"张丽"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QVERIFY(f.query([&](query::QueryWindow &w) { QTest::mouseClick(w.按钮6, Qt::LeftButton); }));
+    QCOMPARE(f.提示3(), u"共有2条记录！"_s);
+    QCOMPARE(f.operatorPanel(), queryPanel);
+    QVERIFY(f.session->查询模式());
+}
+
+void TestQueryWindow::rightClickLeavesQueryMode()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"李强"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QCOMPARE(f.shownName(), u"李强"_s);
+
+    QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
+
+    QVERIFY(!f.session->查询模式());
+    QCOMPARE(f.operatorPanel(), u" 操作员：张医生"_s);
+    QCOMPARE(f.session->记录范围, u"全部记录"_s);
+    QCOMPARE(f.提示3(), u"共有5条记录！"_s);
+    QCOMPARE(f.listRows(), 5);
+    // 返回记录号 was taken in the result: its first record, so the register's first.
+    QCOMPARE(f.shownName(), u"示范一"_s);
+}
+
+void TestQueryWindow::rightClickOutsideQueryModeDoesNothing()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    f.window->form().下一记录();
+    const QString panel = f.operatorPanel();
+    const QString shown = f.shownName();
+    const QString label = f.提示3();
+
+    QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
+
+    QCOMPARE(f.operatorPanel(), panel);
+    QCOMPARE(f.shownName(), shown);
+    QCOMPARE(f.提示3(), label);
+    QCOMPARE(f.session->engine.recordNumber(), 2);
+}
+
+void TestQueryWindow::newQueryInQueryModeStartsFromTheRegister()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"张丽"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"里想"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
+    QCOMPARE(f.shownName(), u"理想"_s);
+    QCOMPARE(f.session->记录范围, u"[姓名]等于[里想]"_s);
+}
+
+void TestQueryWindow::modificationInQueryModeReachesTheRegister()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"理想"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QLineEdit *mother = f.window->form().view().edit(u"母亲姓名"_s);
+    mother->selectAll();
+    typeInto(mother, u"周敏"_s);
+    QVERIFY(choose(f.window->actions().toolbarEntry(2)));
+
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"修改成功！"_s});
+    QCOMPARE(f.registerText(5, u"母亲姓名"_s), u"周敏"_s);
+    QCOMPARE(f.registerText(4, u"母亲姓名"_s), u"陈芳"_s);
+    QCOMPARE(f.valueIn(别名::cx, 1, u"母亲姓名"_s).toString(), u"周敏"_s);
+}
+
+void TestQueryWindow::voidInQueryModeReachesTheRegister()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, u"李强"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QTest::mouseClick(f.window->form().view().选择框1, Qt::LeftButton);
+    QVERIFY(choose(f.window->actions().toolbarEntry(2)));
+
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"修改成功！"_s});
+    QVERIFY(f.valueIn(别名::sj, 4, u"是否作废"_s).toBool());
+    QVERIFY(!f.valueIn(别名::sj, 5, u"是否作废"_s).toBool());
+}
+
+void TestQueryWindow::deleteInQueryModeReachesTheRegister()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        w.组合框1->setCurrentIndex(2);
+        typeInto(w.查询1, u"女"_s);
+        w.选择框1->setChecked(true);
+        typeInto(w.查询2, u"章丽"_s);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QCOMPARE(f.session->主窗口记录文件, 别名::cx1);
+    QCOMPARE(f.shownName(), u"张丽"_s);
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+
+    QCOMPARE(f.countIn(别名::sj), 4);
+    for (int record = 1; record <= 4; ++record)
+        QVERIFY(f.registerText(record, u"新生儿姓名"_s) != u"张丽"_s);
+    QCOMPARE(f.countIn(别名::cx1), 1);
+    QCOMPARE(f.valueIn(别名::cx1, 1, u"新生儿姓名"_s).toString(), u"章莉"_s);
+}
+
+QTEST_MAIN(TestQueryWindow)
+#include "test_query_window.moc"

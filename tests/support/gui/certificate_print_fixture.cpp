@@ -1,0 +1,91 @@
+#include "certificate_print_fixture.h"
+
+#include "app/command_actions.h"
+#include "app/main_window.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "session/current_file.h"
+#include "session/session.h"
+#include "store/password_hash.h"
+#include "store/schema.h"
+#include "support/gui/data_folder.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace testing_support {
+
+CertificatePrintFixture::CertificatePrintFixture()
+{
+    store::passwords::useFastCostForTests();
+    session = std::make_unique<session::Session>(dir.path(), platform.get());
+    m_failure = openDataFolder(*session);
+    window = std::make_unique<app::主窗口>(*session);
+    window->准备登录();
+}
+
+CertificatePrintFixture::~CertificatePrintFixture()
+{
+    window.reset();
+    session->engine.closeAll();
+    if (!platform.allAnswersUsed())
+        QTest::qFail("an answer queued for a box, dialog or font was never asked for", __FILE__, __LINE__);
+}
+
+bool CertificatePrintFixture::loggedIn()
+{
+    if (!m_failure.isEmpty()) {
+        qWarning("%s", qPrintable(m_failure));
+        return false;
+    }
+    session->当前操作员 = u"超级用户"_s;
+    session->当前操作员类型 = u"管理员"_s;
+    window->登录成功();
+    return true;
+}
+
+bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
+{
+    QVariantList values = store::schema::示范记录(platform.clock.now().date());
+    const store::FieldList fields = store::schema::证明字段();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (changes.contains(fields.at(i).name))
+            values[i] = changes.value(fields.at(i).name);
+    session::CurrentFile use(*session, session::别名::sj);
+    const int recordNumber = session->engine.recordNumber();
+    const bool added = session->engine.add(values);
+    session->engine.moveTo(recordNumber);
+    return added;
+}
+
+bool CertificatePrintFixture::setSettings(const QVariantMap &values)
+{
+    session::CurrentFile use(*session, session::别名::id);
+    use.engine().first();
+    return use.ok() && use.engine().write(values);
+}
+
+QVariant CertificatePrintFixture::setting(const QString &field)
+{
+    session::CurrentFile use(*session, session::别名::id);
+    use.engine().first();
+    return use.engine().read(field);
+}
+
+QAction *CertificatePrintFixture::打印() const
+{
+    return window->actions().toolbarEntry(app::工具条序号::打印);
+}
+
+QAction *CertificatePrintFixture::定位设置() const
+{
+    return window->actions().item(app::菜单项::定位设置);
+}
+
+QLineEdit *CertificatePrintFixture::edit(const QString &name) const
+{
+    return window->form().view().edit(name);
+}
+
+} // namespace testing_support

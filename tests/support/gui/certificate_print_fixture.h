@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/gui/fake_platform.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+
+namespace app {
+class 主窗口;
+}
+
+namespace session {
+class Session;
+}
+
+namespace testing_support {
+
+// The real main window over first-run data files in a folder of its own, with
+// its standard windows: 打印 prints through the recording printer and 定位设置
+// opens the real offset window. At the end every queued answer must have been used.
+class CertificatePrintFixture
+{
+public:
+    CertificatePrintFixture();
+    ~CertificatePrintFixture();
+
+    // Logged in as 超级用户 with sj current at its first record, shown. Use as
+    // QVERIFY(f.loggedIn()); false, saying why, when the files did not open.
+    [[nodiscard]] bool loggedIn();
+
+    // Appends a register record: the demonstration record with these fields replaced.
+    bool addRecord(const QVariantMap &changes);
+    // Writes fields of the settings record / reads one back.
+    bool setSettings(const QVariantMap &values);
+    QVariant setting(const QString &field);
+
+    QAction *打印() const;
+    QAction *定位设置() const;
+    QLineEdit *edit(const QString &name) const;
+
+    FakePlatform platform;
+    QTemporaryDir dir;
+    std::unique_ptr<session::Session> session;
+    std::unique_ptr<app::主窗口> window;
+
+private:
+    QString m_failure;
+};
+
+} // namespace testing_support
