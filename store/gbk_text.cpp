@@ -2,57 +2,137 @@
 
 #include <QStringEncoder>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace store::gbk {
 
 namespace {
 
-bool isAscii(const QString &text)
+using LengthTable = std::array<quint8, 0x10000>;
+
+bool isSurrogate(char16_t c)
 {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
+    return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The encoder drops an unpaired surrogate without flagging an error, so those
-// are caught here before the text reaches it.
-bool hasLoneSurrogate(const QString &text)
+// The GBK byte length of every BMP character, 0 where GBK has none (no
+// character beyond the BMP has a GBK form). A table, because opening a
+// converter costs far more than one field, and a merge measures millions.
+// Built once with the platform's own GBK converter: invalid characters come
+// out as zero bytes, and a GBK lead byte (0x81 to 0xFE) starts two bytes.
+LengthTable buildTable()
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
-                return true;
-            ++i;
-        } else if (c.isLowSurrogate()) {
-            return true;
+    LengthTable table{};
+    QString all;
+    all.reserve(0x10000);
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (!isSurrogate(char16_t(c)))
+            all.append(QChar(char16_t(c)));
+    }
+    QStringEncoder encoder("GBK", QStringConverter::Flag::ConvertInvalidToNull);
+    const QByteArray out = encoder.encode(all);
+    qsizetype at = 0;
+    for (char32_t c = 1; c < 0x10000 && encoder.isValid(); ++c) {
+        if (isSurrogate(char16_t(c)))
+            continue;
+        const auto lead = at < out.size() ? static_cast<unsigned char>(out.at(at)) : 0;
+        const int length = lead == 0 ? 0 : (lead >= 0x81 && lead <= 0xFE ? 2 : 1);
+        table[c] = quint8(length);
+        at += length == 0 ? 1 : length;
+    }
+    if (!encoder.isValid() || at != out.size()) {
+        // Not the layout expected of GBK: ask the converter one character at a time.
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (isSurrogate(char16_t(c)))
+                continue;
+            QStringEncoder single("GBK");
+            const QByteArray bytes = single.encode(QString(QChar(char16_t(c))));
+            table[c] = single.isValid() && !single.hasError() ? quint8(bytes.size()) : 0;
         }
     }
-    return false;
+    table[0] = 1;
+    return table;
 }
 
-// -1 when a character has no GBK form (the encoder otherwise substitutes '?').
+const LengthTable &lengths()
+{
+    static const LengthTable table = buildTable();
+    return table;
+}
+
+// -1 when a character has no GBK form (surrogates included: paired ones lie
+// beyond the BMP, lone ones are no text at all).
 qsizetype encodedLength(const QString &text)
 {
-    if (hasLoneSurrogate(text))
-        return -1;
-    QStringEncoder encoder("GBK");
-    const QByteArray bytes = encoder.encode(text);
-    if (!encoder.isValid() || encoder.hasError())
-        return -1;
-    return bytes.size();
+    qsizetype total = 0;
+    const LengthTable *table = nullptr;
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            ++total;
+            continue;
+        }
+        if (!table)
+            table = &lengths();
+        const int length = isSurrogate(unit) ? 0 : (*table)[unit];
+        if (length == 0)
+            return -1;
+        total += length;
+    }
+    return total;
 }
 
 } // namespace
 
 int byteLength(const QString &text)
 {
-    if (isAscii(text))
-        return int(text.size());
     return int(encodedLength(text));
+}
+
+int byteLengthOfUtf8(const char *utf8, qsizetype size)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8);
+    const LengthTable *table = nullptr;
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = bytes[i];
+        if (b < 0x80) {
+            ++total;
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        int follow = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            c = b & 0x1F;
+            follow = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            follow = 2;
+        } else {
+            return -1; // beyond the BMP, or not UTF-8
+        }
+        if (i + follow >= size)
+            return -1;
+        for (int k = 1; k <= follow; ++k) {
+            const unsigned char next = bytes[i + k];
+            if ((next & 0xC0) != 0x80)
+                return -1;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if ((follow == 2 && c < 0x800) || isSurrogate(char16_t(c)))
+            return -1; // overlong, or a surrogate
+        if (!table)
+            table = &lengths();
+        const int length = (*table)[c];
+        if (length == 0)
+            return -1;
+        total += length;
+        i += follow + 1;
+    }
+    return int(total);
 }
 
 bool canEncode(const QString &text)

@@ -8,6 +8,9 @@ namespace store::gbk {
 // the text holds a character GBK cannot encode.
 int byteLength(const QString &text);
 bool canEncode(const QString &text);
+// The same for text given as UTF-8 bytes (as SQLite hands it over); -1 also
+// for bytes that are not UTF-8.
+int byteLengthOfUtf8(const char *utf8, qsizetype size);
 // First character (as a QString, may be a surrogate pair) GBK cannot encode, empty if none.
 QString firstUnencodable(const QString &text);
 // Why the text does not fit a text field of that width, empty when it fits.

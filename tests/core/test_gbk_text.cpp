@@ -1,5 +1,6 @@
 #include "store/gbk_text.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,9 @@ private slots:
     void byteLength();
     void checkFits_data();
     void checkFits();
+    void everyCharacterMeasuresAsTheConverterEncodesIt();
+    void utf8MeasuresLikeText_data();
+    void utf8MeasuresLikeText();
 };
 
 void TestGbkText::byteLength_data()
@@ -67,6 +71,49 @@ void TestGbkText::checkFits()
     QFETCH(QString, message);
 
     QCOMPARE(store::gbk::checkFits(u"新生儿姓名"_s, text, width), message);
+}
+
+
+void TestGbkText::everyCharacterMeasuresAsTheConverterEncodesIt()
+{
+    int mismatches = 0;
+    QString first;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString text = QString(QChar(char16_t(c)));
+        QStringEncoder encoder("GBK");
+        const QByteArray bytes = encoder.encode(text);
+        const int expected = encoder.hasError() ? -1 : int(bytes.size());
+        if (store::gbk::byteLength(text) != expected || store::gbk::byteLengthOfUtf8(text.toUtf8().constData(),
+                                                                                      text.toUtf8().size()) != expected) {
+            if (mismatches++ == 0)
+                first = u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'));
+        }
+    }
+    QVERIFY2(mismatches == 0, qPrintable(u"%1 characters differ, first %2"_s.arg(mismatches).arg(first)));
+}
+
+void TestGbkText::utf8MeasuresLikeText_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("mixed") << u"O型血€"_s.toUtf8() << 6;
+    QTest::newRow("beyond the BMP") << u"a😀"_s.toUtf8() << -1;
+    QTest::newRow("cut sequence") << u"张"_s.toUtf8().left(2) << -1;
+    QTest::newRow("lone continuation") << QByteArray("a\x80" "b") << -1;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << -1;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << -1;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << -1;
+    QTest::newRow("zero byte") << QByteArray("a\0b", 3) << 3;
+}
+
+void TestGbkText::utf8MeasuresLikeText()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(int, bytes);
+    QCOMPARE(store::gbk::byteLengthOfUtf8(utf8.constData(), utf8.size()), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestGbkText)

@@ -115,6 +115,8 @@ private slots:
     void appendFrom();
     void appendFromRefusesDifferentFields();
     void appendFromRefusesOverWideText();
+    void appendFromRefusesWhatTheFileCannotHold_data();
+    void appendFromRefusesWhatTheFileCannotHold();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -739,6 +741,41 @@ void TestRecordEngine::appendFromRefusesOverWideText()
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
     QCOMPARE(namesInOrder(*m_engine), QStringList{u"甲"_s});
+}
+
+void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold_data()
+{
+    QTest::addColumn<QByteArray>("assignment");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no GBK form") << QByteArray("\"姓名\" = 'a' || char(128512)") << u"GBK编码中没有这个字符"_s;
+    QTest::newRow("integer beyond 32 bits") << QByteArray("\"次数\" = 4294967296") << u"“次数”的值4294967296超出整数范围"_s;
+    QTest::newRow("number in a text field, too wide") << QByteArray("\"姓名\" = 123456789") << u"“姓名”最多能存8个字节"_s;
+}
+
+void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold()
+{
+    QFETCH(QByteArray, assignment);
+    QFETCH(QString, problem);
+    // A file written by something other than this engine: the second of its
+    // three records holds a value no record file of ours may hold.
+    makeRegister(u"foreign.kx"_s, {u"丙"_s, u"丁"_s, u"戊"_s});
+    m_engine->closeAll();
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path(u"foreign.kx"_s).toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "UPDATE kx_records SET " + assignment + " WHERE kx_id = 2";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    makeRegister(u"sj.kx"_s, {u"甲"_s});
+
+    QVERIFY(!m_engine->appendFrom(path(u"foreign.kx"_s)));
+    QVERIFY2(m_engine->lastError().contains(u"第2条记录"_s), qPrintable(m_engine->lastError()));
+    QVERIFY2(m_engine->lastError().contains(problem), qPrintable(m_engine->lastError()));
+    QCOMPARE(m_engine->recordCount(), 1);
+    // The source stays readable and the register usable: another append works.
+    makeRegister(u"good.kx"_s, {u"己"_s});
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    QVERIFY2(m_engine->appendFrom(path(u"good.kx"_s)), qPrintable(m_engine->lastError()));
+    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"己"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

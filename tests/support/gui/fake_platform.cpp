@@ -43,6 +43,7 @@ QList<Box> FakeMessageBoxes::boxes() const
 
 QString FakeFileDialogs::openFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
 {
+    kinds.append(QStringLiteral("open"));
     captions.append(caption);
     filters.append(filter);
     return m_names.isEmpty() ? QString() : m_names.dequeue();
@@ -50,6 +51,7 @@ QString FakeFileDialogs::openFileName(QWidget *, const QString &caption, const Q
 
 QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
 {
+    kinds.append(QStringLiteral("save"));
     captions.append(caption);
     filters.append(filter);
     return m_names.isEmpty() ? QString() : m_names.dequeue();

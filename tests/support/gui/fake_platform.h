@@ -56,6 +56,7 @@ public:
     bool allAnswersUsed() const { return m_names.isEmpty(); }
     QStringList captions;
     QStringList filters;
+    QStringList kinds; // "open" or "save", one per dialog shown
 
 private:
     QQueue<QString> m_names;

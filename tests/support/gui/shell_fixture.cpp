@@ -42,7 +42,7 @@ bool choose(QAction *action)
     return true;
 }
 
-ShellFixture::ShellFixture(store::AppSettings settings)
+ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realWindows)
 {
     store::passwords::useFastCostForTests();
     if (!m_dir.isValid())
@@ -52,7 +52,10 @@ ShellFixture::ShellFixture(store::AppSettings settings)
         qWarning("%s", qPrintable(failure));
         return;
     }
-    window = std::make_unique<app::主窗口>(*context, recordingOpeners(opened));
+    app::WindowOpeners openers = recordingOpeners(opened);
+    if (realWindows)
+        realWindows(openers);
+    window = std::make_unique<app::主窗口>(*context, openers);
     window->设置程序结束处理([this] { ++programEnded; });
     window->准备登录();
     m_ok = true;

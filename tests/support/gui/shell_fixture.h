@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 
 class QAction;
@@ -26,7 +28,10 @@ app::WindowOpeners recordingOpeners(QStringList &log);
 class ShellFixture
 {
 public:
-    explicit ShellFixture(store::AppSettings settings = {});
+    // Windows a test opens for real: it replaces their recording openers.
+    using RealWindows = std::function<void(app::WindowOpeners &)>;
+
+    explicit ShellFixture(store::AppSettings settings = {}, const RealWindows &realWindows = {});
     ~ShellFixture();
 
     bool ok() const { return m_ok; } // QVERIFY(fixture.ok()) first

@@ -1,0 +1,224 @@
+// Times backup, restore and merge of a data folder whose register holds
+// 200,000 generated certificates, each against the plain tool for the same
+// work in the same run: the zstd command at the archive's level on the same
+// files, and one raw SQLite INSERT ... SELECT of the same rows. Prints
+// `name: value` lines, the ratios last.
+#include "maintenance/core/archive_layout.h"
+#include "maintenance/core/data_merge.h"
+#include "maintenance/core/data_pack.h"
+#include "maintenance/core/data_restore.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
+#include "store/record_file_format.h"
+#include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "support/generated_register.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int recordCount = 200'000;
+constexpr int runs = 3;
+
+void print(const char *name, double value, int decimals = 3)
+{
+    std::printf("%s: %.*f\n", name, decimals, value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "xiuhe-archive-bench: %s\n", what.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The best of a few runs: the machine is shared, and the least disturbed run
+// says most about the code.
+double best(const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        prepare();
+        times.push_back(seconds(work));
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+void runZstd(const QStringList &arguments)
+{
+    QProcess zstd;
+    zstd.start(u"zstd"_s, arguments);
+    if (!zstd.waitForFinished(-1) || zstd.exitStatus() != QProcess::NormalExit || zstd.exitCode() != 0)
+        fail(u"zstd %1 failed: %2"_s.arg(arguments.join(u' '), QString::fromLocal8Bit(zstd.readAllStandardError())));
+}
+
+void copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        fail(u"cannot copy %1"_s.arg(from));
+}
+
+// The raw side of a merge: every row of the source appended by SQLite itself.
+void rawInsertSelect(const QString &target, const QString &source)
+{
+    store::SqliteDatabase db;
+    if (db.open(target, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        fail(db.errorMessage());
+    db.exec("PRAGMA synchronous = FULL");
+    const QString columns = store::kx::columnList(store::schema::证明字段());
+    const QByteArray sql = (u"ATTACH DATABASE %1 AS src; BEGIN; INSERT INTO kx_records (%2) SELECT %2 FROM "
+                            u"src.kx_records ORDER BY kx_id; COMMIT; DETACH DATABASE src;"_s.arg(
+                                store::kx::quoteIdentifier(source).replace(u'"', u'\''), columns))
+                               .toUtf8();
+    char *message = nullptr;
+    if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
+        fail(QString::fromUtf8(message));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    store::passwords::useFastCostForTests();
+    // An optional folder to work in keeps the generated files for a closer look.
+    QTemporaryDir temporary;
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    if ((argc > 1 && !QDir().mkpath(dir.path())) || (argc <= 1 && !temporary.isValid()))
+        fail(u"no folder to work in"_s);
+    const QString source = dir.filePath(u"source"_s);
+    const QString data = source + u"/data"_s;
+
+    double generate = seconds([&] {
+        store::RecordEngine engine;
+        const auto opened = store::openDataFiles(engine, source, QDate(2025, 1, 1), u"kite"_s);
+        if (!opened.ok)
+            fail(opened.message);
+        engine.closeAll();
+        QFile::remove(data + u"/sj.kx"_s);
+        QString error;
+        if (!bench::writeGeneratedRegister(data + u"/sj.kx"_s, recordCount, &error))
+            fail(error);
+    });
+    print("records", recordCount, 0);
+    print("generate_s", generate);
+    print("data_mb", QFileInfo(data + u"/sj.kx"_s).size() / 1e6);
+
+    // Backup against `zstd -3` writing one compressed file per data file.
+    const QString archive = dir.filePath(u"backup.cssj"_s);
+    const QString zstdOut = dir.filePath(u"zstd"_s);
+    QDir().mkpath(zstdOut);
+    const QStringList files = filesBelow(data);
+    const QString level = u"-%1"_s.arg(maintenance::archive::compressionLevel);
+    const double zstdPack = best([] {},
+                                 [&] {
+                                     for (const QString &file : files)
+                                         runZstd({level, u"-q"_s, u"-f"_s, file, u"-o"_s,
+                                                  zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s});
+                                 });
+    const double pack = best([] {},
+                             [&] {
+                                 if (const QString failure = maintenance::数据打包(data, archive); !failure.isEmpty())
+                                     fail(failure);
+                             });
+    print("archive_mb", QFileInfo(archive).size() / 1e6);
+    print("zstd_compress_s", zstdPack);
+    print("backup_s", pack);
+
+    // Restore against `zstd -d` of the same files.
+    const QString target = dir.filePath(u"target"_s);
+    {
+        store::RecordEngine engine;
+        if (!store::openDataFiles(engine, target, QDate(2025, 1, 1), u"kite"_s).ok)
+            fail(u"cannot make the target"_s);
+    }
+    const QString zstdBack = dir.filePath(u"zstd-back"_s);
+    QDir().mkpath(zstdBack);
+    const double zstdUnpack =
+        best([] {},
+             [&] {
+                 for (const QString &file : files)
+                     runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s,
+                              u"-o"_s, zstdBack + u'/' + QFileInfo(file).fileName()});
+             });
+    const double restore = best([] {},
+                                [&] {
+                                    const maintenance::恢复结果 result = maintenance::恢复数据文件(target, archive);
+                                    if (!result.成功)
+                                        fail(result.原因);
+                                });
+    print("zstd_decompress_s", zstdUnpack);
+    print("restore_s", restore);
+
+    // Merge of the whole archive into a register of one record, against one
+    // INSERT ... SELECT from the unpacked register.
+    const QString mergeRoot = dir.filePath(u"merge"_s);
+    const QString small = dir.filePath(u"small.kx"_s);
+    {
+        store::RecordEngine engine;
+        if (!store::openDataFiles(engine, mergeRoot, QDate(2025, 1, 1), u"kite"_s).ok)
+            fail(u"cannot make the merge target"_s);
+        engine.closeAll();
+        copyFile(mergeRoot + u"/data/sj.kx"_s, small);
+    }
+    const QString rawTarget = dir.filePath(u"raw.kx"_s);
+    const double raw =
+        best([&] { copyFile(small, rawTarget); }, [&] { rawInsertSelect(rawTarget, data + u"/sj.kx"_s); });
+    store::RecordEngine mergeEngine;
+    const double merge = best(
+        [&] {
+            mergeEngine.closeAll();
+            copyFile(small, mergeRoot + u"/data/sj.kx"_s);
+            if (!mergeEngine.open(mergeRoot + u"/data/sj.kx"_s))
+                fail(mergeEngine.lastError());
+        },
+        [&] {
+            const maintenance::合并结果 result = maintenance::合并数据(mergeEngine, mergeRoot, archive);
+            if (!result.成功 || result.合并记录数 != recordCount)
+                fail(u"merge: %1"_s.arg(result.原因));
+        });
+    print("raw_insert_select_s", raw);
+    print("merge_s", merge);
+
+    print("backup_ratio", pack / zstdPack);
+    print("restore_ratio", restore / zstdUnpack);
+    print("merge_ratio", merge / raw);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "maintenance/backup_window.h"
+
+#include "maintenance/core/data_pack.h"
+#include "maintenance/core/standing_files.h"
+#include "session/main_view.h"
+#include "session/session.h"
+#include "store/data_files.h"
+
+using namespace Qt::StringLiterals;
+
+namespace maintenance {
+
+namespace {
+
+维护窗口::外观 备份外观()
+{
+    维护窗口::外观 look;
+    look.标题 = u"数据备份"_s;
+    look.外框名 = u"分组框12"_s;
+    look.外框标题 = u"数据备份"_s;
+    look.内框名 = u"分组框13"_s;
+    look.内框标题 = u"请选择备份数据存放的目录"_s;
+    look.编辑框名 = u"编辑框1"_s;
+    look.选择按钮名 = u"按钮15"_s;
+    look.对话框标题 = u"请选择备份数据存放的位置"_s;
+    look.保存对话框 = true;
+    look.进度条名 = u"进度条1"_s;
+    look.执行按钮名 = u"按钮17"_s;
+    look.执行文字 = u"备份(&Y)"_s;
+    look.返回按钮名 = u"按钮19"_s;
+    return look;
+}
+
+} // namespace
+
+数据备份窗口::数据备份窗口(session::Session &session, QWidget *parent) : 维护窗口(session, 备份外观(), parent)
+{
+    setObjectName(u"数据备份窗口"_s);
+}
+
+void 数据备份窗口::执行()
+{
+    if (路径().isEmpty()) {
+        m_session.platform.messages.tell(this, u"请选择备份目录！"_s);
+        return;
+    }
+    QString failure;
+    {
+        工作中 busy(*this);
+        auto &engine = m_session.engine;
+        const int 记录号 = engine.recordNumber();
+        engine.closeAll();
+        设置进度(20);
+        const QString archive = 路径();
+        设置进度(40);
+        failure = 数据打包(store::dataDir(m_session.root), archive, 响应());
+        // The files are open again before any box is shown: the main window
+        // may repaint behind it.
+        const QString reopenFailure = 重新打开数据文件(m_session);
+        engine.moveTo(记录号);
+        if (m_session.mainView) {
+            m_session.mainView->显示当前记录();
+            m_session.mainView->更新记录计数();
+            m_session.mainView->刷新记录列表();
+        }
+        if (!reopenFailure.isEmpty())
+            m_session.platform.messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
+    }
+    if (!failure.isEmpty()) {
+        m_session.platform.messages.tell(this, failure);
+        return;
+    }
+    设置进度(100);
+    m_session.platform.messages.tell(this, u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    设置进度(0);
+    accept();
+}
+
+} // namespace maintenance

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "maintenance/maintenance_window.h"
+
+namespace maintenance {
+
+// 数据备份窗口: packs the whole data folder into one archive the clerk names.
+// The record files are closed while it packs (so the archive holds them as a
+// consistent whole) and opened again afterwards, whatever the outcome.
+class 数据备份窗口 : public 维护窗口
+{
+public:
+    explicit 数据备份窗口(session::Session &session, QWidget *parent = nullptr);
+
+private:
+    void 执行() override;
+};
+
+} // namespace maintenance

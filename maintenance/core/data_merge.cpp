@@ -1,0 +1,36 @@
+#include "maintenance/core/data_merge.h"
+
+#include "maintenance/core/data_unpack.h"
+#include "session/aliases.h"
+#include "store/record_engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace maintenance {
+
+合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
+{
+    // A folder of its own, never one the clerk may keep things in.
+    QTemporaryDir scratch(QDir(root).filePath(u".merge-XXXXXX"_s));
+    if (!scratch.isValid())
+        return {false, false,
+                u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch.errorString()), 0};
+    if (const QString failure = 数据解包(archivePath, scratch.path(), {respond, false}); !failure.isEmpty())
+        return {false, true, failure, 0};
+
+    const QString source = scratch.filePath(u"data/sj.kx"_s);
+    if (!QFileInfo(source).isFile())
+        return {false, false, u"所选的备份文件中没有出生医学证明记录（data\\sj.kx），没有合并任何记录。"_s, 0};
+    if (!engine.select(session::别名::sj))
+        return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
+    const int before = engine.recordCount();
+    if (!engine.appendFrom(source))
+        return {false, false, engine.lastError(), 0};
+    return {true, false, {}, engine.recordCount() - before};
+}
+
+} // namespace maintenance

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "maintenance/core/work_feedback.h"
+
+#include <QString>
+
+namespace store {
+class RecordEngine;
+}
+
+namespace maintenance {
+
+struct 合并结果
+{
+    bool 成功 = false;
+    bool 解包失败 = false; // the archive could not be read or unpacked
+    QString 原因;          // why it failed, for the clerk
+    int 合并记录数 = 0;
+};
+
+// Appends every certificate record of an archive's register to the open
+// register sj, which is left the current file: all records in one
+// transaction or none. The archive is unpacked into a scratch folder of its
+// own beside data and removed on every way out; nothing else of the archive
+// (template, settings, users) reaches data. Records already present are not
+// looked for, so merging an archive twice adds its records twice.
+合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
+                  const 保持响应 &respond = {});
+
+} // namespace maintenance

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "maintenance/core/work_feedback.h"
+
+#include <QString>
+
+namespace maintenance {
+
+struct 恢复结果
+{
+    bool 成功 = false;
+    QString 原因;       // why it failed, for the clerk; empty on success
+    QString 恢复前数据; // the folder keeping the files the restore replaced; empty when none was
+    // The new files were half in and could not be taken out again: the next
+    // start finishes the restore, so the clerk must restart now.
+    bool 需要重新启动 = false;
+};
+
+// Restores the data files below root from an archive. The record files must
+// be closed. The whole archive is unpacked into a scratch folder beside data
+// and checked there (every file decodes, every record file opens with the
+// fields it should have); only a complete set replaces the old files, and a
+// failure at any point leaves data as it was. Files in data that the archive
+// does not hold stay; the replaced ones are kept until the next restore.
+恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
+
+enum class 中断的恢复 { 没有, 已完成, 已撤销, 未能完成 };
+
+// For start-up, before the record files open: a restore cut short by a crash
+// or power cut is finished when its new set was complete, else thrown away.
+中断的恢复 完成中断的恢复(const QString &root, QString *why = nullptr);
+
+} // namespace maintenance

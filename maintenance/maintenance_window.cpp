@@ -1,0 +1,143 @@
+#include "maintenance/maintenance_window.h"
+
+#include "maintenance/file_filter.h"
+#include "session/session.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace maintenance {
+
+namespace {
+
+constexpr int 响应间隔毫秒 = 50;
+const QString 默认扩展名 = u"cssj"_s;
+
+QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+const QString 维护窗口::文件过滤器 = u"出生证明数据文件(*.cssj)|*.cssj"_s;
+
+维护窗口::维护窗口(session::Session &session, const 外观 &look, QWidget *parent)
+    : QDialog(parent), m_session(session), m_对话框标题(look.对话框标题), m_保存对话框(look.保存对话框)
+{
+    setWindowTitle(look.标题);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(318, 196);
+
+    m_外框 = new QGroupBox(look.外框标题, this);
+    m_外框->setObjectName(look.外框名);
+    m_外框->setGeometry(4, 7, 304, 154);
+    m_内框 = new QGroupBox(look.内框标题, m_外框);
+    m_内框->setObjectName(look.内框名);
+    m_内框->setGeometry(3, 16, 297, 64);
+
+    m_编辑框 = new QLineEdit(m_内框);
+    m_编辑框->setObjectName(look.编辑框名);
+    m_编辑框->setGeometry(3, 24, 231, 18);
+    m_选择按钮 = 新按钮(m_内框, look.选择按钮名, u"选择..."_s, {237, 24, 51, 20});
+
+    m_进度条 = new QProgressBar(m_外框);
+    m_进度条->setObjectName(look.进度条名);
+    m_进度条->setGeometry(3, 90, 297, 19);
+    m_进度条->setRange(0, 100);
+    m_进度条->setValue(0);
+    m_进度条->setTextVisible(false);
+
+    m_执行按钮 = 新按钮(m_外框, look.执行按钮名, look.执行文字, {48, 118, 68, 24});
+    m_返回按钮 = 新按钮(m_外框, look.返回按钮名, u"返回(&N)"_s, {192, 118, 68, 24});
+
+    connect(m_选择按钮, &QPushButton::clicked, this, [this] { 选择文件(); });
+    connect(m_执行按钮, &QPushButton::clicked, this, [this] { 执行(); });
+    connect(m_返回按钮, &QPushButton::clicked, this, [this] { reject(); });
+    m_编辑框->setFocus();
+}
+
+维护窗口::~维护窗口() = default;
+
+QString 维护窗口::路径() const
+{
+    return m_编辑框->text();
+}
+
+void 维护窗口::设置进度(int value)
+{
+    m_进度条->setValue(value);
+}
+
+保持响应 维护窗口::响应()
+{
+    m_上次响应.start();
+    return [this] {
+        // Only painting and timers (the status bar clock): a click now could
+        // start a second run over files this one has closed.
+        if (m_上次响应.elapsed() >= 响应间隔毫秒) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_上次响应.restart();
+        }
+    };
+}
+
+void 维护窗口::选择文件()
+{
+    auto &files = m_session.platform.files;
+    const QString filter = Qt文件过滤器(文件过滤器);
+    QString chosen = m_保存对话框 ? files.saveFileName(this, m_对话框标题, 路径(), filter)
+                                  : files.openFileName(this, m_对话框标题, 路径(), filter);
+    // A cancelled dialog leaves what the box held.
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty() && (m_保存对话框 || !QFileInfo::exists(chosen)))
+        chosen += u'.' + 默认扩展名;
+    m_编辑框->setText(chosen);
+}
+
+void 维护窗口::设置忙(bool busy)
+{
+    m_忙 = busy;
+    for (QWidget *control : {static_cast<QWidget *>(m_编辑框), static_cast<QWidget *>(m_选择按钮),
+                             static_cast<QWidget *>(m_执行按钮), static_cast<QWidget *>(m_返回按钮)})
+        control->setEnabled(!busy);
+}
+
+维护窗口::工作中::工作中(维护窗口 &window) : m_window(window)
+{
+    m_window.设置忙(true);
+}
+
+维护窗口::工作中::~工作中()
+{
+    m_window.设置忙(false);
+}
+
+void 维护窗口::reject()
+{
+    if (!m_忙)
+        QDialog::reject();
+}
+
+void 维护窗口::closeEvent(QCloseEvent *event)
+{
+    if (m_忙)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+} // namespace maintenance

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "maintenance/core/work_feedback.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace session {
+class Session;
+}
+
+namespace maintenance {
+
+// What the backup, restore and merge windows share: one layout (an archive
+// path with 选择..., a progress bar, a go and a 返回 button), the file dialog
+// through the platform seam, and a busy state in which the window neither
+// closes nor takes clicks while the clock and painting go on.
+//
+// (No Q_OBJECT: moc cannot read a class name outside ASCII.)
+class 维护窗口 : public QDialog
+{
+public:
+    struct 外观
+    {
+        QString 标题;
+        QString 外框名, 外框标题;
+        QString 内框名, 内框标题;
+        QString 编辑框名, 选择按钮名;
+        QString 对话框标题;
+        bool 保存对话框 = false;
+        QString 进度条名;
+        QString 执行按钮名, 执行文字;
+        QString 返回按钮名;
+    };
+
+    维护窗口(session::Session &session, const 外观 &look, QWidget *parent);
+    ~维护窗口() override;
+
+    static const QString 文件过滤器;
+
+protected:
+    virtual void 执行() = 0;
+
+    session::Session &m_session;
+    QString 路径() const;
+    void 设置进度(int value);
+    保持响应 响应();
+
+    // Busy from construction to destruction: buttons off, closing refused.
+    class 工作中
+    {
+    public:
+        explicit 工作中(维护窗口 &window);
+        ~工作中();
+        工作中(const 工作中 &) = delete;
+        工作中 &operator=(const 工作中 &) = delete;
+
+    private:
+        维护窗口 &m_window;
+    };
+
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void 选择文件();
+    void 设置忙(bool busy);
+
+    QGroupBox *m_外框 = nullptr;
+    QGroupBox *m_内框 = nullptr;
+    QLineEdit *m_编辑框 = nullptr;
+    QPushButton *m_选择按钮 = nullptr;
+    QProgressBar *m_进度条 = nullptr;
+    QPushButton *m_执行按钮 = nullptr;
+    QPushButton *m_返回按钮 = nullptr;
+    QString m_对话框标题;
+    bool m_保存对话框 = false;
+    bool m_忙 = false;
+    QElapsedTimer m_上次响应;
+};
+
+} // namespace maintenance

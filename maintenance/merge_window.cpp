@@ -1,0 +1,77 @@
+#include "maintenance/merge_window.h"
+
+#include "maintenance/core/data_merge.h"
+#include "session/aliases.h"
+#include "session/main_view.h"
+#include "session/session.h"
+
+using namespace Qt::StringLiterals;
+
+namespace maintenance {
+
+namespace {
+
+维护窗口::外观 合并外观()
+{
+    维护窗口::外观 look;
+    look.标题 = u"数据合并"_s;
+    look.外框名 = u"分组框14"_s;
+    look.外框标题 = u"数据合并"_s;
+    look.内框名 = u"分组框17"_s;
+    look.内框标题 = u"请选择欲合并的数据文件"_s;
+    look.编辑框名 = u"编辑框2"_s;
+    look.选择按钮名 = u"按钮20"_s;
+    look.对话框标题 = u"请选择欲合并数据的文件存放位置"_s;
+    look.进度条名 = u"进度条2"_s;
+    look.执行按钮名 = u"按钮21"_s;
+    look.执行文字 = u"合并(&H)"_s;
+    look.返回按钮名 = u"按钮22"_s;
+    return look;
+}
+
+} // namespace
+
+数据合并窗口::数据合并窗口(session::Session &session, QWidget *parent) : 维护窗口(session, 合并外观(), parent)
+{
+    setObjectName(u"数据合并窗口"_s);
+}
+
+void 数据合并窗口::执行()
+{
+    auto &messages = m_session.platform.messages;
+    if (路径().isEmpty()) {
+        messages.tell(this, u"请选择欲恢复的备份文件目录！"_s, u"错误！"_s, platform::Icon::Information);
+        return;
+    }
+    合并结果 result;
+    {
+        工作中 busy(*this);
+        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
+        // The register is what the main window shows from now on, also when
+        // a query's result was in view.
+        m_session.主窗口记录文件 = session::别名::sj;
+        m_session.回到主窗口记录文件();
+        if (auto *view = m_session.mainView) {
+            view->更新记录计数();
+            view->显示当前记录();
+            view->刷新记录列表();
+            view->设置记录提示(u"共有"_s + QString::number(m_session.engine.recordCount()) + u"条记录！"_s);
+        }
+    }
+    if (result.解包失败) {
+        messages.tell(this, u"数据恢复失败，请检查备份目录!\n\n%1"_s.arg(result.原因));
+        return;
+    }
+    if (!result.成功) {
+        messages.tell(this, u"数据合并失败，出生医学证明记录没有改动。\n\n%1"_s.arg(result.原因), u"错误！"_s,
+                      platform::Icon::Error);
+        return;
+    }
+    for (int value : {20, 40, 60, 80, 100})
+        设置进度(value);
+    messages.tell(this, u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    设置进度(0);
+    accept();
+}
+
+} // namespace maintenance

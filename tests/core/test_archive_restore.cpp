@@ -1,0 +1,267 @@
+#include "maintenance/core/data_pack.h"
+#include "maintenance/core/data_restore.h"
+#include "maintenance/core/data_unpack.h"
+#include "maintenance/core/restore_swap.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
+#include "support/core/archive_builder.h"
+#include "support/core/folder_snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace maintenance;
+using testing_support::readFile;
+using testing_support::snapshotFolder;
+using testing_support::writeFile;
+
+using Snapshot = QMap<QString, QByteArray>;
+
+// Restoring data files: all of a checked archive or nothing, even across a crash.
+class TestArchiveRestore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { store::passwords::useFastCostForTests(); }
+    void init();
+    void restoreReplacesEverythingAndKeepsTheOldFiles();
+    void filesTheArchiveLacksStay();
+    void nextRestoreReplacesTheUndoFolder();
+    void failedRestoreChangesNothing_data();
+    void failedRestoreChangesNothing();
+    void hiddenEntriesNeverReachData();
+    void emptyArchiveChangesNothing();
+    void staleJournalMovesAsideWithItsFile();
+    void crashBeforeTheMarkerRollsBack();
+    void crashAfterTheMarkerFinishes_data();
+    void crashAfterTheMarkerFinishes();
+    void startWithoutRestoreDoesNothing();
+
+private:
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    // Standing files with `extra` certificates added beyond the first-run one.
+    void makeInstallation(const QString &root, int extra, const QString &tag);
+    static int certificates(const QString &root);
+
+    QTemporaryDir m_dir;
+};
+
+void TestArchiveRestore::init()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.path()));
+    makeInstallation(path(u"other"_s), 3, u"other"_s);
+    QVERIFY(writeFile(path(u"other/data/bbdy.kx"_s), "other layout"));
+    QCOMPARE(数据打包(path(u"other/data"_s), path(u"other.cssj"_s)), QString());
+    makeInstallation(path(u"here"_s), 10, u"here"_s);
+    QVERIFY(writeFile(path(u"here/data/bbdy.kx"_s), "our layout"));
+}
+
+void TestArchiveRestore::makeInstallation(const QString &root, int extra, const QString &tag)
+{
+    store::RecordEngine engine;
+    const auto result = store::openDataFiles(engine, root, QDate(2024, 5, 6), tag);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QVERIFY(engine.select(u"sj"_s));
+    for (int i = 0; i < extra; ++i) {
+        QVariantList values;
+        values.append(tag + QString::number(i));
+        QVERIFY(engine.add(values));
+    }
+    QVERIFY(engine.select(u"id"_s));
+    QVERIFY(engine.write(QVariantMap{{u"标题"_s, tag}}));
+    engine.closeAll();
+}
+
+int TestArchiveRestore::certificates(const QString &root)
+{
+    store::RecordEngine engine;
+    if (!engine.open(store::dataFile(root, u"sj.kx"_s)))
+        return -1;
+    return engine.recordCount();
+}
+
+void TestArchiveRestore::restoreReplacesEverythingAndKeepsTheOldFiles()
+{
+    const Snapshot old = snapshotFolder(path(u"here/data"_s));
+    const Snapshot incoming = snapshotFolder(path(u"other/data"_s));
+
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"other.cssj"_s));
+
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QCOMPARE(snapshotFolder(path(u"here/data"_s)), incoming);
+    QCOMPARE(certificates(path(u"here"_s)), 4);
+    QCOMPARE(result.恢复前数据, path(u"here/data.restore-undo"_s));
+    QCOMPARE(snapshotFolder(result.恢复前数据), old);
+    QVERIFY(!QFileInfo::exists(path(u"here/data.restore-new"_s)));
+    QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::没有);
+}
+
+void TestArchiveRestore::filesTheArchiveLacksStay()
+{
+    QVERIFY(QFile::remove(path(u"other/data/yh.kx"_s)));
+    QCOMPARE(数据打包(path(u"other/data"_s), path(u"no-users.cssj"_s)), QString());
+    QVERIFY(writeFile(path(u"here/data/old/keep.txt"_s), "keep"));
+    const QByteArray users = readFile(path(u"here/data/yh.kx"_s));
+
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"no-users.cssj"_s));
+
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QCOMPARE(readFile(path(u"here/data/yh.kx"_s)), users);
+    QCOMPARE(readFile(path(u"here/data/old/keep.txt"_s)), QByteArray("keep"));
+    QCOMPARE(readFile(path(u"here/data/sj.kx"_s)), readFile(path(u"other/data/sj.kx"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"here/data.restore-undo/yh.kx"_s)));
+}
+
+void TestArchiveRestore::nextRestoreReplacesTheUndoFolder()
+{
+    QVERIFY(恢复数据文件(path(u"here"_s), path(u"other.cssj"_s)).成功);
+    const Snapshot afterFirst = snapshotFolder(path(u"here/data"_s));
+    QVERIFY(恢复数据文件(path(u"here"_s), path(u"other.cssj"_s)).成功);
+    QCOMPARE(snapshotFolder(path(u"here/data.restore-undo"_s)), afterFirst);
+}
+
+void TestArchiveRestore::failedRestoreChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = readFile(path(u"other.cssj"_s));
+    QTest::newRow("truncated") << good.left(good.size() - 7) << u"读取文件"_s;
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = char(flipped.at(flipped.size() / 2) ^ 0x01);
+    QTest::newRow("bit flipped") << flipped << u"读取文件"_s;
+    QTest::newRow("path traversal")
+        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "x").add(u"data\\..\\..\\evil"_s, "x").bytes()
+        << u"读取文件"_s;
+    QTest::newRow("register that is no record file")
+        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "not sqlite").bytes() << u"sj.kx"_s;
+    QTest::newRow("settings file as register")
+        << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, readFile(path(u"other/data/id.kx"_s))).bytes()
+        << u"字段"_s;
+    QTest::newRow("file outside data") << testing_support::ArchiveBuilder()
+                                              .add(u"data\\mr.kx"_s, readFile(path(u"other/data/mr.kx"_s)))
+                                              .add(u"xiuhe-birthcert"_s, "a program")
+                                              .bytes()
+                                       << u"xiuhe-birthcert"_s;
+    QTest::newRow("file where data has a folder")
+        << testing_support::ArchiveBuilder().add(u"data\\old"_s, "file").bytes() << u"文件夹"_s;
+}
+
+void TestArchiveRestore::failedRestoreChangesNothing()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(path(u"here/data/old/keep.txt"_s), "keep"));
+    // An earlier restore's undo folder must survive a failed one too.
+    QVERIFY(writeFile(path(u"here/data.restore-undo/sj.kx"_s), "earlier"));
+    QVERIFY(writeFile(path(u"bad.cssj"_s), archive));
+    const Snapshot before = snapshotFolder(path(u"here"_s));
+
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"bad.cssj"_s));
+
+    QVERIFY(!result.成功);
+    QVERIFY(!result.需要重新启动);
+    QVERIFY2(result.原因.contains(reason), qPrintable(result.原因));
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+void TestArchiveRestore::hiddenEntriesNeverReachData()
+{
+    QVERIFY(writeFile(path(u"here/data/.xiuhe-birthcert.lock"_s), "ours"));
+    QVERIFY(testing_support::ArchiveBuilder()
+                .add(u"data\\.xiuhe-birthcert.lock"_s, "theirs")
+                .add(u"data\\.svn\\x"_s, "svn")
+                .add(u"data\\bbdy.kx"_s, "their layout")
+                .writeTo(path(u"hidden.cssj"_s)));
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"hidden.cssj"_s));
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QCOMPARE(readFile(path(u"here/data/.xiuhe-birthcert.lock"_s)), QByteArray("ours"));
+    QVERIFY(!QFileInfo::exists(path(u"here/data/.svn"_s)));
+    QCOMPARE(readFile(path(u"here/data/bbdy.kx"_s)), QByteArray("their layout"));
+}
+
+void TestArchiveRestore::emptyArchiveChangesNothing()
+{
+    QVERIFY(testing_support::ArchiveBuilder().writeTo(path(u"empty.cssj"_s)));
+    const Snapshot before = snapshotFolder(path(u"here"_s));
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"empty.cssj"_s));
+    QVERIFY(result.成功);
+    QVERIFY(result.恢复前数据.isEmpty());
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+void TestArchiveRestore::staleJournalMovesAsideWithItsFile()
+{
+    QVERIFY(writeFile(path(u"here/data/sj.kx-journal"_s), "a journal of the old register"));
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"other.cssj"_s));
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QVERIFY(!QFileInfo::exists(path(u"here/data/sj.kx-journal"_s)));
+    QCOMPARE(readFile(path(u"here/data.restore-undo/sj.kx-journal"_s)), QByteArray("a journal of the old register"));
+    QCOMPARE(certificates(path(u"here"_s)), 4);
+}
+
+void TestArchiveRestore::crashBeforeTheMarkerRollsBack()
+{
+    const Snapshot before = snapshotFolder(path(u"here"_s));
+    RestoreSwap swap(path(u"here"_s));
+    QCOMPARE(数据解包(path(u"other.cssj"_s), swap.scratchFolder()), QString());
+    QVERIFY(swap.isPending());
+
+    QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::已撤销);
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+void TestArchiveRestore::crashAfterTheMarkerFinishes_data()
+{
+    QTest::addColumn<int>("movesDone");
+    // Each file takes two moves (old aside, new in); stop after any of them.
+    for (int moves = 0; moves <= 10; ++moves)
+        QTest::newRow(qPrintable(u"%1 moves"_s.arg(moves))) << moves;
+}
+
+void TestArchiveRestore::crashAfterTheMarkerFinishes()
+{
+    QFETCH(int, movesDone);
+    const Snapshot incoming = snapshotFolder(path(u"other/data"_s));
+    RestoreSwap swap(path(u"here"_s));
+    QCOMPARE(数据解包(path(u"other.cssj"_s), swap.scratchFolder()), QString());
+    QString why;
+    QVERIFY(swap.commit(&why));
+    int moves = 0;
+    const auto move = [](const QString &from, const QString &to) {
+        QDir().mkpath(QFileInfo(to).path());
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    for (const QString &file : swap.newFiles()) {
+        if (moves < movesDone && QFileInfo::exists(swap.dataFolder() + u'/' + file)) {
+            QVERIFY(move(swap.dataFolder() + u'/' + file, swap.undoFolder() + u'/' + file));
+            ++moves;
+        }
+        if (moves < movesDone) {
+            QVERIFY(move(swap.newSetFolder() + u'/' + file, swap.dataFolder() + u'/' + file));
+            ++moves;
+        }
+    }
+
+    QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::已完成);
+    QCOMPARE(snapshotFolder(path(u"here/data"_s)), incoming);
+    QCOMPARE(readFile(path(u"here/data.restore-undo/bbdy.kx"_s)), QByteArray("our layout"));
+    QVERIFY(!QFileInfo::exists(swap.scratchFolder()));
+}
+
+void TestArchiveRestore::startWithoutRestoreDoesNothing()
+{
+    const Snapshot before = snapshotFolder(path(u"here"_s));
+    QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::没有);
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+QTEST_GUILESS_MAIN(TestArchiveRestore)
+#include "test_archive_restore.moc"

@@ -1,0 +1,198 @@
+#include "maintenance/core/archive_reader.h"
+#include "maintenance_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using testing_support::MaintenanceShell;
+using testing_support::onlyBox;
+
+class TestBackupWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { store::passwords::useFastCostForTests(); }
+    void layout();
+    void chooseNamesTheArchive();
+    void cancelledDialogKeepsThePath();
+    void emptyPathIsRefused();
+    void backupPacksTheDataFolder();
+    void failedBackupSaysWhyAndKeepsTheWindow();
+    void backupDuringAQueryShowsTheRegister();
+
+private:
+    static QStringList archived(const QString &archive);
+};
+
+QStringList TestBackupWindow::archived(const QString &archive)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        return {u"<missing>"_s};
+    maintenance::archive::ArchiveReader reader(file);
+    if (!reader.readIndex())
+        return {u"<unreadable>"_s};
+    QStringList paths;
+    for (const auto &entry : reader.entries())
+        paths << entry.relativePath;
+    return paths;
+}
+
+void TestBackupWindow::layout()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [](QDialog &w) {
+        QCOMPARE(w.windowTitle(), u"数据备份"_s);
+        QCOMPARE(w.size(), QSize(318, 196));
+        const auto at = [&](const QString &name) { return w.findChild<QWidget *>(name)->geometry(); };
+        QCOMPARE(at(u"分组框12"_s), QRect(4, 7, 304, 154));
+        QCOMPARE(w.findChild<QGroupBox *>(u"分组框12"_s)->title(), u"数据备份"_s);
+        QCOMPARE(at(u"分组框13"_s), QRect(3, 16, 297, 64));
+        QCOMPARE(w.findChild<QGroupBox *>(u"分组框13"_s)->title(), u"请选择备份数据存放的目录"_s);
+        QCOMPARE(at(u"编辑框1"_s), QRect(3, 24, 231, 18));
+        QCOMPARE(at(u"按钮15"_s), QRect(237, 24, 51, 20));
+        QCOMPARE(at(u"进度条1"_s), QRect(3, 90, 297, 19));
+        QCOMPARE(at(u"按钮17"_s), QRect(48, 118, 68, 24));
+        QCOMPARE(at(u"按钮19"_s), QRect(192, 118, 68, 24));
+        QCOMPARE(w.findChild<QPushButton *>(u"按钮15"_s)->text(), u"选择..."_s);
+        QCOMPARE(w.findChild<QPushButton *>(u"按钮17"_s)->text(), u"备份(&Y)"_s);
+        QCOMPARE(w.findChild<QPushButton *>(u"按钮19"_s)->text(), u"返回(&N)"_s);
+        auto *bar = w.findChild<QProgressBar *>(u"进度条1"_s);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }));
+}
+
+void TestBackupWindow::chooseNamesTheArchive()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    const QString chosen = f.root() + u"/备份/三月"_s;
+    f.fake.files.nextFileName(chosen);
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
+        QTest::mouseClick(w.findChild<QPushButton *>(u"按钮15"_s), Qt::LeftButton);
+        // The default extension is added to a name typed without one.
+        QCOMPARE(w.findChild<QLineEdit *>(u"编辑框1"_s)->text(), chosen + u".cssj"_s);
+    }));
+    QCOMPARE(f.fake.files.kinds, QStringList{u"save"_s});
+    QCOMPARE(f.fake.files.captions, QStringList{u"请选择备份数据存放的位置"_s});
+    QCOMPARE(f.fake.files.filters, QStringList{u"出生证明数据文件(*.cssj)"_s});
+}
+
+void TestBackupWindow::cancelledDialogKeepsThePath()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    f.fake.files.nextFileName({});
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
+        auto *path = w.findChild<QLineEdit *>(u"编辑框1"_s);
+        QTest::keyClicks(path, u"/tmp/typed.cssj"_s);
+        QTest::mouseClick(w.findChild<QPushButton *>(u"按钮15"_s), Qt::LeftButton);
+        QCOMPARE(path->text(), u"/tmp/typed.cssj"_s);
+    }));
+}
+
+void TestBackupWindow::emptyPathIsRefused()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    f.fake.messages.clear();
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
+        QTest::mouseClick(w.findChild<QPushButton *>(u"按钮17"_s), Qt::LeftButton);
+        QVERIFY(w.isVisible());
+    }));
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"请选择备份目录！"_s, {}, platform::Icon::None));
+    QVERIFY(f.session().engine.isOpen(u"sj"_s));
+}
+
+void TestBackupWindow::backupPacksTheDataFolder()
+{
+    MaintenanceShell f;
+    QVERIFY(f.ok());
+    auto &engine = f.session().engine;
+    QVERIFY(engine.select(u"sj"_s));
+    QVERIFY(engine.add({u"二号"_s}));
+    QVERIFY(engine.add({u"三号"_s}));
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    engine.moveTo(2);
+    f.fake.messages.clear();
+    const QString archive = f.root() + u"/backup-disk/2025/backup.cssj"_s;
+
+    int progressAfter = -1;
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
+        MaintenanceShell::run(w, archive, u"备份(&Y)"_s);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        progressAfter = MaintenanceShell::progress(w);
+    }));
+
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    QCOMPARE(progressAfter, 0);
+    QCOMPARE(archived(archive), QStringList({u"data/id.kx"_s, u"data/mr.kx"_s, u"data/sj.kx"_s, u"data/yh.kx"_s}));
+    for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
+        QVERIFY2(engine.isOpen(alias), qPrintable(alias));
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(engine.readText(u"出生证编号"_s), u"二号"_s);
+
+    // What was packed unpacks to the same bytes.
+    engine.closeAll();
+    QCOMPARE(maintenance::数据解包(archive, f.root() + u"/check"_s), QString());
+    QCOMPARE(testing_support::snapshotFolder(f.root() + u"/check/data"_s),
+             testing_support::snapshotFolder(store::dataDir(f.root())));
+}
+
+void TestBackupWindow::failedBackupSaysWhyAndKeepsTheWindow()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    f.fake.messages.clear();
+    const QString taken = f.root() + u"/taken.cssj"_s;
+    QVERIFY(QDir().mkpath(taken));
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
+        MaintenanceShell::run(w, taken, u"备份(&Y)"_s);
+        QVERIFY(w.isVisible());
+        QCOMPARE(MaintenanceShell::progress(w), 40);
+    }));
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"创建文件"_s + taken.toUpper() + u"失败！"_s, {}, platform::Icon::None));
+    for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
+        QVERIFY2(f.session().engine.isOpen(alias), qPrintable(alias));
+    QCOMPARE(f.session().engine.currentAlias(), u"sj"_s);
+}
+
+void TestBackupWindow::backupDuringAQueryShowsTheRegister()
+{
+    MaintenanceShell f;
+    QVERIFY(f.ok());
+    auto &session = f.session();
+    auto &engine = session.engine;
+    QVERIFY(engine.select(u"sj"_s));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(engine.add({u"号%1"_s.arg(i)}));
+    f.logIn(u"管理员"_s, u"管理员"_s);
+    // A query's result in view: its file open, the main window showing it.
+    QVERIFY(engine.copyMatching(f.dataFile(u"cx.kx"_s), [](const store::RecordRow &) { return true; }));
+    QVERIFY(engine.open(f.dataFile(u"cx.kx"_s)));
+    session.主窗口记录文件 = u"cx"_s;
+    session.记录范围 = u"查询结果"_s;
+    engine.moveTo(3);
+    f.fake.messages.clear();
+    const QString archive = f.root() + u"/q.cssj"_s;
+
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+
+    QVERIFY(archived(archive).contains(u"data/cx.kx"_s));
+    QCOMPARE(session.主窗口记录文件, u"sj"_s);
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    QCOMPARE(engine.recordNumber(), 3);
+    QCOMPARE(session.记录范围, u"查询结果"_s);
+}
+
+QTEST_MAIN(TestBackupWindow)
+#include "test_backup_window.moc"
