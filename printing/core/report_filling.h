@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace store {
+class RecordEngine;
+}
+
+namespace printing {
+
+class ReportGrid;
+
+// The report's date columns: 2004/03/07; an unset date shows nothing, as on the form.
+QString 报表日期(const QDateTime &value);
+
+// Fills a grid that holds the skeleton: one row per record of the engine's
+// current file, then the texts, fonts, alignments, lines and page setup.
+// Makes the settings file current to read the title, unit and fonts, and
+// leaves it current. Returns the number of records listed.
+int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &记录范围, const QDate &今天);
+
+} // namespace printing
