@@ -1,8 +1,10 @@
 #include "printing/core/report_grid.h"
 
 #include "printing/core/report_grid_file.h"
+#include "printing/core/report_units.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace printing {
 
@@ -213,7 +215,12 @@ int ReportGrid::defaultHeight(int row) const
     int tallest = m_columns > 0 ? 0 : 默认字号;
     for (int c = 1; c <= m_columns; ++c)
         tallest = std::max(tallest, format(row, c).fontSize);
-    return tallest * 3 / 2;
+    return heightFor(tallest);
+}
+
+int ReportGrid::heightFor(int fontSize)
+{
+    return int(std::lround(1.5 * units::字号点数(fontSize)));
 }
 
 std::vector<int> ReportGrid::rowHeights() const
@@ -248,7 +255,7 @@ std::vector<int> ReportGrid::rowHeights() const
                     }
                 tallest = std::max(tallest, size);
             }
-            previousHeight = tallest * 3 / 2;
+            previousHeight = heightFor(tallest);
             previous = covering;
         }
         heights[size_t(r - 1)] = previousHeight;

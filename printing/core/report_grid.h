@@ -42,9 +42,8 @@ struct CellFormat
 // The register report's grid data source: cell texts, merges, row heights,
 // column widths, range formats and page settings, with a layout file.
 //
-// Units: lengths and font sizes are tenths of a millimetre (a font's size is
-// the height of its em square), so the default report (title 60, body 40,
-// columns 1600 wide) fits an A4 page at 6 mm and 4 mm type.
+// Units (report_units.h): lengths in dots of 1/150 inch, font sizes in
+// quarter points, page settings in tenths of a millimetre.
 //
 // Formats are kept as ranges, not per cell: a register of many thousand rows
 // is formatted with a handful of calls, and its cells cost only their text.
@@ -96,7 +95,7 @@ public:
     CellFormat format(int row, int column) const;
     int columnWidth(int column) const;
     int totalWidth() const;
-    // The height set for the row, or when none was set one and a half times its tallest type.
+    // The height set for the row, or when none was set one and a half times the em of its tallest type.
     int rowHeight(int row) const;
     std::vector<int> rowHeights() const; // all rows, index 0 for row 1
     bool heightIsSet(int row) const;
@@ -116,6 +115,7 @@ private:
     void addFormat(int firstRow, int firstColumn, int rowCount, int columnCount, FormatKind kind, int value,
                    const QString &face = {});
     int defaultHeight(int row) const;
+    static int heightFor(int fontSize);
 
     int m_columns = 0;
     std::vector<Row> m_rows;

@@ -5,13 +5,13 @@
 namespace printing {
 
 // The report grid's page-settings record. Its members are numbered from 1 in
-// the order below; lengths are in the grid's unit, a tenth of a millimetre.
+// the order below; lengths are in tenths of a millimetre.
 // The page is drawn edge to edge: the margins are the grid's own, not the
 // printer's, so a preview and a PDF show the same page.
 struct ReportPageSettings
 {
-    int 纸张宽度 = 2100;  // 1: A4
-    int 纸张高度 = 2970;  // 2
+    int 纸张宽度 = 2970;  // 1: A4 on its side; a register is wide
+    int 纸张高度 = 2100;  // 2
     int 左边距 = 230;     // 3
     int 上边距 = 230;     // 4
     int 右边距 = 230;     // 5

@@ -1,6 +1,7 @@
 #include "printing/core/report_pagination.h"
 
 #include "printing/core/report_grid.h"
+#include "printing/core/report_units.h"
 
 #include <algorithm>
 
@@ -18,11 +19,12 @@ ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, 
     }
 
     const ReportPageSettings page = grid.pageSettings();
-    const int roomWide = std::max(1, page.纸张宽度 - page.左边距 - page.右边距);
-    const int roomHigh = std::max(1, page.纸张高度 - page.上边距 - page.下边距);
-    const int width = grid.totalWidth();
-    m_scale = width > roomWide ? double(roomWide) / width : 1.0;
-    const double room = roomHigh / m_scale;
+    const double roomWide = std::max(1, page.纸张宽度 - page.左边距 - page.右边距) * units::每页面单位毫米;
+    const double roomHigh = std::max(1, page.纸张高度 - page.上边距 - page.下边距) * units::每页面单位毫米;
+    const double width = grid.totalWidth() * units::每点毫米;
+    m_scale = width > roomWide ? roomWide / width : 1.0;
+    // Rows measured in dots, with a hair of slack so a page that is exactly full counts as full.
+    const double room = roomHigh / (units::每点毫米 * m_scale) + 1e-6;
 
     qint64 headingHeight = 0;
     for (int row = m_headingFirst; m_headingFirst > 0 && row <= m_headingLast; ++row)

@@ -29,9 +29,9 @@ public:
     const Page &page(int index) const { return m_pages[size_t(index)]; }
     int headingFirstRow() const { return m_headingFirst; }
     int headingLastRow() const { return m_headingLast; }
-    // Height of a row in grid units, index 0 for row 1.
+    // Height of a row (from 1) in grid dots.
     int rowHeight(int row) const { return m_heights[size_t(row - 1)]; }
-    // Paper units (tenths of a millimetre) per grid unit: 1, or less for a grid too wide.
+    // The size the grid is drawn at: 1, or less for a grid too wide for the paper.
     double scale() const { return m_scale; }
 
     static QString 页脚(int pageNumber, int pageCount); // "第 1 页  共 3 页"

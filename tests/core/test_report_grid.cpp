@@ -186,10 +186,11 @@ void TestReportGrid::rowHeights_data()
     QTest::addColumn<int>("tallerCell"); // one cell's size; 0: none
     QTest::addColumn<int>("height");
 
-    QTest::newRow("default type") << 0 << 0 << 0 << ReportGrid::默认字号 * 3 / 2;
+    // One and a half ems: a quarter point is 150/288 of a dot.
+    QTest::newRow("default type, 10 pt") << 0 << 0 << 0 << 31;
     QTest::newRow("set height wins") << 100 << 60 << 0 << 100;
-    QTest::newRow("from the row's type") << 0 << 60 << 0 << 90;
-    QTest::newRow("from its tallest cell") << 0 << 40 << 80 << 120;
+    QTest::newRow("from the row's type, 15 pt") << 0 << 60 << 0 << 47;
+    QTest::newRow("from its tallest cell, 20 pt") << 0 << 40 << 80 << 63;
 }
 
 void TestReportGrid::rowHeights()

@@ -1,5 +1,8 @@
 #include "printing/core/report_grid.h"
 #include "printing/core/report_pagination.h"
+#include "printing/core/report_units.h"
+
+#include <cmath>
 
 #include <QTest>
 
@@ -9,8 +12,15 @@ using printing::ReportPagination;
 
 namespace {
 
-// A grid of `rows` rows of the given height on a page with room for `room`
-// units between top and bottom margins.
+// Grid dots in tenths of a millimetre, the unit of the page settings.
+int pageUnits(int dots)
+{
+    return int(std::lround(dots * printing::units::每点毫米 / printing::units::每页面单位毫米));
+}
+
+// A grid of `rows` rows of the given height (dots) on a page with room for
+// `room` dots between the top and bottom margins, and 254 mm (1500 dots)
+// between the left and right ones.
 ReportGrid gridOf(int rows, int height, int room, int width = 1000)
 {
     ReportGrid grid;
@@ -18,12 +28,12 @@ ReportGrid gridOf(int rows, int height, int room, int width = 1000)
     grid.setRowHeight(1, rows, height);
     grid.setColumnWidth(1, 2, width / 2);
     auto page = grid.pageSettings();
-    page.纸张宽度 = 2100;
+    page.纸张宽度 = 2740;
     page.左边距 = 100;
     page.右边距 = 100;
     page.上边距 = 100;
     page.下边距 = 200;
-    page.纸张高度 = room + 300;
+    page.纸张高度 = pageUnits(room) + 300;
     grid.setPageSettings(page);
     return grid;
 }
@@ -54,7 +64,7 @@ void TestReportGridPagination::rowsFillPagesWithoutSplitting_data()
     QTest::newRow("one page exactly full") << 10 << 60 << 600 << QList<int>{10};
     QTest::newRow("one row over") << 11 << 60 << 600 << QList<int>{10, 11};
     QTest::newRow("a row that would be cut waits") << 10 << 60 << 599 << QList<int>{9, 10};
-    QTest::newRow("three pages") << 25 << 100 << 1000 << QList<int>{10, 20, 25};
+    QTest::newRow("three pages") << 25 << 100 << 1050 << QList<int>{10, 20, 25};
 }
 
 void TestReportGridPagination::rowsFillPagesWithoutSplitting()
@@ -78,25 +88,25 @@ void TestReportGridPagination::rowsFillPagesWithoutSplitting()
 void TestReportGridPagination::headingRepeatsOnLaterPages()
 {
     // Skeleton of 4 rows with the heading in row 3, then 30 data rows of 60.
-    ReportGrid grid = gridOf(34, 60, 1000);
+    ReportGrid grid = gridOf(34, 60, 900);
     grid.setRowHeight(1, 1, 100);
     grid.setRowHeight(3, 1, 100);
     const ReportPagination pages(grid, 3, 3);
-    // Page 1: 100+60+100+60 = 320, then 11 rows (660) = 980. Later pages: heading 100 + 15 rows (900).
+    // Page 1: 100+60+100+60 = 320, then 9 rows (540) = 860. Later pages: heading 100 + 13 rows (780).
     QCOMPARE(pages.pageCount(), 3);
-    QCOMPARE(pages.page(0).lastRow, 15);
+    QCOMPARE(pages.page(0).lastRow, 13);
     QVERIFY(!pages.page(0).repeatsHeading);
-    QCOMPARE(pages.page(1).firstRow, 16);
-    QCOMPARE(pages.page(1).lastRow, 30);
+    QCOMPARE(pages.page(1).firstRow, 14);
+    QCOMPARE(pages.page(1).lastRow, 26);
     QVERIFY(pages.page(1).repeatsHeading);
-    QCOMPARE(pages.page(2).firstRow, 31);
+    QCOMPARE(pages.page(2).firstRow, 27);
     QCOMPARE(pages.page(2).lastRow, 34);
     QVERIFY(pages.page(2).repeatsHeading);
 }
 
 void TestReportGridPagination::rowTallerThanAPageStandsAlone()
 {
-    ReportGrid grid = gridOf(3, 60, 500);
+    ReportGrid grid = gridOf(3, 60, 450);
     grid.setRowHeight(2, 1, 900);
     const ReportPagination pages(grid, 0, 0);
     QCOMPARE(pages.pageCount(), 3);
@@ -114,10 +124,10 @@ void TestReportGridPagination::emptyGridIsOneBlankPage()
 
 void TestReportGridPagination::wideGridIsDrawnSmaller()
 {
-    // 1900 units between the margins; a grid of 3800 is drawn at half size,
+    // 1500 dots between the margins; a grid of 3000 is drawn at half size,
     // so twice as many rows fit on a page.
-    const ReportGrid narrow = gridOf(40, 60, 600, 1900);
-    const ReportGrid wide = gridOf(40, 60, 600, 3800);
+    const ReportGrid narrow = gridOf(40, 60, 600, 1500);
+    const ReportGrid wide = gridOf(40, 60, 600, 3000);
     QCOMPARE(ReportPagination(narrow, 0, 0).scale(), 1.0);
     QCOMPARE(ReportPagination(wide, 0, 0).scale(), 0.5);
     QCOMPARE(ReportPagination(narrow, 0, 0).page(0).lastRow, 10);

@@ -8,9 +8,8 @@
 #include "session/aliases.h"
 #endif
 #include "store/record_engine.h"
-#include "store/schema.h"
+#include "support/core/report_files.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,14 +20,6 @@ namespace 别名 = session::别名;
 namespace {
 
 const QDate today(2026, 12, 13);
-
-struct Birth
-{
-    QString number;
-    QString name;
-    QDateTime born;
-    QDateTime issued;
-};
 
 } // namespace
 
@@ -53,67 +44,39 @@ private slots:
     void listedFileAndWayBack();
 
 private:
-    QString path(const QString &alias) const { return m_dir->filePath(alias + u".kx"_s); }
-    void createFiles();
-    void addBirth(const Birth &birth);
-    void setSetting(const QString &field, const QVariant &value);
+    void addBirth(const QString &number, const QString &name, const QDateTime &born = {}, const QDateTime &issued = {})
+    {
+        QVERIFY2(m_files->addBirth(number, name, born, issued), qPrintable(m_files->engine.lastError()));
+    }
+    void setSetting(const QString &field, const QVariant &value)
+    {
+        QVERIFY2(m_files->setSetting(field, value), qPrintable(m_files->engine.lastError()));
+    }
     // The report as the command builds it, with `alias` current before it starts.
     ReportGrid report(const QString &alias = 别名::sj, const QString &scope = u"全部记录"_s);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<store::RecordEngine> m_engine;
+    std::unique_ptr<testing_support::ReportFiles> m_files;
 };
 
 void TestReportGridRegister::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_engine = std::make_unique<store::RecordEngine>();
-    createFiles();
+    m_files = std::make_unique<testing_support::ReportFiles>();
+    QVERIFY(m_files->ok());
 }
 
 void TestReportGridRegister::cleanup()
 {
-    m_engine.reset();
-    m_dir.reset();
-}
-
-void TestReportGridRegister::createFiles()
-{
-    namespace schema = store::schema;
-    store::RecordEngine &engine = *m_engine;
-    QVERIFY(engine.create(path(别名::sj), schema::证明字段()) && engine.open(path(别名::sj)));
-    QVERIFY(engine.create(path(别名::mr), schema::模板字段()) && engine.open(path(别名::mr)));
-    QVERIFY(engine.add(schema::首次模板记录()));
-    QVERIFY(engine.create(path(别名::id), schema::设置字段()) && engine.open(path(别名::id)));
-    QVERIFY(engine.add(schema::首次设置记录()));
-    engine.select(别名::sj);
-}
-
-void TestReportGridRegister::addBirth(const Birth &birth)
-{
-    m_engine->select(别名::sj);
-    QVariantList values = store::schema::示范记录(today);
-    values[0] = birth.number;
-    values[1] = birth.name;
-    values[3] = birth.born;
-    values[37] = birth.issued;
-    QVERIFY2(m_engine->add(values), qPrintable(m_engine->lastError()));
-}
-
-void TestReportGridRegister::setSetting(const QString &field, const QVariant &value)
-{
-    m_engine->select(别名::id);
-    QVERIFY2(m_engine->write(QVariantMap{{field, value}}), qPrintable(m_engine->lastError()));
-    m_engine->select(别名::sj);
+    m_files.reset();
 }
 
 ReportGrid TestReportGridRegister::report(const QString &alias, const QString &scope)
 {
-    m_engine->select(alias);
+    store::RecordEngine &engine = m_files->engine;
+    engine.select(alias);
     ReportGrid grid;
-    printing::ReportFileReturn back(*m_engine, alias == 别名::mr || alias == 别名::id ? 别名::sj : alias);
-    printing::报表骨架::载入(grid, path(u"bbdy"_s));
-    printing::填写报表(grid, *m_engine, scope, today);
+    printing::ReportFileReturn back(engine, 别名::sj);
+    printing::报表骨架::载入(grid, m_files->path(u"bbdy"_s));
+    printing::填写报表(grid, engine, scope, today);
     return grid;
 }
 
@@ -136,9 +99,9 @@ void TestReportGridRegister::oneRowPerRecordInFileOrder()
 {
     const QDateTime born(QDate(2004, 3, 7), QTime(8, 30));
     const QDateTime issued(QDate(2004, 3, 20), QTime(0, 0));
-    addBirth({u"A001"_s, u"王小明"_s, born, issued});
-    addBirth({u"A002"_s, u"李小红"_s, born, issued});
-    addBirth({u"A003"_s, u"欧阳一"_s, born, issued});
+    addBirth(u"A001"_s, u"王小明"_s, born, issued);
+    addBirth(u"A002"_s, u"李小红"_s, born, issued);
+    addBirth(u"A003"_s, u"欧阳一"_s, born, issued);
     const ReportGrid grid = report();
     QCOMPARE(grid.rowCount(), 7);
     QCOMPARE(grid.cellText(4, 8), u"     共：3人"_s);
@@ -163,7 +126,7 @@ void TestReportGridRegister::dates()
 {
     QFETCH(QDateTime, born);
     QFETCH(QString, shown);
-    addBirth({u"B1"_s, u"甲"_s, born, born});
+    addBirth(u"B1"_s, u"甲"_s, born, born);
     const ReportGrid grid = report();
     QCOMPARE(grid.cellText(5, 4), shown);
     QCOMPARE(grid.cellText(5, 9), shown);
@@ -171,8 +134,8 @@ void TestReportGridRegister::dates()
 
 void TestReportGridRegister::formatting()
 {
-    addBirth({u"C1"_s, u"甲"_s, {}, {}});
-    addBirth({u"C2"_s, u"乙"_s, {}, {}});
+    addBirth(u"C1"_s, u"甲"_s);
+    addBirth(u"C2"_s, u"乙"_s);
     setSetting(u"标题字体"_s, u"黑体"_s);
     setSetting(u"标题字号"_s, 70);
     setSetting(u"单位字体"_s, u"楷体"_s);
@@ -190,7 +153,7 @@ void TestReportGridRegister::formatting()
         QCOMPARE(grid.format(6, column), (CellFormat{ReportGrid::居左, ReportGrid::表格线, 35, u"仿宋"_s}));
     }
     // Data rows take the component's default height for their type.
-    QCOMPARE(grid.rowHeight(5), 35 * 3 / 2);
+    QCOMPARE(grid.rowHeight(5), 27); // 1.5 em of 8.75 pt, in dots of 1/150 inch
     QCOMPARE(grid.rowHeight(3), 100);
 }
 
@@ -232,24 +195,46 @@ void TestReportGridRegister::pageSetup()
 void TestReportGridRegister::listedFileAndWayBack_data()
 {
     QTest::addColumn<QString>("current");
-    QTest::newRow("register") << 别名::sj;
-    QTest::newRow("while adding: the template file") << 别名::mr;
-    QTest::newRow("settings file") << 别名::id;
+    QTest::addColumn<QString>("mainWindowFile");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("register") << 别名::sj << 别名::sj << 4;
+    QTest::newRow("while adding: the template file") << 别名::mr << 别名::sj << 4;
+    QTest::newRow("settings file") << 别名::id << 别名::sj << 4;
+    QTest::newRow("query result") << 别名::cx << 别名::cx << 2;
+    QTest::newRow("adding while a query result is in view") << 别名::mr << 别名::cx << 2;
 }
 
 void TestReportGridRegister::listedFileAndWayBack()
 {
     QFETCH(QString, current);
+    QFETCH(QString, mainWindowFile);
+    QFETCH(int, listed);
     for (int i = 1; i <= 4; ++i)
-        addBirth({u"D%1"_s.arg(i), u"丁"_s, {}, {}});
-    m_engine->select(别名::sj);
-    m_engine->moveTo(3);
+        addBirth(u"D%1"_s.arg(i), u"丁"_s);
+    store::RecordEngine &engine = m_files->engine;
+    engine.select(别名::sj);
+    QVERIFY(engine.copyMatching(m_files->path(别名::cx), [](const store::RecordRow &row) {
+        return row.text(u"出生证编号"_s) != u"D2"_s && row.text(u"出生证编号"_s) != u"D4"_s;
+    }));
+    QVERIFY(engine.open(m_files->path(别名::cx)));
+    engine.moveTo(2);
+    engine.select(别名::sj);
+    engine.moveTo(3);
+    engine.select(current);
 
-    const ReportGrid grid = report(current);
-    QCOMPARE(grid.rowCount(), 8); // the register is listed whichever file was current
-    QCOMPARE(m_engine->currentAlias(), current);
-    m_engine->select(别名::sj);
-    QCOMPARE(m_engine->recordNumber(), 3);
+    ReportGrid grid;
+    {
+        printing::ReportFileReturn back(engine, mainWindowFile);
+        QCOMPARE(back.reportFile(), mainWindowFile);
+        printing::报表骨架::载入(grid, m_files->path(u"bbdy"_s));
+        printing::填写报表(grid, engine, u"全部记录"_s, today);
+    }
+    QCOMPARE(grid.rowCount(), 4 + listed);
+    QCOMPARE(engine.currentAlias(), current);
+    engine.select(别名::sj);
+    QCOMPARE(engine.recordNumber(), 3);
+    engine.select(别名::cx);
+    QCOMPARE(engine.recordNumber(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestReportGridRegister)
