@@ -23,6 +23,8 @@ ReportPageView::ReportPageView(const ReportRenderer &renderer, QWidget *parent)
     setObjectName(QStringLiteral("预览页面"));
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar that came and went would change the width the page is fitted to, and again.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
     updateScrollBars();
@@ -46,6 +48,12 @@ int ReportPageView::pitch() const
 
 void ReportPageView::setZoom(qreal zoom)
 {
+    m_fitWidth = false;
+    applyZoom(zoom);
+}
+
+void ReportPageView::applyZoom(qreal zoom)
+{
     zoom = std::clamp(zoom, smallestZoom, largestZoom);
     if (zoom == m_zoom)
         return;
@@ -57,10 +65,16 @@ void ReportPageView::setZoom(qreal zoom)
     viewport()->update();
 }
 
-void ReportPageView::fitWidth()
+qreal ReportPageView::widthFit() const
 {
     const qreal room = viewport()->width() - 2 * gap;
-    setZoom(room / (m_renderer.paperSize().width() * logicalDpiX() / 25.4));
+    return room / (m_renderer.paperSize().width() * logicalDpiX() / 25.4);
+}
+
+void ReportPageView::fitWidth()
+{
+    m_fitWidth = true;
+    applyZoom(widthFit());
 }
 
 void ReportPageView::fitPage()
@@ -135,6 +149,8 @@ void ReportPageView::paintEvent(QPaintEvent *)
 void ReportPageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_fitWidth)
+        applyZoom(widthFit());
     updateScrollBars();
 }
 

@@ -16,11 +16,14 @@ class ReportPageView : public QAbstractScrollArea
 public:
     ReportPageView(const ReportRenderer &renderer, QWidget *parent = nullptr);
 
-    // 1.0 shows the paper at its real size.
+    // 1.0 shows the paper at its real size. The view starts fitting the
+    // page's width to its own, and keeps doing so as it is resized, until
+    // another zoom is chosen.
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom);
     void fitWidth();
     void fitPage();
+    bool fitsWidth() const { return m_fitWidth; }
 
     int currentPage() const; // 0-based: the page at the top of the view
     void showPage(int index);
@@ -44,9 +47,12 @@ private:
     int pitch() const; // a page and the gap below it
     void updateScrollBars();
     void tellCurrentPage();
+    void applyZoom(qreal zoom);
+    qreal widthFit() const;
 
     const ReportRenderer &m_renderer;
     qreal m_zoom = 1.0;
+    bool m_fitWidth = true;
     int m_pagesPainted = 0;
     int m_lastToldPage = -1;
 };
