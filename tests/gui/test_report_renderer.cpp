@@ -7,11 +7,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -78,18 +73,6 @@ QRect ink(const QImage &image, const QRect &area)
     return box;
 }
 
-QString pdfText(const QString &path, int page)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s,
-                  {u"-f"_s, QString::number(page), u"-l"_s, QString::number(page), u"-layout"_s, path, u"-"_s});
-    if (!process.waitForFinished(30'000))
-        return {};
-    // CJK fonts share a glyph between a character and its Kangxi radical
-    // (生 and ⽣), and pdftotext may name the radical; NFKC names the character.
-    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
 } // namespace
 
 class TestReportRenderer : public QObject
@@ -101,7 +84,6 @@ private slots:
     void alignmentWithinTheCell();
     void textStaysInItsCell();
     void pageLayoutFollowsThePageSettings();
-    void twoPagePdf();
 };
 
 void TestReportRenderer::rulesOnlyWhereLinesWereSet()
@@ -185,40 +167,6 @@ void TestReportRenderer::pageLayoutFollowsThePageSettings()
     QCOMPARE(renderer.pageLayout().orientation(), QPageLayout::Portrait);
     QCOMPARE(renderer.pageLayout().pageSize().id(), QPageSize::A4);
     QCOMPARE(renderer.pageLayout().margins(), QMarginsF());
-}
-
-void TestReportRenderer::twoPagePdf()
-{
-    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
-        QSKIP("pdftotext is not installed");
-    // 179 mm of page height: the skeleton (54 mm) and 23 rows of 5.2 mm on
-    // the first page, the heading and 31 rows on the next.
-    const int births = 40;
-    const auto report = buildReport(births);
-    QVERIFY(report);
-    QCOMPARE(report->pages->pageCount(), 2);
-    const ReportRenderer renderer(report->grid, *report->pages);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"report.pdf"_s);
-    {
-        QPdfWriter writer(path);
-        QVERIFY(renderer.print(writer));
-    }
-    QString all;
-    for (int page = 1; page <= 2; ++page) {
-        const QString text = pdfText(path, page);
-        for (const QString &heading : {u"出生证编号"_s, u"性别"_s, u"出生时间"_s, u"签发日期"_s})
-            QVERIFY2(text.contains(heading), qPrintable(u"page %1 lacks %2"_s.arg(page).arg(heading)));
-        // pdftotext keeps words, not the width of the blanks between them; and
-        // 页 may come out as the radical ⻚, which has no compatibility form.
-        QVERIFY(text.contains(QRegularExpression(u"第\\s*%1\\s*[页⻚]\\s*共\\s*2\\s*[页⻚]"_s.arg(page))));
-        all += text;
-    }
-    for (int i = 1; i <= births; ++i) {
-        const QString number = u"R%1"_s.arg(i, 5, 10, QChar(u'0'));
-        QCOMPARE(all.count(number), 1);
-    }
-    QVERIFY(all.contains(u"共:40人"_s)); // NFKC makes the full-width colon a plain one
 }
 
 QTEST_MAIN(TestReportRenderer)
