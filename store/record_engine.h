@@ -4,6 +4,7 @@
 #include "store/record_row.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -24,6 +25,7 @@ public:
     enum class OpenFailure { None, Missing, NotRecordFile, NewerFormat, Damaged, Locked, Unreadable };
 
     using Predicate = std::function<bool(const RecordRow &)>;
+    using ScanVisitor = std::function<void(const QVariantList &values)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -77,6 +79,14 @@ public:
     bool purge();
 
     bool find(const Predicate &predicate);
+    // Reads the named fields of every record of the current file in file
+    // order, in one pass, leaving the cursor where it is: for lists of many
+    // records that need a few fields each. visit gets the values in the order
+    // named, typed as read() gives them, except that a date-time field gives
+    // its date part (a QDate, null when unset), which spares a time-zone
+    // conversion per value. False (lastError says why) when a field is
+    // unknown or the file cannot be read.
+    bool scan(const QStringList &fields, const ScanVisitor &visit);
     bool copyMatching(const QString &newPath, const Predicate &predicate);
     bool appendFrom(const QString &path);
 

@@ -24,6 +24,7 @@ class RecordFile
 public:
     using OpenFailure = RecordEngine::OpenFailure;
     using Predicate = RecordEngine::Predicate;
+    using ScanVisitor = RecordEngine::ScanVisitor;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
@@ -49,6 +50,7 @@ public:
     void deleteCurrent();
     bool purge(QString *error);
     bool find(const Predicate &predicate);
+    bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const;
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
     bool appendFrom(const QString &path, QString *error);
 

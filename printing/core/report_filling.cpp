@@ -20,11 +20,10 @@ QString 两位(int number)
 
 } // namespace
 
-QString 报表日期(const QDateTime &value)
+QString 报表日期(const QDate &date)
 {
-    if (store::dates::isUnset(value))
+    if (date.isNull())
         return {};
-    const QDate date = value.date();
     return QString::number(date.year()) + u'/' + 两位(date.month()) + u'/' + 两位(date.day());
 }
 
@@ -34,17 +33,21 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
     const auto &columns = 报表列表();
     const int R = grid.rowCount();
 
+    // The records in file order, read in one pass: the same rows as moving
+    // from the first record to the end, at the cost of one query.
+    QStringList fields;
+    for (const 报表列 &c : columns)
+        fields << c.字段;
     int N = 0;
-    for (engine.first(); !engine.pastEnd(); engine.skip()) {
+    engine.scan(fields, [&](const QVariantList &values) {
         grid.appendRow();
         const int row = grid.rowCount();
-        const store::RecordRow &record = engine.currentRow();
         for (int column = 1; column <= 列数; ++column) {
-            const 报表列 &c = columns[size_t(column - 1)];
-            grid.setCellText(row, column, c.日期 ? 报表日期(record.dateTime(c.字段)) : record.text(c.字段));
+            const QVariant &value = values.at(column - 1);
+            grid.setCellText(row, column, columns[size_t(column - 1)].日期 ? 报表日期(value.toDate()) : value.toString());
         }
         ++N;
-    }
+    });
 
     grid.setAlignment(R + 1, 1, N, 列数, ReportGrid::居左);
     grid.setLines(R + 1, 1, N, 列数, ReportGrid::表格线);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
 
 namespace store {
@@ -12,8 +11,8 @@ namespace printing {
 
 class ReportGrid;
 
-// The report's date columns: 2004/03/07; an unset date shows nothing, as on the form.
-QString 报表日期(const QDateTime &value);
+// The report's date columns: 2004/03/07; an unset (null) date shows nothing, as on the form.
+QString 报表日期(const QDate &date);
 
 // Fills a grid that holds the skeleton: one row per record of the engine's
 // current file, then the texts, fonts, alignments, lines and page setup.
