@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench format clean
 
 all: build
 
@@ -26,6 +26,9 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench
+
+format: deps
+	@scripts/format.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

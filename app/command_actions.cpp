@@ -3,6 +3,7 @@
 #include "app/toolbar_icons.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,43 +48,49 @@ CommandActions::CommandActions(QMainWindow *window)
         return m;
     };
 
-    文件菜单 = menu(u"文件菜单"_s, u"文件(&F)"_s);
-    菜单添加 = addItem(文件菜单, u"菜单添加"_s, u"添加"_s, QKeySequence(u"Ctrl+T"_s));
-    菜单修改 = addItem(文件菜单, u"菜单修改"_s, u"修改"_s, QKeySequence(u"Ctrl+E"_s));
-    菜单保存 = addItem(文件菜单, u"菜单保存"_s, u"保存"_s, QKeySequence(u"Ctrl+S"_s));
-    菜单撤消 = addItem(文件菜单, u"菜单撤消"_s, u"撤消"_s, QKeySequence(u"Ctrl+C"_s));
-    菜单删除 = addItem(文件菜单, u"菜单删除"_s, u"删除"_s, QKeySequence(u"Ctrl+D"_s));
+    auto add = [this](QMenu *menu, 菜单项 which, const QString &caption, const char *key) {
+        slot(which) = addItem(menu, u"菜单"_s + caption, caption, QKeySequence(QString::fromLatin1(key)));
+    };
+
+    QMenu *文件菜单 = menu(u"文件菜单"_s, u"文件(&F)"_s);
+    add(文件菜单, 菜单项::添加, u"添加"_s, "Ctrl+T");
+    add(文件菜单, 菜单项::修改, u"修改"_s, "Ctrl+E");
+    add(文件菜单, 菜单项::保存, u"保存"_s, "Ctrl+S");
+    add(文件菜单, 菜单项::撤消, u"撤消"_s, "Ctrl+C");
+    add(文件菜单, 菜单项::删除, u"删除"_s, "Ctrl+D");
     文件菜单->addSeparator();
-    菜单退出 = addItem(文件菜单, u"菜单退出"_s, u"退出"_s, QKeySequence(u"Ctrl+X"_s));
+    add(文件菜单, 菜单项::退出, u"退出"_s, "Ctrl+X");
 
-    设置菜单 = menu(u"设置菜单"_s, u"设置(&S)"_s);
-    菜单用户设置 = addItem(设置菜单, u"菜单用户设置"_s, u"用户设置"_s, QKeySequence(u"Ctrl+Y"_s));
-    菜单参数设置 = addItem(设置菜单, u"菜单参数设置"_s, u"参数设置"_s, QKeySequence(u"Ctrl+C"_s));
-    菜单定位设置 = addItem(设置菜单, u"菜单定位设置"_s, u"定位设置"_s, QKeySequence(u"Ctrl+W"_s));
+    m_设置菜单 = menu(u"设置菜单"_s, u"设置(&S)"_s);
+    add(m_设置菜单, 菜单项::用户设置, u"用户设置"_s, "Ctrl+Y");
+    add(m_设置菜单, 菜单项::参数设置, u"参数设置"_s, "Ctrl+C");
+    add(m_设置菜单, 菜单项::定位设置, u"定位设置"_s, "Ctrl+W");
 
-    工具菜单 = menu(u"工具菜单"_s, u"工具(&G)"_s);
-    菜单数据备份 = addItem(工具菜单, u"菜单数据备份"_s, u"数据备份"_s, QKeySequence(u"Ctrl+B"_s));
-    菜单数据恢复 = addItem(工具菜单, u"菜单数据恢复"_s, u"数据恢复"_s, QKeySequence(u"Ctrl+F"_s));
-    菜单数据合并 = addItem(工具菜单, u"菜单数据合并"_s, u"数据合并"_s, QKeySequence(u"Ctrl+H"_s));
+    m_工具菜单 = menu(u"工具菜单"_s, u"工具(&G)"_s);
+    add(m_工具菜单, 菜单项::数据备份, u"数据备份"_s, "Ctrl+B");
+    add(m_工具菜单, 菜单项::数据恢复, u"数据恢复"_s, "Ctrl+F");
+    add(m_工具菜单, 菜单项::数据合并, u"数据合并"_s, "Ctrl+H");
 
-    报表菜单 = menu(u"报表菜单"_s, u"报表(&B)"_s);
-    菜单报表参数设置 = addItem(报表菜单, u"菜单报表参数设置"_s, u"参数设置"_s, QKeySequence(u"Ctrl+C"_s));
+    m_报表菜单 = menu(u"报表菜单"_s, u"报表(&B)"_s);
+    add(m_报表菜单, 菜单项::报表参数设置, u"报表参数设置"_s, "Ctrl+C");
+    item(菜单项::报表参数设置)->setText(u"参数设置"_s);
 
-    帮助菜单 = menu(u"帮助菜单"_s, u"帮助(&H)"_s);
-    菜单去主页 = addItem(帮助菜单, u"菜单去主页"_s, u"去主页"_s, QKeySequence(u"Ctrl+I"_s));
-    菜单提建议 = addItem(帮助菜单, u"菜单提建议"_s, u"提建议"_s, QKeySequence(u"Ctrl+Y"_s));
+    QMenu *帮助菜单 = menu(u"帮助菜单"_s, u"帮助(&H)"_s);
+    add(帮助菜单, 菜单项::去主页, u"去主页"_s, "Ctrl+I");
+    add(帮助菜单, 菜单项::提建议, u"提建议"_s, "Ctrl+Y");
     帮助菜单->addSeparator();
-    菜单关于 = addItem(帮助菜单, u"菜单关于"_s, u"关于"_s, QKeySequence(u"Ctrl+G"_s));
+    add(帮助菜单, 菜单项::关于, u"关于"_s, "Ctrl+G");
 
     // Ctrl+C belongs to three items and Ctrl+Y to two. Qt runs none of them when
     // one key is claimed twice in a window, so each of these items keeps its key
     // (shown in its menu and run while its own menu is open), and one window-wide
     // key runs the first of them whose menu is shown: 撤消 and 用户设置, or
     // 提建议 for a user without the 设置 menu.
-    共用快捷键(window, QKeySequence(u"Ctrl+C"_s), {菜单撤消, 菜单参数设置, 菜单报表参数设置});
-    共用快捷键(window, QKeySequence(u"Ctrl+Y"_s), {菜单用户设置, 菜单提建议});
+    共用快捷键(window, QKeySequence(u"Ctrl+C"_s),
+               {item(菜单项::撤消), item(菜单项::参数设置), item(菜单项::报表参数设置)});
+    共用快捷键(window, QKeySequence(u"Ctrl+Y"_s), {item(菜单项::用户设置), item(菜单项::提建议)});
 
-    工具条1 = new QToolBar(u"工具条1"_s, window);
+    auto *工具条1 = m_toolbar = new QToolBar(u"工具条1"_s, window);
     工具条1->setObjectName(u"工具条1"_s);
     工具条1->setMovable(false);
     工具条1->setFloatable(false);
@@ -112,8 +119,38 @@ CommandActions::CommandActions(QMainWindow *window)
         m_toolbarEntries.append(entry);
     }
     // Toolbar 保存 and 还原 start disabled by the toolbar's own definition.
-    toolbarEntry(2)->setEnabled(false);
-    toolbarEntry(3)->setEnabled(false);
+    toolbarEntry(工具条序号::保存)->setEnabled(false);
+    toolbarEntry(工具条序号::还原)->setEnabled(false);
+}
+
+void CommandActions::setEnabled(session::命令 entry, bool enabled)
+{
+    using session::命令;
+    static const QHash<命令, 菜单项> menuItems{
+        {命令::菜单添加, 菜单项::添加}, {命令::菜单修改, 菜单项::修改}, {命令::菜单保存, 菜单项::保存},
+        {命令::菜单撤消, 菜单项::撤消}, {命令::菜单删除, 菜单项::删除},
+    };
+    static const QHash<命令, 工具条序号> toolbarEntries{
+        {命令::工具添加, 工具条序号::添加},     {命令::工具修改, 工具条序号::修改},
+        {命令::工具保存, 工具条序号::保存},     {命令::工具还原, 工具条序号::还原},
+        {命令::工具删除, 工具条序号::删除},     {命令::工具查询, 工具条序号::查询},
+        {命令::工具首记录, 工具条序号::首记录}, {命令::工具上一记录, 工具条序号::上一记录},
+        {命令::工具下一记录, 工具条序号::下一记录}, {命令::工具尾记录, 工具条序号::尾记录},
+        {命令::工具打印, 工具条序号::打印},
+    };
+    if (auto it = menuItems.constFind(entry); it != menuItems.constEnd())
+        item(*it)->setEnabled(enabled);
+    else if (auto at = toolbarEntries.constFind(entry); at != toolbarEntries.constEnd())
+        toolbarEntry(*at)->setEnabled(enabled);
+}
+
+void CommandActions::限制为普通用户()
+{
+    // Qt ignores the keys of items in a hidden menu, so hiding is enough.
+    for (QMenu *menu : {m_设置菜单, m_工具菜单, m_报表菜单})
+        menu->menuAction()->setVisible(false);
+    for (工具条序号 entry : {工具条序号::参数设置, 工具条序号::报表设置, 工具条序号::用户设置})
+        toolbarEntry(entry)->setEnabled(false);
 }
 
 void CommandActions::共用快捷键(QMainWindow *window, const QKeySequence &key, const QList<QAction *> &items)

@@ -1,10 +1,9 @@
 #include "app/commands.h"
 
 #include "app/about_window.h"
-#include "app/app_context.h"
 #include "app/command_actions.h"
-#include "app/edit_modes.h"
 #include "record_form/record_form.h"
+#include "session/session.h"
 
 #include <QAction>
 #include <QHash>
@@ -15,12 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace app {
 
-Commands::Commands(AppContext &context, CommandActions &actions, EditModes &editModes,
-                   record_form::RecordForm &form, WindowOpeners openers, QWidget *window)
-    : m_context(context), m_actions(actions), m_editModes(editModes), m_form(form),
-      m_openers(std::move(openers)), m_window(window)
+Commands::Commands(session::Session &session, CommandActions &actions, record_form::RecordForm &form,
+                   WindowOpeners openers, QWidget *window)
+    : m_session(session), m_actions(actions), m_form(form), m_openers(std::move(openers)), m_window(window)
 {
-    QObject::connect(m_actions.工具条1, &QToolBar::actionTriggered, m_actions.工具条1, [this](QAction *entry) {
+    QObject::connect(m_actions.toolbar(), &QToolBar::actionTriggered, m_actions.toolbar(), [this](QAction *entry) {
         const int index = m_actions.toolbarIndexOf(entry);
         if (index >= 0)
             工具条点击(index);
@@ -33,22 +31,22 @@ void Commands::connectMenu()
     auto on = [this](QAction *item, std::function<void()> run) {
         QObject::connect(item, &QAction::triggered, m_window, [run = std::move(run)] { run(); });
     };
-    on(m_actions.菜单添加, [this] { 添加(); });
-    on(m_actions.菜单修改, [this] { 修改(); });
-    on(m_actions.菜单保存, [this] { 保存(); });
-    on(m_actions.菜单撤消, [this] { 撤消(); });
-    on(m_actions.菜单删除, [this] { 删除(); });
-    on(m_actions.菜单退出, [this] { 退出(); });
-    on(m_actions.菜单用户设置, [this] { open(m_openers.用户设置窗口); });
-    on(m_actions.菜单参数设置, [this] { open(m_openers.默认模板窗口); });
-    on(m_actions.菜单定位设置, [this] { open(m_openers.打印定位窗口); });
-    on(m_actions.菜单数据备份, [this] { open(m_openers.数据备份窗口); });
-    on(m_actions.菜单数据恢复, [this] { open(m_openers.数据恢复窗口); });
-    on(m_actions.菜单数据合并, [this] { open(m_openers.数据合并窗口); });
-    on(m_actions.菜单报表参数设置, [this] { open(m_openers.报表设置窗口); });
-    on(m_actions.菜单去主页, [this] { 去主页(); });
-    on(m_actions.菜单提建议, [this] { 提建议(); });
-    on(m_actions.菜单关于, [this] { 关于(); });
+    on(m_actions.item(菜单项::添加), [this] { 添加(); });
+    on(m_actions.item(菜单项::修改), [this] { 修改(); });
+    on(m_actions.item(菜单项::保存), [this] { 保存(); });
+    on(m_actions.item(菜单项::撤消), [this] { 撤消(); });
+    on(m_actions.item(菜单项::删除), [this] { 删除(); });
+    on(m_actions.item(菜单项::退出), [this] { 退出(); });
+    on(m_actions.item(菜单项::用户设置), [this] { open(m_openers.用户设置窗口); });
+    on(m_actions.item(菜单项::参数设置), [this] { open(m_openers.默认模板窗口); });
+    on(m_actions.item(菜单项::定位设置), [this] { open(m_openers.打印定位窗口); });
+    on(m_actions.item(菜单项::数据备份), [this] { open(m_openers.数据备份窗口); });
+    on(m_actions.item(菜单项::数据恢复), [this] { open(m_openers.数据恢复窗口); });
+    on(m_actions.item(菜单项::数据合并), [this] { open(m_openers.数据合并窗口); });
+    on(m_actions.item(菜单项::报表参数设置), [this] { open(m_openers.报表设置窗口); });
+    on(m_actions.item(菜单项::去主页), [this] { 去主页(); });
+    on(m_actions.item(菜单项::提建议), [this] { 提建议(); });
+    on(m_actions.item(菜单项::关于), [this] { 关于(); });
 }
 
 void Commands::工具条点击(int index)
@@ -92,21 +90,20 @@ void Commands::执行(const QString &toolbarCaption)
 void Commands::添加()
 {
     m_form.开始新增();
-    m_context.编辑状态 = u"新增"_s;
 }
 
 void Commands::修改()
 {
-    m_editModes.进入修改();
+    m_session.editModes.进入修改();
 }
 
 void Commands::保存()
 {
-    if (m_context.编辑状态 == u"新增"_s) {
+    if (m_session.editModes.正在新增()) {
         m_form.保存新增();
-    } else if (m_context.编辑状态 == u"修改"_s) {
+    } else if (m_session.editModes.正在修改()) {
         m_form.保存修改();
-        m_editModes.启用工具条修改();
+        m_session.editModes.启用工具条修改();
     }
 }
 
@@ -123,7 +120,7 @@ void Commands::删除()
 bool Commands::确认退出()
 {
     m_form.确认保存修改();
-    return m_context.platform.messages.askYesNo(m_window, u"真的要退出吗？"_s, u"询问"_s);
+    return m_session.platform.messages.askYesNo(m_window, u"真的要退出吗？"_s, u"询问"_s);
 }
 
 void Commands::退出()
@@ -134,24 +131,24 @@ void Commands::退出()
 
 void Commands::去主页()
 {
-    m_context.platform.urls.open(QUrl(m_context.settings.homePage));
+    m_session.platform.urls.open(QUrl(m_session.settings.homePage));
 }
 
 void Commands::提建议()
 {
-    m_context.platform.urls.open(QUrl(m_context.settings.suggestionMail));
+    m_session.platform.urls.open(QUrl(m_session.settings.suggestionMail));
 }
 
 void Commands::关于()
 {
-    关于窗口 window(m_context.platform.urls, m_window);
+    关于窗口 window(m_session.platform.urls, m_window);
     window.exec();
 }
 
 void Commands::open(const WindowOpeners::Opener &opener)
 {
     if (opener)
-        opener(m_context, m_window);
+        opener(m_session, m_window);
 }
 
 } // namespace app

@@ -12,19 +12,21 @@ namespace record_form {
 class RecordForm;
 }
 
+namespace session {
+class Session;
+}
+
 namespace app {
 
-struct AppContext;
 class CommandActions;
-class EditModes;
 
 // What the toolbar and the menu items run. Toolbar clicks are chosen by the
 // clicked button's caption; a caption without a command does nothing.
 class Commands
 {
 public:
-    Commands(AppContext &context, CommandActions &actions, EditModes &editModes, record_form::RecordForm &form,
-             WindowOpeners openers, QWidget *window);
+    Commands(session::Session &session, CommandActions &actions, record_form::RecordForm &form, WindowOpeners openers,
+             QWidget *window);
 
     void 工具条点击(int index);
     void 执行(const QString &toolbarCaption);
@@ -48,9 +50,8 @@ private:
     void open(const WindowOpeners::Opener &opener);
     void connectMenu();
 
-    AppContext &m_context;
+    session::Session &m_session;
     CommandActions &m_actions;
-    EditModes &m_editModes;
     record_form::RecordForm &m_form;
     WindowOpeners m_openers;
     QWidget *m_window;

@@ -1,15 +1,16 @@
 #include "app/main_window.h"
 
-#include "app/app_context.h"
 #include "app/clock_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
-#include "app/edit_modes.h"
 #include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+#include "session/session.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,27 +19,26 @@ using namespace Qt::StringLiterals;
 
 namespace app {
 
-主窗口::主窗口(AppContext &context, WindowOpeners openers, QWidget *parent)
-    : QMainWindow(parent), m_context(context)
+主窗口::主窗口(session::Session &session, WindowOpeners openers, QWidget *parent)
+    : QMainWindow(parent), m_session(session)
 {
     setObjectName(u"主窗口"_s);
     setWindowTitle(u"岫禾出生医学证明管理系统v2.05"_s);
     setFixedSize(696, 550);
 
     m_actions = std::make_unique<CommandActions>(this);
-    m_editModes = std::make_unique<EditModes>(m_context, *m_actions);
-    m_form = new record_form::RecordForm(m_context, *m_editModes, this);
+    // The edit mode's owner drives the menus and toolbar from here on; this
+    // also puts them in the browse set.
+    m_session.editModes.setListener(
+        [actions = m_actions.get()](session::命令 entry, bool enabled) { actions->setEnabled(entry, enabled); });
+    m_form = new record_form::RecordForm(m_session, this);
     m_form->setObjectName(u"记录表单"_s);
     setCentralWidget(m_form);
-    m_commands = std::make_unique<Commands>(m_context, *m_actions, *m_editModes, *m_form, std::move(openers), this);
+    m_commands = std::make_unique<Commands>(m_session, *m_actions, *m_form, std::move(openers), this);
     m_commands->setEndProgram([this] {
         m_exitConfirmed = true;
         close();
     });
-
-    // The browse set; toolbar 保存 and 还原 are already off by the toolbar's definition.
-    m_actions->菜单保存->setEnabled(false);
-    m_actions->菜单撤消->setEnabled(false);
 
     buildStatusBar();
     connect(m_form, &record_form::RecordForm::recordCounterChanged, m_panels[0], &QLabel::setText);
@@ -53,7 +53,10 @@ namespace app {
 
 主窗口::~主窗口()
 {
-    // The form refers to the edit modes and actions: let it go first.
+    // The form refers to the actions, and the session outlives this window.
+    m_session.editModes.setListener({});
+    if (m_session.mainView == this)
+        m_session.mainView = nullptr;
     delete m_form;
     m_form = nullptr;
 }
@@ -82,26 +85,29 @@ QLabel *主窗口::状态面板(int index) const
 
 void 主窗口::时钟1_周期事件()
 {
-    m_panels[2]->setText(u" 现在时间："_s + 时钟文字(m_context.platform.clock.now().time()));
+    m_panels[2]->setText(u" 现在时间："_s + 时钟文字(m_session.platform.clock.now().time()));
 }
 
 void 主窗口::准备登录()
 {
-    m_context.记录范围 = u"全部记录"_s;
-    m_context.engine.select(u"yh"_s);
-    m_context.engine.first();
+    m_session.记录范围 = u"全部记录"_s;
+    m_session.主窗口记录文件 = session::别名::yh;
+    m_session.engine.select(session::别名::yh);
+    m_session.engine.first();
 }
 
 void 主窗口::登录成功()
 {
     show();
-    if (m_context.是管理员()) {
-        设置操作员提示(u" 操作员："_s + m_context.当前操作员);
+    m_session.mainView = this;
+    m_session.主窗口记录文件 = session::别名::sj;
+    if (m_session.是管理员()) {
+        设置操作员提示(u" 操作员："_s + m_session.当前操作员);
     } else {
-        限制为普通用户();
-        设置操作员提示(u"操作员："_s + m_context.当前操作员);
+        m_actions->限制为普通用户();
+        设置操作员提示(u"操作员："_s + m_session.当前操作员);
     }
-    m_context.engine.select(m_context.主窗口记录文件);
+    m_session.回到主窗口记录文件();
     m_form->显示当前记录();
     m_form->更新记录总数提示();
     m_form->刷新记录列表();
@@ -113,13 +119,30 @@ void 主窗口::设置操作员提示(const QString &text)
     m_panels[1]->setText(text);
 }
 
-void 主窗口::限制为普通用户()
+void 主窗口::显示当前记录()
 {
-    // Qt ignores the keys of items in a hidden menu, so hiding is enough.
-    for (QMenu *menu : {m_actions->设置菜单, m_actions->工具菜单, m_actions->报表菜单})
-        menu->menuAction()->setVisible(false);
-    for (int index : {15, 16, 17})
-        m_actions->toolbarEntry(index)->setEnabled(false);
+    m_form->显示当前记录();
+}
+
+void 主窗口::刷新记录列表()
+{
+    m_form->刷新记录列表();
+}
+
+void 主窗口::更新记录计数()
+{
+    m_form->更新记录计数();
+}
+
+void 主窗口::设置记录提示(const QString &text)
+{
+    m_form->view().提示3->setText(text);
+}
+
+QString 主窗口::编辑框文字(const QString &control) const
+{
+    const QLineEdit *box = m_form->view().edit(control);
+    return box ? box->text() : QString();
 }
 
 void 主窗口::closeEvent(QCloseEvent *event)

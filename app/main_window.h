@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_openers.h"
+#include "session/main_view.h"
 
 #include <QMainWindow>
 
@@ -14,25 +15,26 @@ namespace record_form {
 class RecordForm;
 }
 
+namespace session {
+class Session;
+}
+
 namespace app {
 
-struct AppContext;
 class CommandActions;
 class Commands;
-class EditModes;
 
 // The certificate entry form with its menu bar, toolbar 工具条1 and status bar
 // 状态条1. It is built hidden; the login decides whether it is ever shown.
 // (No Q_OBJECT: moc skips classes whose names are not ASCII.)
-class 主窗口 : public QMainWindow
+class 主窗口 : public QMainWindow, public session::MainView
 {
 public:
-    explicit 主窗口(AppContext &context, WindowOpeners openers = WindowOpeners::standard(),
+    explicit 主窗口(session::Session &session, WindowOpeners openers = WindowOpeners::standard(),
                  QWidget *parent = nullptr);
     ~主窗口() override;
 
     CommandActions &actions() { return *m_actions; }
-    EditModes &editModes() { return *m_editModes; }
     Commands &commands() { return *m_commands; }
     record_form::RecordForm &form() { return *m_form; }
 
@@ -44,7 +46,13 @@ public:
     void 准备登录();
     // After a successful login: shows the window for the operator the login set.
     void 登录成功();
-    void 设置操作员提示(const QString &text);
+    // What the windows opened from here may ask of the main window.
+    void 显示当前记录() override;
+    void 刷新记录列表() override;
+    void 更新记录计数() override;
+    void 设置记录提示(const QString &text) override;
+    void 设置操作员提示(const QString &text) override;
+    QString 编辑框文字(const QString &control) const override;
 
     void 时钟1_周期事件();
 
@@ -56,11 +64,9 @@ protected:
 
 private:
     void buildStatusBar();
-    void 限制为普通用户();
 
-    AppContext &m_context;
+    session::Session &m_session;
     std::unique_ptr<CommandActions> m_actions;
-    std::unique_ptr<EditModes> m_editModes;
     record_form::RecordForm *m_form = nullptr;
     std::unique_ptr<Commands> m_commands;
     QList<QLabel *> m_panels;

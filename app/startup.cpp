@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/app_context.h"
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "store/app_settings.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
@@ -53,8 +53,8 @@ void prepareApplication(QApplication &application)
 StartupHooks StartupHooks::standard()
 {
     StartupHooks hooks;
-    hooks.login = [](AppContext &context, QWidget *parent) {
-        users::登录窗口 login(context, parent);
+    hooks.login = [](session::Session &session, QWidget *parent) {
+        users::登录窗口 login(session, parent);
         return login.exec() == QDialog::Accepted;
     };
     hooks.runEventLoop = [](主窗口 &window) {
@@ -74,21 +74,21 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     if (!lock.tryLock())
         return refuse(platform, hooks, lock.message());
 
-    AppContext context(root, platform, store::AppSettings::load(root));
+    session::Session session(root, platform, store::AppSettings::load(root));
     const store::DataFilesResult files = store::openDataFiles(
-        context.engine, root, platform.clock.now().date(), context.settings.初始密码);
+        session.engine, root, platform.clock.now().date(), session.settings.初始密码);
     if (!files.ok)
         return refuse(platform, hooks, files.message);
 
-    主窗口 window(context, hooks.openers);
+    主窗口 window(session, hooks.openers);
     window.准备登录();
-    if (!hooks.login || !hooks.login(context, &window)) {
-        context.engine.closeAll();
+    if (!hooks.login || !hooks.login(session, &window)) {
+        session.engine.closeAll();
         return 0;
     }
     window.登录成功();
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
-    context.engine.closeAll();
+    session.engine.closeAll();
     return result;
 }
 

@@ -14,9 +14,12 @@ namespace platform {
 struct Platform;
 }
 
+namespace session {
+class Session;
+}
+
 namespace app {
 
-struct AppContext;
 class 主窗口;
 
 // Empty when a window system can be reached; otherwise the one line to print
@@ -30,7 +33,7 @@ void prepareApplication(QApplication &application);
 struct StartupHooks
 {
     // Runs the login window modally; true after a successful login.
-    std::function<bool(AppContext &, QWidget *parent)> login;
+    std::function<bool(session::Session &, QWidget *parent)> login;
     // Runs the event loop with the main window up; the exit code.
     std::function<int(主窗口 &)> runEventLoop;
     // One line for the console on a refused start.

@@ -4,15 +4,18 @@
 
 class QWidget;
 
+namespace session {
+class Session;
+}
+
 namespace app {
 
-struct AppContext;
 
 // The windows and jobs the commands start, one function each. The main window
 // takes the standard set; a test hands in its own to see which one ran.
 struct WindowOpeners
 {
-    using Opener = std::function<void(AppContext &, QWidget *parent)>;
+    using Opener = std::function<void(session::Session &, QWidget *parent)>;
 
     Opener 查询窗口;
     Opener 打印当前证明;

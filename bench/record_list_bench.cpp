@@ -1,13 +1,11 @@
 // Times the record list and the record display on a register of 200,000
 // generated certificates, each against reading the same data straight from
 // SQLite in the same run. Prints `name: value` lines, the ratio last.
-#include "app/app_context.h"
-#include "app/command_actions.h"
-#include "app/edit_modes.h"
 #include "platform/qt_platform.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
+#include "session/session.h"
 #include "store/date_text.h"
 #include "store/field_value.h"
 #include "store/record_file_format.h"
@@ -201,7 +199,7 @@ int main(int argc, char **argv)
     QDir(dir.path()).mkpath(u"data"_s);
 
     platform::QtPlatform qtPlatform;
-    app::AppContext context(dir.path(), qtPlatform.get());
+    session::Session context(dir.path(), qtPlatform.get());
     store::RecordEngine &engine = context.engine;
     const QDate today = context.platform.clock.now().date();
 
@@ -220,9 +218,7 @@ int main(int argc, char **argv)
     print("generate_s", timer.elapsed() / 1000.0);
 
     QMainWindow window;
-    app::CommandActions actions(&window);
-    app::EditModes modes(context, actions);
-    auto *form = new record_form::RecordForm(context, modes, &window);
+    auto *form = new record_form::RecordForm(context, &window);
     window.setCentralWidget(form);
     window.resize(696, 550);
     window.show();

@@ -3,10 +3,10 @@
 // straight from SQLite in the same run, and the memory the report takes.
 // Prints `name: value` lines.
 #include "platform/qt_platform.h"
+#include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_pagination.h"
 #include "printing/core/report_skeleton.h"
-#include "printing/core/report_filling.h"
 #include "printing/report_page_view.h"
 #include "printing/report_preview.h"
 #include "printing/report_preview_window.h"
@@ -106,7 +106,7 @@ void writeBulkFile(store::RecordEngine &engine, const QString &path, int count, 
     for (qsizetype i = 0; i < fields.size(); ++i)
         parameters << u"?%1"_s.arg(i + 1);
     store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                       store::kx::columnList(fields), parameters.join(u", "_s)));
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
     if (!transaction.isActive() || !insert.isValid())
         fail(db.errorMessage());
     QRandomGenerator random(20031213);
@@ -142,10 +142,11 @@ qsizetype readReportColumns(const QString &path)
     store::SqliteDatabase db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         fail(db.errorMessage());
-    store::SqliteStatement select(db.handle(),
-                                  u"SELECT \"出生证编号\", \"新生儿姓名\", \"性别\", \"出生时间\", \"健康状况\", "
-                                  "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id"_s,
-                                  true);
+    store::SqliteStatement select(
+        db.handle(),
+        u"SELECT \"出生证编号\", \"新生儿姓名\", \"性别\", \"出生时间\", \"健康状况\", "
+        "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id"_s,
+        true);
     if (!select.isValid())
         fail(db.errorMessage());
     qsizetype characters = 0;
@@ -261,7 +262,7 @@ int main(int argc, char **argv)
         resetPeak();
         timer.start();
         printing::ReportGrid grid;
-        printing::报表骨架::载入(grid, data.session.dataFile(u"bbdy.kx"_s));
+        printing::载入报表骨架(grid, data.session.dataFile(u"bbdy.kx"_s));
         printing::填写报表(grid, data.session.engine, data.session.记录范围, QDate(2026, 12, 13));
         const double filledMs = timer.nsecsElapsed() / 1e6;
         timer.restart();

@@ -1,15 +1,15 @@
 #include "maintenance/restore_window_opener.h"
 
-#include "app/app_context.h"
+#include "session/session.h"
 
 #include <QWidget>
 
 namespace maintenance {
 
 // Not built yet: the command is accepted and does nothing.
-void 打开数据恢复窗口(app::AppContext &context, QWidget *parent)
+void 打开数据恢复窗口(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(context);
+    Q_UNUSED(session);
     Q_UNUSED(parent);
 }
 

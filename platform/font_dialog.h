@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFont>
-#include <QString>
+class QFont;
+class QString;
 
 #include <optional>
 

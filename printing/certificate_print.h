@@ -2,13 +2,13 @@
 
 class QWidget;
 
-namespace app {
-struct AppContext;
-} // namespace app
+namespace session {
+class Session;
+} // namespace session
 
 namespace printing {
 
 // Prints the record shown in the main window onto the certificate form.
-void 打印当前证明(app::AppContext &context, QWidget *parent);
+void 打印当前证明(session::Session &session, QWidget *parent);
 
 } // namespace printing

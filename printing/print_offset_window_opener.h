@@ -2,13 +2,13 @@
 
 class QWidget;
 
-namespace app {
-struct AppContext;
-} // namespace app
+namespace session {
+class Session;
+} // namespace session
 
 namespace printing {
 
 // Opens 打印定位窗口 modally over the main window; returns when it closes.
-void 打开打印定位窗口(app::AppContext &context, QWidget *parent);
+void 打开打印定位窗口(session::Session &session, QWidget *parent);
 
 } // namespace printing

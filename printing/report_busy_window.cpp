@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 
-ReportBusyWindow::ReportBusyWindow(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+ReportBusyWindow::ReportBusyWindow(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"数据整理窗口"_s);
     setWindowTitle(QString());

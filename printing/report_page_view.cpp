@@ -80,7 +80,8 @@ void ReportPageView::fitWidth()
 void ReportPageView::fitPage()
 {
     const QSizeF paper = m_renderer.paperSize() * (logicalDpiX() / 25.4);
-    setZoom(std::min((viewport()->width() - 2 * gap) / paper.width(), (viewport()->height() - 2 * gap) / paper.height()));
+    setZoom(
+        std::min((viewport()->width() - 2 * gap) / paper.width(), (viewport()->height() - 2 * gap) / paper.height()));
     showPage(currentPage());
 }
 

@@ -26,8 +26,7 @@ void 报表打印预览(session::Session &session, QWidget *parent)
     打印报表(session, parent, [](ReportPreviewWindow &preview) { preview.exec(); });
 }
 
-void 打印报表(session::Session &session, QWidget *parent,
-              const std::function<void(ReportPreviewWindow &)> &showPreview)
+void 打印报表(session::Session &session, QWidget *parent, const std::function<void(ReportPreviewWindow &)> &showPreview)
 {
     auto busy = std::make_unique<ReportBusyWindow>(parent);
     busy->showNow();
@@ -36,7 +35,7 @@ void 打印报表(session::Session &session, QWidget *parent,
     // Until the preview closes; then the listed file is back at its record and
     // the file current before the report is current again.
     ReportFileReturn back(session.engine, session.主窗口记录文件);
-    报表骨架::载入(grid, session.dataFile(u"bbdy.kx"_s));
+    载入报表骨架(grid, session.dataFile(u"bbdy.kx"_s));
     填写报表(grid, session.engine, session.记录范围, session.platform.clock.now().date());
     busy.reset();
 

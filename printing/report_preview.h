@@ -6,7 +6,7 @@ class QWidget;
 
 namespace session {
 class Session;
-}
+} // namespace session
 
 namespace printing {
 

@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 
-ReportPreviewWindow::ReportPreviewWindow(const ReportRenderer &renderer, platform::Platform platform,
-                                         QWidget *parent)
+ReportPreviewWindow::ReportPreviewWindow(const ReportRenderer &renderer, platform::Platform platform, QWidget *parent)
     : QDialog(parent), m_renderer(renderer), m_platform(platform)
 {
     setObjectName(u"打印预览窗口"_s);
@@ -108,8 +107,8 @@ void ReportPreviewWindow::导出PDF()
     QPdfWriter writer(path);
     writer.setCreator(u"岫禾出生医学证明管理系统v2.05"_s);
     if (!m_renderer.print(writer))
-        m_platform.messages.tell(this, u"PDF文件“%1”无法写入。"_s.arg(QFileInfo(path).absoluteFilePath()),
-                                 u"错误"_s, platform::Icon::Error);
+        m_platform.messages.tell(this, u"PDF文件“%1”无法写入。"_s.arg(QFileInfo(path).absoluteFilePath()), u"错误"_s,
+                                 platform::Icon::Error);
 }
 
 } // namespace printing

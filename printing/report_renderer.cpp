@@ -24,9 +24,12 @@ constexpr int footerSize = 9 * units::每磅字号;
 Qt::Alignment alignmentOf(int code)
 {
     switch (code) {
-    case ReportGrid::居中: return Qt::AlignHCenter;
-    case ReportGrid::居右: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case ReportGrid::居中:
+        return Qt::AlignHCenter;
+    case ReportGrid::居右:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -93,8 +96,8 @@ void ReportRenderer::paintPage(QPainter &painter, int index, qreal pixelsPerMill
         return;
     const ReportPageSettings settings = m_grid.pageSettings();
     const ReportPagination::Page &page = m_pages.page(index);
-    const qreal k = pixelsPerMillimetre * units::每页面单位毫米;          // per page-settings unit
-    const qreal gridK = pixelsPerMillimetre * units::每点毫米 * m_pages.scale(); // per grid dot
+    const qreal k = pixelsPerMillimetre * units::每页面单位毫米;                   // per page-settings unit
+    const qreal gridK = pixelsPerMillimetre * units::每点毫米 * m_pages.scale();   // per grid dot
     const qreal fontK = pixelsPerMillimetre * units::每字号毫米 * m_pages.scale(); // per font size unit
 
     painter.save();
@@ -133,8 +136,7 @@ void ReportRenderer::paintPage(QPainter &painter, int index, qreal pixelsPerMill
                 qreal cellHeight = height;
                 for (int below = r + 1; below <= std::min(cell.lastRow(), last); ++below)
                     cellHeight += m_pages.rowHeight(below) * gridK;
-                const QRectF rect(QPointF(x[size_t(c)], y),
-                                  QPointF(x[size_t(cell.lastColumn()) + 1], y + cellHeight));
+                const QRectF rect(QPointF(x[size_t(c)], y), QPointF(x[size_t(cell.lastColumn()) + 1], y + cellHeight));
                 if (rect.width() <= 0)
                     continue;
                 const CellFormat format = m_grid.format(cell.row, cell.column);

@@ -55,7 +55,8 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 } // namespace
 
 报表设置窗口::报表设置窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session, session::别名::id), m_字体(报表字体(u"宋体"_s, 默认对话框字号))
+    : QDialog(parent), m_session(session), m_设置文件(session, session::别名::id),
+      m_字体(报表字体(u"宋体"_s, 默认对话框字号))
 {
     setObjectName(u"报表设置窗口"_s);
     建立控件();
@@ -67,8 +68,8 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 void 报表设置窗口::建立控件()
 {
     setWindowTitle(u"报表设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(318, 298);
 
     m_分组框2 = 新分组框(this, u"分组框2"_s, u"报表设置"_s, {4, 6, 304, 256});
@@ -152,8 +153,11 @@ void 报表设置窗口::设置字体(QLineEdit *face, QLineEdit *size)
 
 bool 报表设置窗口::询问(const QString &text)
 {
-    const platform::Message question{text, u"询问！"_s, platform::Icon::Information,
-                                     {platform::Answer::Yes, platform::Answer::No}, platform::Answer::Yes};
+    const platform::Message question{text,
+                                     u"询问！"_s,
+                                     platform::Icon::Information,
+                                     {platform::Answer::Yes, platform::Answer::No},
+                                     platform::Answer::Yes};
     return m_session.platform.messages.show(this, question) == platform::Answer::Yes;
 }
 
@@ -166,10 +170,10 @@ void 报表设置窗口::按钮13被单击()
     // Sizes go in as typed: the record engine reads a text as a whole number
     // the shared way (a text that is no number is 0, fractions cut toward zero).
     const QVariantMap values{
-            {u"标题"_s, m_标题编辑框->text()},       {u"标题字号"_s, m_字号编辑框->text()},
-            {u"单位"_s, m_单位编辑框->text()},       {u"单位字号"_s, m_字号编辑框1->text()},
-            {u"标题字体"_s, m_字体编辑框->text()},   {u"单位字体"_s, m_字体编辑框1->text()},
-            {u"报表字体"_s, m_字体编辑框2->text()}, {u"报表字号"_s, m_字号编辑框2->text()},
+        {u"标题"_s, m_标题编辑框->text()},      {u"标题字号"_s, m_字号编辑框->text()},
+        {u"单位"_s, m_单位编辑框->text()},      {u"单位字号"_s, m_字号编辑框1->text()},
+        {u"标题字体"_s, m_字体编辑框->text()},  {u"单位字体"_s, m_字体编辑框1->text()},
+        {u"报表字体"_s, m_字体编辑框2->text()}, {u"报表字号"_s, m_字号编辑框2->text()},
     };
     store::RecordEngine &engine = m_设置文件.engine();
     engine.first();

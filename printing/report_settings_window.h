@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace session {
 class Session;
-}
+} // namespace session
 
 namespace printing {
 

@@ -4,7 +4,7 @@ class QWidget;
 
 namespace session {
 class Session;
-}
+} // namespace session
 
 namespace printing {
 

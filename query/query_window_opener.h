@@ -2,13 +2,13 @@
 
 class QWidget;
 
-namespace app {
-struct AppContext;
-} // namespace app
+namespace session {
+class Session;
+} // namespace session
 
 namespace query {
 
 // Opens 查询窗口 modally over the main window; returns when it closes.
-void 打开查询窗口(app::AppContext &context, QWidget *parent);
+void 打开查询窗口(session::Session &session, QWidget *parent);
 
 } // namespace query

@@ -1,7 +1,7 @@
 #include "record_form/choice_handlers.h"
 
-#include "app/app_context.h"
-#include "app/edit_modes.h"
+#include "session/session.h"
+
 #include "record_form/field_bindings.h"
 #include "record_form/record_form_view.h"
 
@@ -39,8 +39,8 @@ bool isBirthplaceButton(const QString &name)
 
 } // namespace
 
-ChoiceHandlers::ChoiceHandlers(RecordFormView &view, app::AppContext &context, app::EditModes &editModes)
-    : m_view(view), m_context(context), m_editModes(editModes)
+ChoiceHandlers::ChoiceHandlers(RecordFormView &view, session::Session &session)
+    : m_view(view), m_session(session)
 {
     for (QLineEdit *box : view.edits()) {
         const QString name = box->objectName();
@@ -61,7 +61,7 @@ ChoiceHandlers::ChoiceHandlers(RecordFormView &view, app::AppContext &context, a
         connect(box, &QComboBox::activated, this, [this, box] { comboChosen(box); });
 
     connect(&view, &RecordFormView::inputRefused, this, [this](const QString &message) {
-        m_context.platform.messages.tell(&m_view, message, u"提示！"_s, platform::Icon::Information);
+        m_session.platform.messages.tell(&m_view, message, u"提示！"_s, platform::Icon::Information);
     });
 }
 
@@ -77,7 +77,7 @@ bool ChoiceHandlers::eventFilter(QObject *watched, QEvent *event)
 void ChoiceHandlers::radioClicked(QRadioButton *button)
 {
     const QString name = button->objectName();
-    if (m_context.编辑状态.isEmpty()) {
+    if (browsing()) {
         const FieldBinding *binding = FieldBindings::forControl(name);
         const QString value = stored(binding->field);
         if (name == u"单选框9"_s) {
@@ -113,7 +113,7 @@ void ChoiceHandlers::birthplaceChosen(QRadioButton *button)
 
 void ChoiceHandlers::comboChosen(QComboBox *box)
 {
-    if (!m_context.编辑状态.isEmpty())
+    if (!browsing())
         return;
     const FieldBinding *binding = FieldBindings::forControl(box->objectName());
     const QString chosen = box->currentIndex() < 0 ? QString() : box->currentText();
@@ -122,19 +122,24 @@ void ChoiceHandlers::comboChosen(QComboBox *box)
 
 void ChoiceHandlers::textEdited(const QString &field, const QString &text)
 {
-    if (m_context.编辑状态.isEmpty())
+    if (browsing())
         enterModifyWhen(text != stored(field));
 }
 
 void ChoiceHandlers::enterModifyWhen(bool changed)
 {
-    if (changed && m_context.编辑状态.isEmpty())
-        m_editModes.进入修改();
+    if (changed && browsing())
+        m_session.editModes.进入修改();
+}
+
+bool ChoiceHandlers::browsing() const
+{
+    return m_session.editModes.mode() == session::EditMode::浏览;
 }
 
 QString ChoiceHandlers::stored(const QString &field) const
 {
-    return m_context.engine.readText(field);
+    return m_session.engine.readText(field);
 }
 
 } // namespace record_form

@@ -5,10 +5,9 @@
 class QComboBox;
 class QRadioButton;
 
-namespace app {
-struct AppContext;
-class EditModes;
-} // namespace app
+namespace session {
+class Session;
+}
 
 namespace record_form {
 
@@ -24,7 +23,7 @@ class ChoiceHandlers : public QObject
     Q_OBJECT
 
 public:
-    ChoiceHandlers(RecordFormView &view, app::AppContext &context, app::EditModes &editModes);
+    ChoiceHandlers(RecordFormView &view, session::Session &session);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,8 +37,9 @@ private:
     QString stored(const QString &field) const;
 
     RecordFormView &m_view;
-    app::AppContext &m_context;
-    app::EditModes &m_editModes;
+    bool browsing() const;
+
+    session::Session &m_session;
 };
 
 } // namespace record_form

@@ -9,10 +9,9 @@ namespace store {
 class RecordEngine;
 }
 
-namespace app {
-struct AppContext;
-class EditModes;
-} // namespace app
+namespace session {
+class Session;
+}
 
 namespace record_form {
 
@@ -27,7 +26,7 @@ class RecordForm : public QWidget
     Q_OBJECT
 
 public:
-    RecordForm(app::AppContext &context, app::EditModes &editModes, QWidget *parent = nullptr);
+    explicit RecordForm(session::Session &session, QWidget *parent = nullptr);
     ~RecordForm() override;
 
     RecordFormView &view() const;
@@ -58,9 +57,6 @@ public:
     void 作废框单击();
     // Asks "记录已被修改，是否保存！" while a modification is pending, then saves or undoes.
     void 确认保存修改();
-
-    // The current operator may change, void or delete a record of that operator.
-    bool 有权改动(const QString &recordOperator) const;
 
 signals:
     // Text for the record counter panel of the status bar (an ASCII name: moc

@@ -17,11 +17,7 @@ void RecordListModel::refill(const QString &alias)
     beginResetModel();
     m_alias = alias;
     m_cache.clear();
-    const QString previous = m_engine.currentAlias();
-    m_engine.select(alias);
-    m_count = m_engine.currentAlias() == alias ? m_engine.recordCount() : 0;
-    if (!previous.isEmpty())
-        m_engine.select(previous);
+    m_count = m_engine.recordCountOf(alias);
     endResetModel();
 }
 
@@ -66,17 +62,11 @@ const RecordListModel::Row *RecordListModel::row(int row) const
 {
     if (const Row *cached = m_cache.object(row))
         return cached;
-    // Another file may be current meanwhile (the template while a record is
-    // added); read from the listed file and leave the current one as it was.
-    const QString previous = m_engine.currentAlias();
-    const bool switched = previous != m_alias;
-    if (switched && !m_engine.select(m_alias))
-        return nullptr;
+    // Another file may be current meanwhile (a settings window's): read the
+    // listed file by name.
     auto *texts = new Row;
-    texts->name = m_engine.readAt(row + 1, u"新生儿姓名"_s).toString();
-    texts->birth = listDate(m_engine.readAt(row + 1, u"出生时间"_s).toDateTime());
-    if (switched && !previous.isEmpty())
-        m_engine.select(previous);
+    texts->name = m_engine.readAt(m_alias, row + 1, u"新生儿姓名"_s).toString();
+    texts->birth = listDate(m_engine.readAt(m_alias, row + 1, u"出生时间"_s).toDateTime());
     m_cache.insert(row, texts);
     return texts;
 }

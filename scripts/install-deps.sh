@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build make pkg-config
+    g++ cmake ninja-build make pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk

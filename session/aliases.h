@@ -1,5 +1,8 @@
 #pragma once
 
+// moc cannot read identifiers outside ASCII; nothing here needs it.
+#ifndef Q_MOC_RUN
+
 #include <QString>
 
 // The record files by alias (the file's base name under data/). Code names a
@@ -15,3 +18,5 @@ inline const QString cx1 = QStringLiteral("cx1"); // result of its second condit
 inline const QString sj1 = QStringLiteral("sj1"); // a register being merged in
 
 } // namespace session::别名
+
+#endif // Q_MOC_RUN

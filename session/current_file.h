@@ -12,7 +12,8 @@ class Session;
 
 // Makes another record file current for as long as it lives; on every way out
 // (early returns and failures included) the main window's record file is
-// current again. Use as: CurrentFile use(session, 别名::id);
+// current again. A guard inside another gives back the file the outer one
+// chose. Use as: CurrentFile use(session, 别名::id);
 class CurrentFile
 {
 public:
@@ -27,6 +28,7 @@ public:
 
 private:
     Session &m_session;
+    QString m_outer; // empty for the outermost guard
     bool m_ok = false;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// moc cannot read identifiers outside ASCII; nothing here needs it.
+#ifndef Q_MOC_RUN
+
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -75,3 +78,5 @@ private:
 };
 
 } // namespace session
+
+#endif // Q_MOC_RUN

@@ -23,7 +23,12 @@ RecordEngine::~RecordEngine() = default;
 
 RecordFile *RecordEngine::currentFile() const
 {
-    const auto found = m_files.find(m_current);
+    return fileOf(m_current);
+}
+
+RecordFile *RecordEngine::fileOf(const QString &alias) const
+{
+    const auto found = m_files.find(alias);
     return found == m_files.end() ? nullptr : found->second.get();
 }
 
@@ -168,7 +173,18 @@ const RecordRow &RecordEngine::currentRow() const
 
 QVariant RecordEngine::readAt(int recordNumber, const QString &field) const
 {
-    const RecordFile *file = currentFile();
+    return readAt(m_current, recordNumber, field);
+}
+
+int RecordEngine::recordCountOf(const QString &alias) const
+{
+    const RecordFile *file = fileOf(alias);
+    return file ? file->recordCount() : 0;
+}
+
+QVariant RecordEngine::readAt(const QString &alias, int recordNumber, const QString &field) const
+{
+    const RecordFile *file = fileOf(alias);
     return file ? file->readAt(recordNumber, field) : QVariant();
 }
 

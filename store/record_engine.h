@@ -66,6 +66,10 @@ public:
     const RecordRow &currentRow() const;
     // Reads one field of another record without moving the cursor (for lazy list models).
     QVariant readAt(int recordNumber, const QString &field) const;
+    // The same of a file named by alias, whichever file is current; neither
+    // the current file nor any cursor moves. 0 / empty when it is not open.
+    int recordCountOf(const QString &alias) const;
+    QVariant readAt(const QString &alias, int recordNumber, const QString &field) const;
 
     // values in field order; a missing or invalid QVariant means "empty" for add
     // and "keep the stored value" for write.
@@ -100,6 +104,7 @@ public:
 
 private:
     RecordFile *currentFile() const;
+    RecordFile *fileOf(const QString &alias) const;
     bool fail(const QString &message);
 
     std::map<QString, std::unique_ptr<RecordFile>> m_files;

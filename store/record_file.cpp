@@ -419,29 +419,37 @@ bool RecordFile::find(const Predicate &predicate)
         return false;
     }
     scan.bindInt64(1, m_ids[m_position]);
-    size_t position = m_position;
-    while (scan.step() == SQLITE_ROW) {
+    bool found = false;
+    forEachRow(scan, m_position, [&](const RecordRow &row) {
+        found = predicate(row);
+        return !found;
+    });
+    if (!found)
+        m_position = m_ids.size();
+    return found;
+}
+
+int RecordFile::forEachRow(SqliteStatement &scan, size_t position,
+                           const std::function<bool(const RecordRow &row)> &visit)
+{
+    int rc = SQLITE_DONE;
+    while ((rc = scan.step()) == SQLITE_ROW) {
         const qint64 id = scan.columnInt64(0);
         while (position < m_ids.size() && m_ids[position] < id)
             ++position;
         if (position >= m_ids.size())
             break;
         if (m_ids[position] != id)
-            continue; // added by someone else since this file was opened
-        // The record under test is current while the predicate runs, so a
-        // predicate reading through the engine sees it too.
+            continue;
         const RecordRow row = rowFrom(scan, 2);
         m_position = position;
         m_row = row;
         m_rowId = id;
         m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
-        if (predicate(row)) {
-            m_position = position;
-            return true;
-        }
+        if (!visit(row))
+            break;
     }
-    m_position = m_ids.size();
-    return false;
+    return rc;
 }
 
 namespace {
@@ -549,30 +557,19 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
         if (!scan.isValid())
             return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
 
-        size_t position = 0;
-        while ((rc = scan.step()) == SQLITE_ROW) {
-            const qint64 id = scan.columnInt64(0);
-            while (position < m_ids.size() && m_ids[position] < id)
-                ++position;
-            if (position >= m_ids.size())
-                break;
-            if (m_ids[position] != id)
-                continue;
-            const RecordRow row = rowFrom(scan, 2);
-            m_position = position;
-            m_row = row;
-            m_rowId = id;
-            m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
+        bool insertFailed = false;
+        rc = forEachRow(scan, 0, [&](const RecordRow &row) {
             if (!predicate(row))
-                continue;
-            insert.bindInt64(1, id);
+                return true;
+            insert.bindInt64(1, m_rowId);
             for (qsizetype i = 0; i < m_fields->size(); ++i)
                 insert.bindValue(int(i) + 2, scan.columnValue(int(i) + 2));
-            const int inserted = insert.step();
+            insertFailed = insert.step() != SQLITE_DONE;
             insert.reset();
-            if (inserted != SQLITE_DONE)
-                return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-        }
+            return !insertFailed;
+        });
+        if (insertFailed)
+            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
         scan.reset();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,12 @@ private:
     // Reads the record with that id into row (and its source link), false when absent or on error.
     bool loadRow(qint64 id, RecordRow *row, qint64 *sourceId) const;
     RecordRow rowFrom(const SqliteStatement &statement, int firstColumn) const;
+    // Steps a scan (id, source id, fields) from `position` on in id order,
+    // skipping rows added by someone else since the file was opened. Each row
+    // is the current record while `visit` runs, so a predicate reading through
+    // the engine sees it too; `visit` returns false to stop. The last step's code.
+    int forEachRow(SqliteStatement &scan, size_t position,
+                   const std::function<bool(const RecordRow &row)> &visit);
     void forgetRows() const;
     bool fail(QString *error, const QString &message) const;
     QString sqliteFailure(const QString &action) const;

@@ -1,9 +1,9 @@
 #include "users/login_window.h"
 
-#include "app/app_context.h"
-#include "store/date_text.h"
-#include "store/password_hash.h"
 #include "platform/gbk_width_validator.h"
+#include "session/current_file.h"
+#include "session/session.h"
+#include "store/date_text.h"
 #include "users/login_pictures.h"
 
 #include <QComboBox>
@@ -22,12 +22,8 @@ namespace users {
 
 namespace {
 
-const QString 用户文件 = u"yh"_s;
 const QString 字段用户名 = u"用户名"_s;
-const QString 字段密码 = u"密码"_s;
 const QString 字段提示问题 = u"密码提示问题"_s;
-const QString 字段回答 = u"密码回答问题"_s;
-const QString 字段类型 = u"类型"_s;
 
 const QString 进入文字 = u"进入"_s;
 const QString 保存设置文字 = u"保存设置"_s;
@@ -91,7 +87,8 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 
 } // namespace
 
-登录窗口::登录窗口(app::AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+登录窗口::登录窗口(session::Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_users(session)
 {
     setObjectName(u"登录窗口"_s);
     建立控件();
@@ -156,9 +153,9 @@ void 登录窗口::建立控件()
     m_状态条1->addWidget(m_状态条面板, 1);
 
     // The boxes are as wide as the users file's text fields.
-    m_context.engine.select(用户文件);
-    auto 宽度 = [this](const QString &field) {
-        for (const auto &definition : m_context.engine.fields()) {
+    const store::FieldList fields = session::CurrentFile(m_session, session::别名::yh).engine().fields();
+    auto 宽度 = [&fields](const QString &field) {
+        for (const auto &definition : fields) {
             if (definition.name == field)
                 return definition.width;
         }
@@ -168,7 +165,7 @@ void 登录窗口::建立控件()
         auto *validator = new platform::GbkWidthValidator(edit, field, 宽度(field), false);
         edit->setValidator(validator);
         connect(validator, &platform::GbkWidthValidator::refused, this, [this](const QString &message) {
-            m_context.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);
+            m_session.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);
         });
     }
 
@@ -190,14 +187,9 @@ void 登录窗口::窗口创建()
 {
     m_编辑框2->setFocus();
 
-    auto &engine = m_context.engine;
-    engine.select(用户文件);
-    engine.first();
-    const int count = engine.recordCount();
     {
         const QSignalBlocker blocker(m_组合框1);
-        for (int number = 1; number <= count; ++number)
-            m_组合框1->addItem(engine.readAt(number, 字段用户名).toString());
+        m_组合框1->addItems(m_users.用户名列表());
         m_组合框1->setCurrentIndex(-1);
     }
 
@@ -206,7 +198,7 @@ void 登录窗口::窗口创建()
         m_组合框1->setCurrentIndex(0);
 
     if (选中的用户名() == u"超级用户"_s)
-        设置状态条(u" 建议使用1024*768分辩率！初始密码均为"_s + m_context.settings.初始密码 + u"！请修改！"_s);
+        设置状态条(u" 建议使用1024*768分辩率！初始密码均为"_s + m_session.settings.初始密码 + u"！请修改！"_s);
     else
         显示欢迎信息();
 
@@ -215,12 +207,12 @@ void 登录窗口::窗口创建()
 
 void 登录窗口::设置问候语()
 {
-    m_标签5->setText(问候语(m_context.platform.clock.now().time().hour()));
+    m_标签5->setText(问候语(m_session.platform.clock.now().time().hour()));
 }
 
 void 登录窗口::显示欢迎信息()
 {
-    const QDate today = m_context.platform.clock.now().date();
+    const QDate today = m_session.platform.clock.now().date();
     设置状态条(u"        欢迎使用！今天是"_s + store::dates::dateText(today) + u"星期"_s + 星期(today.dayOfWeek()));
 }
 
@@ -253,34 +245,13 @@ QString 登录窗口::选中的用户名() const
 
 bool 登录窗口::查找用户()
 {
-    auto &engine = m_context.engine;
-    const QString name = 选中的用户名();
-    m_用户记录 = 0;
-    m_已验证的旧密码.reset();
-    m_已验证的旧回答.reset();
-
-    engine.select(用户文件);
-    engine.first();
-    if (!engine.find([&name](const store::RecordRow &row) { return row.text(字段用户名) == name; }))
-        return false;
-    m_用户记录 = engine.recordId();
-    return true;
-}
-
-bool 登录窗口::回到找到的记录()
-{
-    auto &engine = m_context.engine;
-    engine.select(用户文件);
-    const int number = engine.recordNumberOfId(m_用户记录);
-    if (number <= 0)
-        return false;
-    engine.moveTo(number);
-    return true;
+    m_用户 = m_users.查找(选中的用户名());
+    return m_用户.has_value();
 }
 
 void 登录窗口::按钮1被单击()
 {
-    if (m_按钮1->text() == 进入文字)
+    if (m_状态 == 状态::登录)
         进入();
     else
         保存设置();
@@ -288,15 +259,15 @@ void 登录窗口::按钮1被单击()
 
 void 登录窗口::按钮2被单击()
 {
-    if (m_按钮2->text() == 设置密码文字)
-        设置密码();
-    else
+    if (m_状态 == 状态::找回密码)
         找回密码();
+    else
+        设置密码();
 }
 
 void 登录窗口::按钮3被单击()
 {
-    if (m_按钮3->text() == 退出文字)
+    if (m_状态 == 状态::登录)
         reject();
     else
         回到登录状态();
@@ -304,50 +275,37 @@ void 登录窗口::按钮3被单击()
 
 void 登录窗口::进入()
 {
-    auto &messages = m_context.platform.messages;
+    auto &messages = m_session.platform.messages;
     if (!查找用户()) {
         messages.tell(this, u"无此用户！请检查后重新输入！"_s);
         m_编辑框2->clear();
         return;
     }
-    auto &engine = m_context.engine;
-    const QString stored = engine.readText(字段密码);
-    if (!store::passwords::matches(m_编辑框2->text(), stored)) {
+    if (!m_users.核对密码(*m_用户, m_编辑框2->text())) {
         messages.tell(this, u"密码不正确！请检查后重新输入！"_s);
         m_编辑框2->clear();
         m_编辑框2->setFocus();
         return;
     }
-    // A password still kept as plain text (an older users file) is known now:
-    // store its hash at once rather than leave the secret readable. Should the
-    // write fail, the login goes on and the next save tries again.
-    if (!store::passwords::isHash(stored)) {
-        // An empty hash (the library out of memory) would store an empty password.
-        if (const QString hashed = store::passwords::hash(m_编辑框2->text()); !hashed.isEmpty())
-            engine.write(QVariantMap{{字段密码, hashed}});
-    }
-    m_context.当前操作员 = engine.readText(字段用户名);
-    m_context.当前操作员类型 = engine.readText(字段类型);
+    m_session.当前操作员 = m_用户->用户名;
+    m_session.当前操作员类型 = m_用户->类型;
     accept();
 }
 
 void 登录窗口::设置密码()
 {
     if (!查找用户()) {
-        m_context.platform.messages.tell(this, u"请先输入用户名！"_s);
+        m_session.platform.messages.tell(this, u"请先输入用户名！"_s);
         m_编辑框2->clear();
         return;
     }
-    const auto &engine = m_context.engine;
-    const QString stored = engine.readText(字段密码);
-    if (store::passwords::matches(m_编辑框2->text(), stored)) {
-        if (!store::passwords::isHash(stored))
-            m_已验证的旧密码 = m_编辑框2->text();
+    if (m_users.核对密码(*m_用户, m_编辑框2->text())) {
+        m_状态 = 状态::设置密码;
         m_分组框1->show();
         m_按钮3->setText(返回文字);
         m_按钮1->setText(保存设置文字);
-        m_编辑框4->setText(engine.readText(字段用户名));
-        m_编辑框6->setText(engine.readText(字段提示问题));
+        m_编辑框4->setText(m_用户->用户名);
+        m_编辑框6->setText(m_用户->提示问题);
         m_编辑框5->clear();
         m_编辑框7->clear();
         m_编辑框4->setFocus();
@@ -355,11 +313,12 @@ void 登录窗口::设置密码()
         return;
     }
 
+    m_状态 = 状态::找回密码;
     设置状态条(u"  请在回答框内输入您设定的答案！然后点击找回密码！"_s);
     m_按钮3->setText(返回文字);
     m_分组框1->show();
     m_编辑框4->setText(选中的用户名());
-    m_编辑框6->setText(engine.readText(字段提示问题));
+    m_编辑框6->setText(m_用户->提示问题);
     // Whatever an earlier visit to the group left in the secret boxes is not
     // this user's to see.
     m_编辑框5->clear();
@@ -371,14 +330,10 @@ void 登录窗口::设置密码()
 
 void 登录窗口::找回密码()
 {
-    回到找到的记录();
-    const QString stored = m_context.engine.readText(字段回答);
-    if (!store::passwords::matches(m_编辑框7->text(), stored)) {
+    if (!m_用户 || !m_users.核对回答(*m_用户, m_编辑框7->text())) {
         m_编辑框7->setFocus();
         return;
     }
-    if (!store::passwords::isHash(stored))
-        m_已验证的旧回答 = m_编辑框7->text();
     m_按钮1->setEnabled(true);
     m_按钮1->setText(保存设置文字);
     m_编辑框5->clear();
@@ -387,53 +342,35 @@ void 登录窗口::找回密码()
 
 void 登录窗口::保存设置()
 {
-    QVariantMap values{{字段用户名, m_编辑框4->text()}, {字段提示问题, m_编辑框6->text()}};
-    bool hashed = true;
-    auto storeHash = [&values, &hashed](const QString &field, const QString &secret) {
-        const QString stored = store::passwords::hash(secret);
-        // Empty only when the library cannot work: storing it would leave an empty password.
-        hashed = hashed && !stored.isEmpty();
-        values.insert(field, stored);
-    };
-    // An empty box keeps the stored value; a plain-text value the user has just
-    // proved to know is stored as its hash all the same.
+    session::UsersService::用户资料 values{m_编辑框4->text(), m_编辑框6->text(), {}, {}, {}};
+    // An empty box keeps the stored value.
     if (!m_编辑框5->text().isEmpty())
-        storeHash(字段密码, m_编辑框5->text());
-    else if (m_已验证的旧密码)
-        storeHash(字段密码, *m_已验证的旧密码);
+        values.密码 = m_编辑框5->text();
     if (!m_编辑框7->text().isEmpty())
-        storeHash(字段回答, m_编辑框7->text());
-    else if (m_已验证的旧回答)
-        storeHash(字段回答, *m_已验证的旧回答);
+        values.回答 = m_编辑框7->text();
 
-    auto &engine = m_context.engine;
-    bool written = false;
     QString reason;
-    if (!hashed)
-        reason = u"不能生成密码的密文（内存不足）"_s;
-    else if (!回到找到的记录())
-        reason = u"找不到这个用户的记录"_s;
-    else if (!(written = engine.write(values)))
-        reason = engine.lastError();
-    if (!written) {
-        m_context.platform.messages.tell(this, u"修改密码失败！原因为“"_s + reason + u"”。"_s, u"错误"_s,
+    if (!m_用户 || !m_users.写入(m_用户->记录, values, &reason)) {
+        if (!m_用户)
+            reason = u"找不到这个用户的记录"_s;
+        m_session.platform.messages.tell(this, u"修改密码失败！原因为“"_s + reason + u"”。"_s, u"错误"_s,
                                          platform::Icon::Error);
         return;
     }
-    m_已验证的旧密码.reset();
-    m_已验证的旧回答.reset();
 
-    m_context.platform.messages.tell(this, u"修改成功！下次登陆时将启用新密码！"_s, QString(),
+    m_session.platform.messages.tell(this, u"修改成功！下次登陆时将启用新密码！"_s, QString(),
                                      platform::Icon::Information);
     m_分组框1->hide();
     m_按钮1->setText(进入文字);
     m_按钮2->setText(设置密码文字);
     m_按钮3->setText(退出文字);
+    m_状态 = 状态::登录;
     显示欢迎信息();
 }
 
 void 登录窗口::回到登录状态()
 {
+    m_状态 = 状态::登录;
     m_按钮2->setText(设置密码文字);
     m_分组框1->hide();
     m_按钮3->setText(退出文字);

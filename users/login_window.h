@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/users_service.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -12,8 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
-namespace app {
-struct AppContext;
+namespace session {
+class Session;
 }
 
 namespace users {
@@ -31,7 +33,7 @@ namespace users {
 class 登录窗口 : public QDialog
 {
 public:
-    explicit 登录窗口(app::AppContext &context, QWidget *parent = nullptr);
+    explicit 登录窗口(session::Session &session, QWidget *parent = nullptr);
     ~登录窗口() override;
 
     void 显示欢迎信息();
@@ -56,11 +58,15 @@ private:
     void 回到登录状态();
 
     bool 查找用户();
-    bool 回到找到的记录();
     QString 选中的用户名() const;
     void 设置状态条(const QString &text);
 
-    app::AppContext &m_context;
+    // Which of its three jobs the window is doing; the buttons act by it.
+    enum class 状态 { 登录, 设置密码, 找回密码 };
+
+    session::Session &m_session;
+    session::UsersService m_users;
+    状态 m_状态 = 状态::登录;
 
     QLabel *m_图片框1 = nullptr;
     QFrame *m_外形框1 = nullptr;
@@ -80,13 +86,8 @@ private:
     QStatusBar *m_状态条1 = nullptr;
     QLabel *m_状态条面板 = nullptr;
 
-    // The yh record the last user lookup found; settings and recovery write to it.
-    qint64 m_用户记录 = 0;
-    // A value still stored as plain text (an old users file) that the user has
-    // just typed correctly. Only then is its text known, so the next write of
-    // the record can store its hash even when the box for it is left empty.
-    std::optional<QString> m_已验证的旧密码;
-    std::optional<QString> m_已验证的旧回答;
+    // The user the last lookup found; settings and recovery write to it.
+    std::optional<session::UsersService::用户> m_用户;
 };
 
 } // namespace users

@@ -4,7 +4,7 @@
 
 namespace store {
 class RecordEngine;
-}
+} // namespace store
 
 namespace printing {
 

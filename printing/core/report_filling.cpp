@@ -44,7 +44,8 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
         const int row = grid.rowCount();
         for (int column = 1; column <= 列数; ++column) {
             const QVariant &value = values.at(column - 1);
-            grid.setCellText(row, column, columns[size_t(column - 1)].日期 ? 报表日期(value.toDate()) : value.toString());
+            grid.setCellText(row, column,
+                             columns[size_t(column - 1)].日期 ? 报表日期(value.toDate()) : value.toString());
         }
         ++N;
     });

@@ -5,7 +5,7 @@
 
 namespace store {
 class RecordEngine;
-}
+} // namespace store
 
 namespace printing {
 

@@ -175,10 +175,18 @@ CellFormat ReportGrid::format(int row, int column) const
         found[kind] = true;
         --left;
         switch (it->kind) {
-        case FormatKind::Alignment: result.alignment = it->value; break;
-        case FormatKind::Lines: result.lines = it->value; break;
-        case FormatKind::FontSize: result.fontSize = it->value > 0 ? it->value : 默认字号; break;
-        case FormatKind::FontName: result.fontName = it->face; break;
+        case FormatKind::Alignment:
+            result.alignment = it->value;
+            break;
+        case FormatKind::Lines:
+            result.lines = it->value;
+            break;
+        case FormatKind::FontSize:
+            result.fontSize = it->value > 0 ? it->value : 默认字号;
+            break;
+        case FormatKind::FontName:
+            result.fontName = it->face;
+            break;
         }
     }
     return result;
@@ -293,8 +301,8 @@ void ReportGrid::addFormat(int firstRow, int firstColumn, int rowCount, int colu
         return;
     // A range wholly under the new one can never show again.
     std::erase_if(m_formats, [&](const RangeFormat &format) {
-        return format.kind == kind && range.contains(format.range.row, format.range.column)
-               && range.contains(format.range.lastRow(), format.range.lastColumn());
+        return format.kind == kind && range.contains(format.range.row, format.range.column) &&
+               range.contains(format.range.lastRow(), format.range.lastColumn());
     });
     m_formats.push_back(RangeFormat{range, kind, value, face});
 }

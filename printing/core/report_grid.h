@@ -22,8 +22,8 @@ struct CellRange
     bool contains(int r, int c) const { return r >= row && r <= lastRow() && c >= column && c <= lastColumn(); }
     bool intersects(const CellRange &other) const
     {
-        return row <= other.lastRow() && other.row <= lastRow() && column <= other.lastColumn()
-               && other.column <= lastColumn();
+        return row <= other.lastRow() && other.row <= lastRow() && column <= other.lastColumn() &&
+               other.column <= lastColumn();
     }
     friend bool operator==(const CellRange &, const CellRange &) = default;
 };
@@ -107,8 +107,8 @@ public:
 private:
     struct Row
     {
-        int height = 0;     // 0: not set
-        QString texts;      // the cells packed, see report_grid.cpp
+        int height = 0; // 0: not set
+        QString texts;  // the cells packed, see report_grid.cpp
     };
 
     bool clip(CellRange &range) const;

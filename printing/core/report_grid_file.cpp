@@ -148,10 +148,10 @@ bool readPage(const QJsonValue &value, ReportGrid &grid)
         return false;
     ReportPageSettings settings;
     const std::pair<const char16_t *, int *> members[] = {
-            {u"paperWidth", &settings.纸张宽度}, {u"paperHeight", &settings.纸张高度},
-            {u"left", &settings.左边距},         {u"top", &settings.上边距},
-            {u"right", &settings.右边距},        {u"bottom", &settings.下边距},
-            {u"cellPadding", &settings.单元格边距}};
+        {u"paperWidth", &settings.纸张宽度},   {u"paperHeight", &settings.纸张高度},
+        {u"left", &settings.左边距},           {u"top", &settings.上边距},
+        {u"right", &settings.右边距},          {u"bottom", &settings.下边距},
+        {u"cellPadding", &settings.单元格边距}};
     for (const auto &[name, member] : members) {
         const auto number = whole(page.value(QString::fromUtf16(name)), 0, largestLength);
         if (!number)
@@ -162,7 +162,8 @@ bool readPage(const QJsonValue &value, ReportGrid &grid)
     if (!documentName.isString())
         return false;
     settings.文档名 = documentName.toString();
-    if (settings.纸张宽度 <= settings.左边距 + settings.右边距 || settings.纸张高度 <= settings.上边距 + settings.下边距)
+    if (settings.纸张宽度 <= settings.左边距 + settings.右边距 ||
+        settings.纸张高度 <= settings.上边距 + settings.下边距)
         return false;
     grid.setPageSettings(settings);
     return true;
@@ -190,19 +191,31 @@ QByteArray ReportGridFile::toJson(const ReportGrid &grid)
     for (const ReportGrid::RangeFormat &format : grid.formats()) {
         QJsonObject item{{u"range"_s, rangeArray(format.range)}};
         switch (format.kind) {
-        case ReportGrid::FormatKind::Alignment: item.insert(u"alignment"_s, format.value); break;
-        case ReportGrid::FormatKind::Lines: item.insert(u"lines"_s, format.value); break;
-        case ReportGrid::FormatKind::FontSize: item.insert(u"fontSize"_s, format.value); break;
-        case ReportGrid::FormatKind::FontName: item.insert(u"fontName"_s, format.face); break;
+        case ReportGrid::FormatKind::Alignment:
+            item.insert(u"alignment"_s, format.value);
+            break;
+        case ReportGrid::FormatKind::Lines:
+            item.insert(u"lines"_s, format.value);
+            break;
+        case ReportGrid::FormatKind::FontSize:
+            item.insert(u"fontSize"_s, format.value);
+            break;
+        case ReportGrid::FormatKind::FontName:
+            item.insert(u"fontName"_s, format.face);
+            break;
         }
         formats.append(item);
     }
     const ReportPageSettings page = grid.pageSettings();
-    const QJsonObject pageObject{{u"paperWidth"_s, page.纸张宽度}, {u"paperHeight"_s, page.纸张高度},
-                                 {u"left"_s, page.左边距},          {u"top"_s, page.上边距},
-                                 {u"right"_s, page.右边距},         {u"bottom"_s, page.下边距},
-                                 {u"cellPadding"_s, page.单元格边距}, {u"documentName"_s, page.文档名}};
-    const QJsonObject root{{u"format"_s, formatName},   {u"version"_s, formatVersion},
+    const QJsonObject pageObject{{u"paperWidth"_s, page.纸张宽度},
+                                 {u"paperHeight"_s, page.纸张高度},
+                                 {u"left"_s, page.左边距},
+                                 {u"top"_s, page.上边距},
+                                 {u"right"_s, page.右边距},
+                                 {u"bottom"_s, page.下边距},
+                                 {u"cellPadding"_s, page.单元格边距},
+                                 {u"documentName"_s, page.文档名}};
+    const QJsonObject root{{u"format"_s, formatName},    {u"version"_s, formatVersion},
                            {u"rows"_s, grid.rowCount()}, {u"columns"_s, grid.columnCount()},
                            {u"rowHeights"_s, heights},   {u"columnWidths"_s, widths},
                            {u"merges"_s, merges},        {u"cells"_s, cells},
@@ -227,11 +240,11 @@ std::optional<ReportGrid> ReportGridFile::fromJson(const QByteArray &json)
     ReportGrid grid;
     grid.setSize(*rows, *columns);
     const bool complete = readLengths(root.value(u"rowHeights"_s), *rows,
-                                   [&grid](int row, int height) { grid.setRowHeight(row, 1, height); })
-                       && readLengths(root.value(u"columnWidths"_s), *columns,
-                                      [&grid](int column, int width) { grid.setColumnWidth(column, 1, width); })
-                       && readMerges(root.value(u"merges"_s), grid) && readCells(root.value(u"cells"_s), grid)
-                       && readFormats(root.value(u"formats"_s), grid) && readPage(root.value(u"page"_s), grid);
+                                      [&grid](int row, int height) { grid.setRowHeight(row, 1, height); }) &&
+                          readLengths(root.value(u"columnWidths"_s), *columns,
+                                      [&grid](int column, int width) { grid.setColumnWidth(column, 1, width); }) &&
+                          readMerges(root.value(u"merges"_s), grid) && readCells(root.value(u"cells"_s), grid) &&
+                          readFormats(root.value(u"formats"_s), grid) && readPage(root.value(u"page"_s), grid);
     if (!complete)
         return std::nullopt;
     return grid;

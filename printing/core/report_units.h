@@ -11,9 +11,9 @@
 // - Page settings (paper and margins): tenths of a millimetre.
 namespace printing::units {
 
-constexpr double 每点毫米 = 25.4 / 150.0;          // a grid length unit
-constexpr double 每字号毫米 = 25.4 / 72.0 / 4.0;   // a font size unit
-constexpr double 每页面单位毫米 = 0.1;             // a page-settings unit
+constexpr double 每点毫米 = 25.4 / 150.0;        // a grid length unit
+constexpr double 每字号毫米 = 25.4 / 72.0 / 4.0; // a font size unit
+constexpr double 每页面单位毫米 = 0.1;           // a page-settings unit
 constexpr int 每磅字号 = 4;
 
 // A font's em in grid dots.

@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 using printing::CellRange;
 using printing::ReportGrid;
 using printing::ReportGridFile;
-namespace 报表骨架 = printing::报表骨架;
 
 namespace {
 
@@ -28,36 +27,36 @@ QString describe(const ReportGrid &grid)
             const auto format = grid.format(r, c);
             const CellRange cell = grid.cellAt(r, c);
             lines << u"%1,%2 [%3] %4 %5 %6 %7 in %8,%9,%10,%11"_s.arg(r)
-                             .arg(c)
-                             .arg(grid.cellText(r, c))
-                             .arg(format.alignment)
-                             .arg(format.lines)
-                             .arg(format.fontSize)
-                             .arg(format.fontName)
-                             .arg(cell.row)
-                             .arg(cell.column)
-                             .arg(cell.rows)
-                             .arg(cell.columns);
+                         .arg(c)
+                         .arg(grid.cellText(r, c))
+                         .arg(format.alignment)
+                         .arg(format.lines)
+                         .arg(format.fontSize)
+                         .arg(format.fontName)
+                         .arg(cell.row)
+                         .arg(cell.column)
+                         .arg(cell.rows)
+                         .arg(cell.columns);
         }
     }
     for (int c = 1; c <= grid.columnCount(); ++c)
         lines << u"width %1 %2"_s.arg(c).arg(grid.columnWidth(c));
     const auto page = grid.pageSettings();
     lines << u"page %1 %2 %3 %4 %5 %6 %7 %8"_s.arg(page.纸张宽度)
-                     .arg(page.纸张高度)
-                     .arg(page.左边距)
-                     .arg(page.上边距)
-                     .arg(page.右边距)
-                     .arg(page.下边距)
-                     .arg(page.单元格边距)
-                     .arg(page.文档名);
+                 .arg(page.纸张高度)
+                 .arg(page.左边距)
+                 .arg(page.上边距)
+                 .arg(page.右边距)
+                 .arg(page.下边距)
+                 .arg(page.单元格边距)
+                 .arg(page.文档名);
     return lines.join(u'\n');
 }
 
 ReportGrid sampleGrid()
 {
     ReportGrid grid;
-    报表骨架::建立默认骨架(grid);
+    建立默认骨架(grid);
     grid.appendRow();
     grid.setCellText(1, 1, u"出生医学证明登记表"_s);
     grid.setCellText(5, 2, u"示范一"_s);
@@ -131,25 +130,27 @@ void TestReportGridFile::notALayout_data()
     QTest::newRow("newer version") << withMember(good, u"version"_s, 2);
     QTest::newRow("rows beyond the limit") << withMember(good, u"rows"_s, ReportGridFile::最多行数 + 1);
     QTest::newRow("heights not matching rows") << withMember(good, u"rows"_s, 6);
-    QTest::newRow("negative width")
-            << withMember(good, u"columnWidths"_s, QJsonArray{220, 270, 60, 230, 100, 150, 150, 200, -1});
-    QTest::newRow("fractional width")
-            << withMember(good, u"columnWidths"_s, QJsonArray{220, 270, 60, 230, 100, 150, 150, 200, 2.5});
+    QTest::newRow("negative width") << withMember(good, u"columnWidths"_s,
+                                                  QJsonArray{220, 270, 60, 230, 100, 150, 150, 200, -1});
+    QTest::newRow("fractional width") << withMember(good, u"columnWidths"_s,
+                                                    QJsonArray{220, 270, 60, 230, 100, 150, 150, 200, 2.5});
     QTest::newRow("cell outside") << withMember(good, u"cells"_s, QJsonArray{QJsonArray{6, 1, u"x"_s}});
     QTest::newRow("cell without text") << withMember(good, u"cells"_s, QJsonArray{QJsonArray{1, 1, 5}});
     QTest::newRow("merge outside") << withMember(good, u"merges"_s, QJsonArray{QJsonArray{1, 8, 1, 3}});
-    QTest::newRow("merges overlapping")
-            << withMember(good, u"merges"_s, QJsonArray{QJsonArray{1, 1, 1, 9}, QJsonArray{1, 2, 2, 2}});
-    QTest::newRow("format of unknown kind")
-            << withMember(good, u"formats"_s,
-                          QJsonArray{QJsonObject{{u"range"_s, QJsonArray{1, 1, 1, 1}}, {u"colour"_s, 3}}});
-    QTest::newRow("margins wider than the paper")
-            << withMember(good, u"page"_s,
-                          QJsonObject{{u"paperWidth"_s, 300}, {u"paperHeight"_s, 2970}, {u"left"_s, 200},
-                                      {u"top"_s, 80}, {u"right"_s, 100}, {u"bottom"_s, 230},
-                                      {u"cellPadding"_s, 5}, {u"documentName"_s, u""_s}});
-    QTest::newRow("page member missing")
-            << withMember(good, u"page"_s, QJsonObject{{u"paperWidth"_s, 2100}});
+    QTest::newRow("merges overlapping") << withMember(good, u"merges"_s,
+                                                      QJsonArray{QJsonArray{1, 1, 1, 9}, QJsonArray{1, 2, 2, 2}});
+    QTest::newRow("format of unknown kind") << withMember(
+        good, u"formats"_s, QJsonArray{QJsonObject{{u"range"_s, QJsonArray{1, 1, 1, 1}}, {u"colour"_s, 3}}});
+    QTest::newRow("margins wider than the paper") << withMember(good, u"page"_s,
+                                                                QJsonObject{{u"paperWidth"_s, 300},
+                                                                            {u"paperHeight"_s, 2970},
+                                                                            {u"left"_s, 200},
+                                                                            {u"top"_s, 80},
+                                                                            {u"right"_s, 100},
+                                                                            {u"bottom"_s, 230},
+                                                                            {u"cellPadding"_s, 5},
+                                                                            {u"documentName"_s, u""_s}});
+    QTest::newRow("page member missing") << withMember(good, u"page"_s, QJsonObject{{u"paperWidth"_s, 2100}});
 }
 
 void TestReportGridFile::notALayout()
@@ -161,7 +162,7 @@ void TestReportGridFile::notALayout()
 void TestReportGridFile::defaultSkeleton()
 {
     ReportGrid grid;
-    报表骨架::建立默认骨架(grid);
+    建立默认骨架(grid);
     QCOMPARE(grid.rowCount(), 4);
     QCOMPARE(grid.columnCount(), 9);
     const int heights[] = {100, 60, 100, 60};
@@ -195,10 +196,10 @@ void TestReportGridFile::missingOrDamagedFileIsRebuilt()
     ReportGrid grid;
     grid.setSize(1, 1);
     grid.setCellText(1, 1, u"上次的内容"_s);
-    报表骨架::载入(grid, path);
+    载入报表骨架(grid, path);
 
     ReportGrid skeleton;
-    报表骨架::建立默认骨架(skeleton);
+    建立默认骨架(skeleton);
     QCOMPARE(describe(grid), describe(skeleton));
     // The rebuilt skeleton was saved and is what the next run loads.
     ReportGrid next;
@@ -210,9 +211,9 @@ void TestReportGridFile::unwritableFolderStillGivesTheSkeleton()
 {
     QTemporaryDir dir;
     ReportGrid grid;
-    报表骨架::载入(grid, dir.filePath(u"no-such-folder/bbdy.kx"_s));
+    载入报表骨架(grid, dir.filePath(u"no-such-folder/bbdy.kx"_s));
     ReportGrid skeleton;
-    报表骨架::建立默认骨架(skeleton);
+    建立默认骨架(skeleton);
     QCOMPARE(describe(grid), describe(skeleton));
 }
 
@@ -222,7 +223,7 @@ void TestReportGridFile::savedLayoutIsKeptAsItIs()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"bbdy.kx"_s);
     ReportGrid changed;
-    报表骨架::建立默认骨架(changed);
+    建立默认骨架(changed);
     changed.setColumnWidth(1, 1, 300);
     QVERIFY(changed.saveToFile(path));
     QFile file(path);
@@ -231,7 +232,7 @@ void TestReportGridFile::savedLayoutIsKeptAsItIs()
     file.close();
 
     ReportGrid grid;
-    报表骨架::载入(grid, path);
+    载入报表骨架(grid, path);
     QCOMPARE(grid.columnWidth(1), 300);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);

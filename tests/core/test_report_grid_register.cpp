@@ -3,10 +3,7 @@
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_skeleton.h"
-// moc cannot parse the Chinese nested namespace of the aliases header.
-#ifndef Q_MOC_RUN
 #include "session/aliases.h"
-#endif
 #include "store/record_engine.h"
 #include "support/core/report_files.h"
 
@@ -75,7 +72,7 @@ ReportGrid TestReportGridRegister::report(const QString &alias, const QString &s
     engine.select(alias);
     ReportGrid grid;
     printing::ReportFileReturn back(engine, 别名::sj);
-    printing::报表骨架::载入(grid, m_files->path(u"bbdy"_s));
+    printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
     printing::填写报表(grid, engine, scope, today);
     return grid;
 }
@@ -105,7 +102,7 @@ void TestReportGridRegister::oneRowPerRecordInFileOrder()
     const ReportGrid grid = report();
     QCOMPARE(grid.rowCount(), 7);
     QCOMPARE(grid.cellText(4, 8), u"     共：3人"_s);
-    const QStringList expected{u"A002"_s, u"李小红"_s, u"男"_s,   u"2004/03/07"_s, u"良好"_s,
+    const QStringList expected{u"A002"_s,   u"李小红"_s, u"男"_s,         u"2004/03/07"_s, u"良好"_s,
                                u"示范爹"_s, u"示范娘"_s, u"wh20031213"_s, u"2004/03/20"_s};
     for (int column = 1; column <= 9; ++column)
         QCOMPARE(grid.cellText(6, column), expected.at(column - 1));
@@ -226,7 +223,7 @@ void TestReportGridRegister::listedFileAndWayBack()
     {
         printing::ReportFileReturn back(engine, mainWindowFile);
         QCOMPARE(back.reportFile(), mainWindowFile);
-        printing::报表骨架::载入(grid, m_files->path(u"bbdy"_s));
+        printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
         printing::填写报表(grid, engine, u"全部记录"_s, today);
     }
     QCOMPARE(grid.rowCount(), 4 + listed);

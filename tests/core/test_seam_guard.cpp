@@ -18,8 +18,8 @@ private slots:
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QRegularExpression forbidden(
             uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
-        const QStringList folders{u"app"_s, u"store"_s, u"record_form"_s, u"users"_s, u"query"_s,
-                                  u"printing"_s, u"maintenance"_s, u"template"_s};
+        const QStringList folders{u"app"_s,      u"store"_s,    u"session"_s,     u"record_form"_s, u"users"_s,
+                                  u"query"_s,    u"printing"_s, u"maintenance"_s, u"template"_s};
         QStringList offenders;
         int scanned = 0;
         for (const QString &folder : folders) {
@@ -34,6 +34,27 @@ private slots:
             }
         }
         QVERIFY2(scanned > 0, "no sources found");
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
+
+    // The shell wires the windows together; nothing below it may reach up.
+    // (The layer-check libraries refuse to link such code; this names the file.)
+    void nothingBelowTheShellIncludesIt()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QStringList folders{u"store"_s, u"session"_s,  u"platform"_s,    u"record_form"_s, u"users"_s,
+                                  u"query"_s, u"printing"_s, u"maintenance"_s, u"template"_s};
+        QStringList offenders;
+        for (const QString &folder : folders) {
+            QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (file.readAll().contains("#include \"app/"))
+                    offenders << file.fileName();
+            }
+        }
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
 };

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "app/command_actions.h"
-#include "app/edit_modes.h"
 #include "record_form/choice_handlers.h"
 #include "record_form/field_bindings.h"
 #include "record_form/record_form_view.h"
+#include "session/session.h"
 #include "store/date_text.h"
 #include "store/schema.h"
 #include "support/gui/fake_platform.h"
 
 #include <QAction>
 #include <QDate>
-#include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantMap>
 
 namespace testing_support {
@@ -56,25 +54,21 @@ struct FormViewFixture
 {
     QTemporaryDir dir;
     FakePlatform platform;
-    app::AppContext context{dir.path(), platform.get()};
-    QMainWindow window;
-    app::CommandActions actions{&window};
-    app::EditModes modes{context, actions};
-    record_form::RecordFormView *view = new record_form::RecordFormView;
+    session::Session context{dir.path(), platform.get()};
+    QWidget window;
+    record_form::RecordFormView *view = new record_form::RecordFormView(&window);
     record_form::FieldBindings bindings{*view};
-    record_form::ChoiceHandlers choices{*view, context, modes};
+    record_form::ChoiceHandlers choices{*view, context};
 
     FormViewFixture()
     {
-        window.setCentralWidget(view);
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.resize(696, 550);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString path = dir.filePath(QStringLiteral("sj.kx"));
         QVERIFY(context.engine.create(path, store::schema::证明字段()));
         QVERIFY(context.engine.open(path));
-        // Browsing: only 保存 and 撤消 show a pending change.
-        actions.菜单保存->setEnabled(false);
-        actions.菜单撤消->setEnabled(false);
     }
 
     // Appends a record, makes it current and shows it, as moving to it does.
@@ -90,7 +84,7 @@ struct FormViewFixture
         return bindings.valuesForModify().value(certificateIndex(field));
     }
 
-    bool modifying() const { return context.编辑状态 == QStringLiteral("修改"); }
+    bool modifying() const { return context.editModes.正在修改(); }
 };
 
 } // namespace testing_support

@@ -1,3 +1,4 @@
+#include "support/core/edit_mode_text.h"
 #include "form_view_fixture.h"
 
 #include <QAbstractItemView>
@@ -47,7 +48,7 @@ void TestChoiceHandlers::showingNeverStartsModify()
     FormViewFixture f;
     f.showRecord({{u"备注"_s, u"甲"_s}, {u"出生地点分类"_s, u"卫生所"_s}, {u"血型"_s, u"RH阴性"_s}});
     f.showRecord({{u"备注"_s, u"乙"_s}, {u"出生地点分类"_s, u"医院"_s}, {u"胞胎"_s, QString()}});
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
     QVERIFY(f.platform.messages.shown().isEmpty());
 }
 
@@ -70,8 +71,8 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
     const QString before = f.view->edit(box)->text();
     QTest::keyClick(f.view->edit(box), Qt::Key(key));
     QVERIFY(f.modifying());
-    QVERIFY(f.actions.菜单保存->isEnabled());
-    QVERIFY(!f.actions.菜单修改->isEnabled());
+    QVERIFY(f.context.editModes.isEnabled(session::命令::菜单保存));
+    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单修改));
     if (key != Qt::Key_A)
         QCOMPARE(f.view->edit(box)->text(), before);
 }
@@ -97,7 +98,7 @@ void TestChoiceHandlers::textWithoutKeyPressStartsModify()
     f.showRecord();
     QLineEdit *edit = f.view->edit(box);
     edit->clear();
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
     if (byInputMethod) {
         QInputMethodEvent commit;
         commit.setCommitString(text);
@@ -108,7 +109,7 @@ void TestChoiceHandlers::textWithoutKeyPressStartsModify()
     }
     QCOMPARE(edit->text(), text);
     QVERIFY(f.modifying());
-    QVERIFY(f.actions.菜单保存->isEnabled());
+    QVERIFY(f.context.editModes.isEnabled(session::命令::菜单保存));
 }
 
 void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()
@@ -117,7 +118,7 @@ void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()
     f.showRecord();
     QTest::keyClick(f.view->edit(u"出生编号"_s), Qt::Key_Tab);
     QTest::keyClick(f.view->edit(u"新生儿姓名"_s), Qt::Key_Backtab);
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
     // The Shift of Shift+Tab reaches the box like any other key.
     QTest::keyClick(f.view->edit(u"新生儿姓名"_s), Qt::Key_Shift);
     QVERIFY(f.modifying());
@@ -127,12 +128,11 @@ void TestChoiceHandlers::keysWhileAddingLeaveTheMode()
 {
     FormViewFixture f;
     f.showRecord();
-    f.actions.菜单添加->setEnabled(false);
-    f.context.编辑状态 = u"新增"_s;
+    f.context.editModes.开始新增();
     type(f.view->edit(u"新生儿姓名"_s), u"x"_s);
     QTest::mouseClick(f.view->radio(u"单选框4"_s), Qt::LeftButton);
-    QCOMPARE(f.context.编辑状态, u"新增"_s);
-    QVERIFY(!f.actions.菜单添加->isEnabled());
+    QCOMPARE(testing_support::编辑状态(f.context), u"新增"_s);
+    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单添加));
 }
 
 void TestChoiceHandlers::remarksTypedThenErasedKeepsModify()
@@ -155,9 +155,9 @@ void TestChoiceHandlers::remarksProgramTextStartsNothing()
     QLineEdit *remarks = f.view->edit(u"备注"_s);
     // A cursor key changes no text, so the remarks box does not count it.
     QTest::keyClick(remarks, Qt::Key_Left);
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
     remarks->setText(u"别的"_s);
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
 }
 
 void TestChoiceHandlers::radioClickComparesWithStored_data()
@@ -250,13 +250,12 @@ void TestChoiceHandlers::fixedBirthplaceWhileAddingSetsTheBox()
 {
     FormViewFixture f;
     f.showRecord({{u"出生地点分类"_s, u"城关卫生院"_s}});
-    f.actions.菜单添加->setEnabled(false);
-    f.context.编辑状态 = u"新增"_s;
+    f.context.editModes.开始新增();
     QTest::mouseClick(f.view->radio(u"单选框8"_s), Qt::LeftButton);
     QLineEdit *box = f.view->edit(u"出生地点分类"_s);
     QVERIFY(box->isHidden());
     QCOMPARE(box->text(), u"家庭"_s);
-    QCOMPARE(f.context.编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(f.context), u"新增"_s);
 }
 
 void TestChoiceHandlers::otherBirthplaceOpensEmptyBoxOnce()
@@ -287,7 +286,7 @@ void TestChoiceHandlers::birthplaceTextTypedComparesWithStored()
     // Typed back to the stored text: nothing differs yet.
     type(box, u"所"_s);
     QCOMPARE(box->text(), u"卫生所"_s);
-    QVERIFY(f.context.编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(f.context).isEmpty());
     type(box, u"x"_s);
     QVERIFY(f.modifying());
 }

@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "session/session.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -61,6 +61,9 @@ struct 场景
         const QString failure = testing_support::openDataFolder(context);
         if (!failure.isEmpty())
             qWarning() << failure;
+        // As the main window leaves it before the login: the users file.
+        context.主窗口记录文件 = u"yh"_s;
+        context.回到主窗口记录文件();
         return failure.isEmpty();
     }
 
@@ -111,7 +114,7 @@ struct 场景
 
     QTemporaryDir dir;
     FakePlatform fake;
-    app::AppContext context;
+    session::Session context;
     std::unique_ptr<users::登录窗口> window;
 };
 

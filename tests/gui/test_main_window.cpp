@@ -69,10 +69,10 @@ void TestMainWindow::toolbarEntries()
     QVERIFY(f.ok());
     app::CommandActions &actions = f.window->actions();
     QCOMPARE(actions.toolbarEntryCount(), 20);
-    QCOMPARE(actions.工具条1->objectName(), u"工具条1"_s);
-    QCOMPARE(actions.工具条1->actions().size(), 20);
+    QCOMPARE(actions.toolbar()->objectName(), u"工具条1"_s);
+    QCOMPARE(actions.toolbar()->actions().size(), 20);
     QAction *entry = f.toolbar(index);
-    QCOMPARE(actions.工具条1->actions().at(index), entry);
+    QCOMPARE(actions.toolbar()->actions().at(index), entry);
     QCOMPARE(entry->isSeparator(), caption.isEmpty());
     if (caption.isEmpty())
         return;
@@ -88,7 +88,7 @@ void TestMainWindow::toolbarFitsTheWindow()
     QVERIFY(f.ok());
     f.logIn(u"管理员"_s, u"管理员"_s);
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QToolBar *bar = f.window->actions().工具条1;
+    QToolBar *bar = f.window->actions().toolbar();
     QVERIFY(bar->geometry().right() < f.window->width());
     for (int index = 0; index < 20; ++index) {
         QAction *entry = f.toolbar(index);

@@ -1,6 +1,6 @@
+#include "support/core/edit_mode_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
-#include "app/edit_modes.h"
 #include "store/schema.h"
 #include "support/gui/shell_fixture.h"
 
@@ -97,7 +97,7 @@ void TestMainWindowCommands::addSetsEditState()
     ShellFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(choose(fromToolbar ? f.toolbar(0) : f.menuItem(u"菜单添加"_s)));
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
 }
 
 void TestMainWindowCommands::modifyEntersModify_data()
@@ -111,7 +111,7 @@ void TestMainWindowCommands::modifyEntersModify()
     ShellFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(choose(fromToolbar ? f.toolbar(1) : f.menuItem(u"菜单修改"_s)));
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QVERIFY(!f.menuItem(u"菜单修改"_s)->isEnabled());
     QVERIFY(!f.toolbar(1)->isEnabled());
     QVERIFY(f.toolbar(2)->isEnabled());
@@ -128,7 +128,7 @@ void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify()
     QFETCH(bool, fromToolbar);
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    f.window->editModes().进入修改();
+    f.context->editModes.进入修改();
     QVERIFY(!f.toolbar(1)->isEnabled());
     QVERIFY(choose(fromToolbar ? f.toolbar(2) : f.menuItem(u"菜单保存"_s)));
     // Whatever the save made of it, toolbar 修改 is usable again.
@@ -143,7 +143,7 @@ void TestMainWindowCommands::saveWhileBrowsingDoesNothing()
     f.toolbar(1)->setEnabled(false);
     QVERIFY(choose(f.toolbar(2)));
     QVERIFY(!f.toolbar(1)->isEnabled());
-    QCOMPARE(f.context->编辑状态, QString());
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
     QCOMPARE(f.fake.messages.shown().size(), 0);
 }
 
@@ -156,14 +156,14 @@ void TestMainWindowCommands::queryWhileModifyingDoesNotAsk()
     QVERIFY(choose(f.toolbar(5)));
     QCOMPARE(f.opened, QStringList{u"查询窗口"_s});
     QCOMPARE(f.fake.messages.shown().size(), 0);
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
 }
 
 void TestMainWindowCommands::reportPreviewWhileAdding()
 {
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    f.window->editModes().切换到新增();
+    f.context->editModes.开始新增();
     for (int index : {12, 5, 7, 8, 9, 10})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
     QVERIFY(f.opened.isEmpty());
@@ -208,7 +208,7 @@ void TestMainWindowCommands::captionWithoutCommandDoesNothing()
     f.window->commands().工具条点击(20); // past the end
     QVERIFY(f.opened.isEmpty());
     QCOMPARE(f.fake.messages.shown().size(), 0);
-    QCOMPARE(f.context->编辑状态, QString());
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
     QVERIFY(f.window->isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "support/core/edit_mode_text.h"
 #include "app/command_actions.h"
 #include "support/gui/shell_fixture.h"
 
@@ -142,7 +143,7 @@ void TestMainWindowLogin::hiddenMenuKeysDoNothing()
     QVERIFY(f.opened.isEmpty());
     // The keys themselves work: Ctrl+T still starts a new record.
     QTest::keySequence(f.window.get(), QKeySequence(u"Ctrl+T"_s));
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
 }
 
 void TestMainWindowLogin::ctrlCUndoesWhileModifying()

@@ -1,3 +1,4 @@
+#include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ void TestMainWindowQuit::asksBeforeLeaving()
     const bool ended = answer == Answer::Yes;
     QCOMPARE(f.window->isVisible(), !ended);
     QCOMPARE(f.programEnded, ended ? 1 : 0);
-    QCOMPARE(f.context->编辑状态, QString());
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
 }
 
 void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst_data()
@@ -70,7 +71,7 @@ void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst()
     ShellFixture f;
     QVERIFY(f.loggedIn(u"王丽"_s, u"管理员"_s));
     QVERIFY(choose(f.toolbar(1)));
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     f.fake.messages.clear();
     f.fake.messages.answerNext(Answer::No); // do not save: undo
     f.fake.messages.answerNext(Answer::No); // and stay
@@ -80,7 +81,7 @@ void TestMainWindowQuit::quitWhileModifyingSettlesTheChangeFirst()
         QVERIFY(choose(way == u"toolbar" ? f.toolbar(19) : f.menuItem(u"菜单退出"_s)));
     QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"真的要退出吗？"_s}));
     QVERIFY(f.window->isVisible());
-    QCOMPARE(f.context->编辑状态, QString());
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
     QVERIFY(f.toolbar(1)->isEnabled());
 }
 
@@ -89,13 +90,13 @@ void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
     ShellFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(choose(f.toolbar(0)));
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.fake.messages.clear();
     f.fake.messages.answerNext(Answer::No);
     QVERIFY(!f.window->close());
     QCOMPARE(f.fake.messages.texts(), QStringList{u"真的要退出吗？"_s});
     QVERIFY(f.window->isVisible());
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
 }
 
 void TestMainWindowQuit::confirmedQuitDoesNotAskAgainOnClose()

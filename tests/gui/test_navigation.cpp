@@ -1,6 +1,7 @@
+#include "support/core/edit_mode_text.h"
 #include "support/gui/record_form_fixture.h"
 
-#include "app/app_context.h"
+#include "session/session.h"
 #include "app/command_actions.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
@@ -140,7 +141,7 @@ void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
     QCOMPARE(asked.text, u"记录已被修改，是否保存！"_s);
     QCOMPARE(asked.title, u"询问！"_s);
     QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QCOMPARE(f.context->engine.recordNumber(), 2);
     QCOMPARE(shownName(f), u"二号"_s);
     f.context->engine.moveTo(1);
@@ -158,7 +159,7 @@ void TestNavigation::nextWhileModifiedYesSaves()
 
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"修改成功！"_s}));
     QCOMPARE(f.context->engine.recordNumber(), 2);
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QVERIFY(f.toolbarEnabled(1));
     f.context->engine.moveTo(1);
     QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"改过的"_s);
@@ -179,7 +180,7 @@ void TestNavigation::failedSaveKeepsTheTypedRecord()
 
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
     QCOMPARE(f.context->engine.recordNumber(), 1);
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
 
     f.platform.messages.answerNext(Answer::Yes);
@@ -220,7 +221,7 @@ void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
     QVERIFY(f.loggedIn());
     f.context->engine.moveTo(2);
     f.命令(u"添加"_s);
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"新来的"_s);
 
     // No (the default) keeps the new record and everything typed into it.
@@ -232,15 +233,15 @@ void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
     QCOMPARE(asked.icon, platform::Icon::Question);
     QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
     QCOMPARE(asked.defaultButton, Answer::No);
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     QCOMPARE(shownName(f), u"新来的"_s);
 
     f.platform.messages.answerNext(Answer::Yes);
     clickRow(f, 2);
     QCOMPARE(f.platform.messages.shown().size(), 2);
-    QVERIFY(f.context->编辑状态.isEmpty());
-    QVERIFY(f.actions->菜单添加->isEnabled());
-    QVERIFY(!f.actions->菜单保存->isEnabled());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
+    QVERIFY(f.actions->item(app::菜单项::添加)->isEnabled());
+    QVERIFY(!f.actions->item(app::菜单项::保存)->isEnabled());
     QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
     QCOMPARE(f.context->engine.recordCount(), 3);
     QCOMPARE(f.context->engine.recordNumber(), 3);

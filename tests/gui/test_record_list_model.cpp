@@ -1,6 +1,6 @@
 #include "support/gui/record_form_fixture.h"
 
-#include "app/app_context.h"
+#include "session/session.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"

@@ -1,8 +1,9 @@
+#include "support/core/edit_mode_text.h"
 #include "support/gui/record_form_fixture.h"
+#include "support/gui/shell_fixture.h"
 
-#include "app/app_context.h"
+#include "session/session.h"
 #include "app/command_actions.h"
-#include "record_form/id_number_check.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
@@ -32,15 +33,15 @@ void verifySet(const RecordFormFixture &f, CommandSet set)
     const bool adding = set == CommandSet::Add;
     const bool modifying = set == CommandSet::Modify;
     const auto &a = *f.actions;
-    QCOMPARE(a.菜单添加->isEnabled(), !adding);
+    QCOMPARE(a.item(app::菜单项::添加)->isEnabled(), !adding);
     QCOMPARE(f.toolbarEnabled(0), !adding);
-    QCOMPARE(a.菜单修改->isEnabled(), !modifying);
+    QCOMPARE(a.item(app::菜单项::修改)->isEnabled(), !modifying);
     QCOMPARE(f.toolbarEnabled(1), !modifying);
-    QCOMPARE(a.菜单保存->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(a.item(app::菜单项::保存)->isEnabled(), set != CommandSet::Browse);
     QCOMPARE(f.toolbarEnabled(2), set != CommandSet::Browse);
-    QCOMPARE(a.菜单撤消->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(a.item(app::菜单项::撤消)->isEnabled(), set != CommandSet::Browse);
     QCOMPARE(f.toolbarEnabled(3), set != CommandSet::Browse);
-    QCOMPARE(a.菜单删除->isEnabled(), !adding);
+    QCOMPARE(a.item(app::菜单项::删除)->isEnabled(), !adding);
     for (int index : {4, 5, 7, 8, 9, 10, 12})
         QCOMPARE(f.toolbarEnabled(index), !adding);
 }
@@ -83,8 +84,6 @@ private slots:
     void emptyBirthTimeAllowedForModification();
     void emptyBirthplace_data();
     void emptyBirthplace();
-    void idNumberLengths_data();
-    void idNumberLengths();
     void idNumbersOnSave_data();
     void idNumbersOnSave();
     void failedWriteReportsEngineReason();
@@ -125,7 +124,7 @@ void TestRecordOperations::addSwitchesToAddSet()
     QVERIFY(f.loggedIn());
     verifySet(f, CommandSet::Browse);
     f.命令(u"添加"_s);
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
 }
 
@@ -134,7 +133,7 @@ void TestRecordOperations::modifySwitchesToModifySet()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     verifySet(f, CommandSet::Modify);
 }
 
@@ -146,7 +145,7 @@ void TestRecordOperations::savedModificationReturnsToBrowse()
     f.edit(u"体重"_s)->setText(u"3333"_s);
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功！"_s, QString(), Icon::Information));
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3333"_s);
     QCOMPARE(storedText(f, 1, u"该记录操作员"_s), u"超级用户"_s);
@@ -160,10 +159,10 @@ void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
     f.命令(u"保存"_s);
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QVERIFY(f.toolbarEnabled(1));
-    QVERIFY(!f.actions->菜单修改->isEnabled());
-    QVERIFY(f.actions->菜单保存->isEnabled());
+    QVERIFY(!f.actions->item(app::菜单项::修改)->isEnabled());
+    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
     QVERIFY(f.toolbarEnabled(2));
 }
 
@@ -174,7 +173,7 @@ void TestRecordOperations::undoOfModificationShowsStoredRecord()
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
     f.命令(u"还原"_s);
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
@@ -190,7 +189,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
     auto &engine = f.context->engine;
     QCOMPARE(engine.currentAlias(), u"sj"_s);
@@ -211,7 +210,7 @@ void TestRecordOperations::failedNewRecordKeepsAddSet()
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.命令(u"保存"_s); // no birth time
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
 }
 
@@ -224,10 +223,11 @@ void TestRecordOperations::undoOfNewRecordReturnsToPreviousRecord()
     f.form->显示当前记录();
     f.命令(u"添加"_s);
     QCOMPARE(f.context->返回记录号, 2);
-    QCOMPARE(f.context->engine.currentAlias(), u"mr"_s);
+    // The template was read under a guard: the register is current again.
+    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
     f.命令(u"还原"_s);
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
     QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
     QCOMPARE(f.context->engine.recordNumber(), 2);
@@ -241,7 +241,7 @@ void TestRecordOperations::modifyWhileAddingChangesNothing()
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     f.命令(u"修改"_s);
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
 }
 
@@ -254,7 +254,7 @@ void TestRecordOperations::addWhileModifiedAsksAndUndoes()
     f.platform.messages.answerNext(Answer::No);
     f.命令(u"添加"_s);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
 }
@@ -268,7 +268,7 @@ void TestRecordOperations::addAfterFailedSaveGivesModifyBack()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"添加"_s);
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     // Adding goes on; menu 修改 comes back, as in the 新增 set.
     verifySet(f, CommandSet::Add);
 }
@@ -284,7 +284,7 @@ void TestRecordOperations::emptyBirthTimeRefusedForNewRecord()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生时间不能为空！"_s, u"错误"_s, Icon::Error));
     QCOMPARE(f.platform.messages.shown().last().buttons, QList<Answer>{Answer::Ok});
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"陈静"_s);
 }
@@ -310,7 +310,7 @@ void TestRecordOperations::emptyNameRefusedForModification()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"姓名未输入！"_s, u"错误"_s, Icon::Error));
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
 }
 
 void TestRecordOperations::emptyBirthTimeAllowedForModification()
@@ -344,33 +344,9 @@ void TestRecordOperations::emptyBirthplace()
     f.edit(u"出生地点分类"_s)->clear();
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生地点不能为空！"_s, u"提示！"_s, Icon::Information));
-    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"出生地点分类"_s), u"医院"_s);
-}
-
-void TestRecordOperations::idNumberLengths_data()
-{
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<bool>("passes");
-    QTest::newRow("empty") << QString() << true;
-    QTest::newRow("10 bytes") << u"1234567890"_s << true;
-    QTest::newRow("15 letters") << u"abcdefghijklmno"_s << true;
-    QTest::newRow("18 digits") << u"123456789012345678"_s << true;
-    QTest::newRow("9 Chinese characters") << u"一二三四五六七八九"_s << true;
-    QTest::newRow("5 Chinese characters") << u"一二三四五"_s << true;
-    QTest::newRow("16 bytes") << u"1234567890123456"_s << false;
-    QTest::newRow("17 bytes") << u"12345678901234567"_s << false;
-    QTest::newRow("9 bytes") << u"123456789"_s << false;
-    QTest::newRow("one blank") << u" "_s << false;
-    QTest::newRow("not GBK") << u"12345678\U0001F600"_s << false;
-}
-
-void TestRecordOperations::idNumberLengths()
-{
-    QFETCH(QString, number);
-    QFETCH(bool, passes);
-    QCOMPARE(record_form::身份证号检查(number), passes);
 }
 
 void TestRecordOperations::idNumbersOnSave_data()
@@ -407,13 +383,13 @@ void TestRecordOperations::idNumbersOnSave()
     f.命令(u"保存"_s);
     const int savedRecord = adding ? 2 : 1;
     if (message.isEmpty()) {
-        QCOMPARE(f.context->编辑状态, QString());
+        QCOMPARE(testing_support::编辑状态(*f.context), QString());
         QCOMPARE(storedText(f, savedRecord, u"母亲身份证号"_s), mother);
         QCOMPARE(storedText(f, savedRecord, u"父亲身份证号"_s), father);
         return;
     }
     QCOMPARE(f.platform.messages.boxes(), onlyBox(message, QString(), Icon::None));
-    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
 }
@@ -429,7 +405,7 @@ void TestRecordOperations::failedWriteReportsEngineReason()
     QVERIFY(!reason.isEmpty());
     QCOMPARE(f.platform.messages.boxes(),
              onlyBox(u"修改记录失败！原因为“"_s + reason + u"”。"_s, u"错误"_s, Icon::Error));
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QCOMPARE(storedText(f, 1, u"出生医院"_s), u"试点卫生院"_s);
 }
 
@@ -444,7 +420,7 @@ void TestRecordOperations::failedAppendReportsEngineReason()
     const QString reason = f.context->engine.lastError();
     QVERIFY(!reason.isEmpty());
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"加入记录失败！\n"_s + reason, u"错误"_s, Icon::Error));
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
     QCOMPARE(f.context->engine.recordCount(), 1);
 }
@@ -476,7 +452,7 @@ void TestRecordOperations::unreadableDateRefused()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(),
              onlyBox(box + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s, u"错误"_s, Icon::Error));
-    QCOMPARE(f.context->编辑状态, adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.edit(box)->text(), typed);
     QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
     QCOMPARE(f.context->engine.recordCount(), 1);
@@ -524,9 +500,9 @@ void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
     f.edit(u"新生儿姓名"_s)->setText(u"别人的"_s);
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权更改！"_s, QString(), Icon::None));
-    QVERIFY(f.context->编辑状态.isEmpty());
-    QVERIFY(f.actions->菜单保存->isEnabled());
-    QVERIFY(f.actions->菜单撤消->isEnabled());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
+    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
+    QVERIFY(f.actions->item(app::菜单项::撤消)->isEnabled());
     QVERIFY(f.toolbarEnabled(2));
     QVERIFY(f.toolbarEnabled(3));
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"别人的"_s);
@@ -572,7 +548,7 @@ void TestRecordOperations::ordinaryUserCannotVoidAnothersRecord()
     QCOMPARE(f.platform.messages.texts(), QStringList{u"对不起，您无权更改！"_s});
     QCOMPARE(f.platform.messages.shown().last().title, QString());
     QVERIFY(!box->isChecked());
-    QVERIFY(f.context->编辑状态.isEmpty());
+    QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
 }
 
@@ -587,7 +563,7 @@ void TestRecordOperations::deletingTheOnlyRecordIsRefused()
     QCOMPARE(f.context->engine.recordCount(), 1);
     // The menu item runs the same operation.
     f.platform.messages.clear();
-    f.actions->菜单删除->trigger();
+    QVERIFY(testing_support::choose(f.actions->item(app::菜单项::删除)));
     QCOMPARE(f.platform.messages.texts(), QStringList{u"这是最后一条记录，不能删除！"_s});
 }
 
@@ -631,7 +607,7 @@ void TestRecordOperations::voidingIsPermanent()
     QCheckBox *box = f.form->view().选择框1;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(box->isChecked());
-    QCOMPARE(f.context->编辑状态, u"修改"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     verifySet(f, CommandSet::Modify);
     QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
 
@@ -661,7 +637,7 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
     QCheckBox *box = f.form->view().选择框1;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(box->isChecked());
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
     auto &engine = f.context->engine;
@@ -690,7 +666,7 @@ void TestRecordOperations::templateFillsNewRecord()
     f.form->显示当前记录();
     f.命令(u"添加"_s);
 
-    QCOMPARE(engine.currentAlias(), u"mr"_s);
+    QCOMPARE(engine.currentAlias(), u"sj"_s);
     QCOMPARE(f.form->view().标签1->text(), u"该记录操作员：超级用户"_s);
     QVERIFY(f.form->view().选择框1->isVisible());
     QVERIFY(!f.form->view().选择框1->isChecked());
@@ -716,7 +692,7 @@ void TestRecordOperations::templateFillsNewRecord()
     // What the template does not name keeps what the form showed.
     QVERIFY(f.radio(u"有"_s)->isChecked());
     QCOMPARE(f.edit(u"畸形种类"_s)->text(), u"多指"_s);
-    QCOMPARE(f.context->编辑状态, u"新增"_s);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
 }
 
 void TestRecordOperations::templateWithFixedBirthplaceHidesTheBox()

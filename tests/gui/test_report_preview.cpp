@@ -1,5 +1,3 @@
-// moc cannot parse the Chinese nested namespace of the aliases header, which the session brings in.
-#ifndef Q_MOC_RUN
 #include "printing/core/report_grid.h"
 #include "printing/report_page_view.h"
 #include "printing/report_preview.h"
@@ -7,7 +5,6 @@
 #include "store/record_engine.h"
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -196,8 +193,8 @@ void TestReportPreview::printsEveryPageFromThePreview()
     QString all;
     for (int page = 1; page <= 2; ++page) {
         const QString text = pdfText(path, page);
-        for (const QString &heading : {u"出生证编号"_s, u"姓 名"_s, u"性别"_s, u"出生时间"_s, u"健康状况"_s,
-                                       u"父 亲"_s, u"母 亲"_s, u"出生编号"_s, u"签发日期"_s})
+        for (const QString &heading : {u"出生证编号"_s, u"姓 名"_s, u"性别"_s, u"出生时间"_s, u"健康状况"_s, u"父 亲"_s,
+                                       u"母 亲"_s, u"出生编号"_s, u"签发日期"_s})
             QVERIFY2(text.contains(heading), qPrintable(u"page %1 lacks %2"_s.arg(page).arg(heading)));
         // 页 may come out as the radical ⻚, which has no compatibility form.
         QVERIFY(text.contains(QRegularExpression(u"第\\s*%1\\s*[页⻚]\\s*共\\s*2\\s*[页⻚]"_s.arg(page))));
@@ -269,9 +266,8 @@ void TestReportPreview::queryResultWithItsCondition()
     QVERIFY(testing_support::addBirths(m_s->engine(), 6));
     store::RecordEngine &engine = m_s->engine();
     engine.select(u"sj"_s);
-    QVERIFY(engine.copyMatching(m_s->session->dataFile(u"cx.kx"_s), [](const store::RecordRow &row) {
-        return row.text(u"新生儿姓名"_s) == u"李小红"_s;
-    }));
+    QVERIFY(engine.copyMatching(m_s->session->dataFile(u"cx.kx"_s),
+                                [](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == u"李小红"_s; }));
     QVERIFY(engine.open(m_s->session->dataFile(u"cx.kx"_s)));
     m_s->session->主窗口记录文件 = u"cx"_s;
     m_s->session->记录范围 = u"新生儿姓名等于李小红"_s;

@@ -39,7 +39,7 @@ std::unique_ptr<Report> buildReport(int births)
     if (!files.ok() || !files.addBirths(births))
         return nullptr;
     auto report = std::make_unique<Report>();
-    printing::报表骨架::载入(report->grid, files.path(u"bbdy"_s));
+    printing::载入报表骨架(report->grid, files.path(u"bbdy"_s));
     printing::填写报表(report->grid, files.engine, u"全部记录"_s, QDate(2026, 12, 13));
     report->pages = std::make_unique<ReportPagination>(report->grid, 3, 3);
     return report;

@@ -1,12 +1,9 @@
-// moc cannot parse the Chinese nested namespace of the aliases header, which the session brings in.
-#ifndef Q_MOC_RUN
 #include "printing/report_font.h"
 #include "printing/report_settings_window.h"
 #include "printing/report_settings_window_opener.h"
 #include "store/record_engine.h"
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
-#endif
 
 #include <QApplication>
 #include <QGroupBox>
@@ -48,7 +45,7 @@ void 改写(QLineEdit *box, const QString &text)
     键入(box, text);
 }
 
-const QString 字段[] = {u"标题"_s, u"标题字号"_s, u"单位"_s, u"单位字号"_s,
+const QString 字段[] = {u"标题"_s,     u"标题字号"_s, u"单位"_s,     u"单位字号"_s,
                         u"标题字体"_s, u"单位字体"_s, u"报表字体"_s, u"报表字号"_s};
 
 // The settings record as text, field by field, the offsets and switches included.
@@ -95,7 +92,7 @@ private slots:
 
 private:
     printing::报表设置窗口 &window();
-    template<typename T> T *control(const QString &name) { return window().findChild<T *>(name); }
+    template <typename T> T *control(const QString &name) { return window().findChild<T *>(name); }
     QLineEdit *box(const QString &name) { return control<QLineEdit>(name); }
     void click(const QString &button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
@@ -236,8 +233,7 @@ void TestReportSettingsWindow::emptyTitleAndUnitAreAskedInTurn_data()
     QTest::newRow("title: yes") << true << false << QList<Answer>{Answer::Yes} << QList<Box>{标题为空, 修改成功}
                                 << true;
     QTest::newRow("title: no") << true << false << QList<Answer>{Answer::No} << QList<Box>{标题为空} << false;
-    QTest::newRow("unit: yes") << false << true << QList<Answer>{Answer::Yes} << QList<Box>{单位为空, 修改成功}
-                               << true;
+    QTest::newRow("unit: yes") << false << true << QList<Answer>{Answer::Yes} << QList<Box>{单位为空, 修改成功} << true;
     QTest::newRow("both: yes, yes") << true << true << QList<Answer>{Answer::Yes, Answer::Yes}
                                     << QList<Box>{标题为空, 单位为空, 修改成功} << true;
     QTest::newRow("both: yes, no") << true << true << QList<Answer>{Answer::Yes, Answer::No}

@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "session/session.h"
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -44,15 +44,15 @@ struct Run
     app::StartupHooks hooks()
     {
         app::StartupHooks hooks;
-        hooks.login = [this](app::AppContext &context, QWidget *parent) {
+        hooks.login = [this](session::Session &context, QWidget *parent) {
             ++logins;
             auto *window = dynamic_cast<app::主窗口 *>(parent);
             windowHiddenDuringLogin = window && !window->isVisible();
             aliasDuringLogin = context.engine.currentAlias();
             recordDuringLogin = context.engine.recordNumber();
             rangeDuringLogin = context.记录范围;
-            saveOffDuringLogin = window && !window->actions().菜单保存->isEnabled()
-                                 && !window->actions().菜单撤消->isEnabled()
+            saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled()
+                                 && !window->actions().item(app::菜单项::撤消)->isEnabled()
                                  && !window->actions().toolbarEntry(2)->isEnabled()
                                  && !window->actions().toolbarEntry(3)->isEnabled();
             if (loginSucceeds) {

@@ -12,8 +12,7 @@ namespace testing_support {
 namespace {
 
 // Runs `change` with `alias` current, then makes the file current before it current again.
-template<typename Change>
-bool withFile(store::RecordEngine &engine, const QString &alias, Change change)
+template <typename Change> bool withFile(store::RecordEngine &engine, const QString &alias, Change change)
 {
     const QString current = engine.currentAlias();
     engine.select(alias);
@@ -31,10 +30,10 @@ bool createReportFiles(store::RecordEngine &engine, const QString &root)
     if (!QDir(root).mkpath(u"data"_s))
         return false;
     auto path = [&root](const QString &alias) { return store::dataFile(root, alias + u".kx"_s); };
-    return engine.create(path(u"sj"_s), schema::证明字段()) && engine.open(path(u"sj"_s))
-           && engine.create(path(u"mr"_s), schema::模板字段()) && engine.open(path(u"mr"_s))
-           && engine.add(schema::首次模板记录()) && engine.create(path(u"id"_s), schema::设置字段())
-           && engine.open(path(u"id"_s)) && engine.add(schema::首次设置记录()) && engine.select(u"sj"_s);
+    return engine.create(path(u"sj"_s), schema::证明字段()) && engine.open(path(u"sj"_s)) &&
+           engine.create(path(u"mr"_s), schema::模板字段()) && engine.open(path(u"mr"_s)) &&
+           engine.add(schema::首次模板记录()) && engine.create(path(u"id"_s), schema::设置字段()) &&
+           engine.open(path(u"id"_s)) && engine.add(schema::首次设置记录()) && engine.select(u"sj"_s);
 }
 
 bool addBirth(store::RecordEngine &engine, const QString &number, const QString &name, const QDateTime &born,

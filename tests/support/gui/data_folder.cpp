@@ -1,13 +1,13 @@
 #include "data_folder.h"
 
-#include "app/app_context.h"
+#include "session/session.h"
 #include "store/data_files.h"
 
 using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
-QString openDataFolder(app::AppContext &context)
+QString openDataFolder(session::Session &context)
 {
     const auto opened = store::openDataFiles(context.engine, context.root, context.platform.clock.now().date(),
                                              context.settings.初始密码);

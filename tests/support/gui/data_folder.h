@@ -2,8 +2,8 @@
 
 #include <QString>
 
-namespace app {
-struct AppContext;
+namespace session {
+class Session;
 }
 
 namespace testing_support {
@@ -11,6 +11,6 @@ namespace testing_support {
 // Opens the data files below the context's root as the program does at start,
 // creating those missing, on the context's clock and initial password. Empty
 // when they opened, else why not.
-QString openDataFolder(app::AppContext &context);
+QString openDataFolder(session::Session &context);
 
 } // namespace testing_support

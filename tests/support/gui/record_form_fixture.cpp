@@ -1,16 +1,18 @@
 #include "record_form_fixture.h"
 
-#include "app/app_context.h"
 #include "app/command_actions.h"
-#include "app/commands.h"
-#include "app/edit_modes.h"
+#include "app/main_window.h"
 #include "record_form/record_form.h"
+#include "session/current_file.h"
+#include "session/session.h"
 #include "record_form/record_form_view.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
 #include "support/gui/data_folder.h"
+#include "support/gui/shell_fixture.h"
 
 #include <QAction>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -19,39 +21,30 @@ namespace testing_support {
 RecordFormFixture::RecordFormFixture()
 {
     store::passwords::useFastCostForTests();
-    context = std::make_unique<app::AppContext>(dir.path(), platform.get());
+    context = std::make_unique<session::Session>(dir.path(), platform.get());
     m_failure = openDataFolder(*context);
 
-    actions = std::make_unique<app::CommandActions>(&window);
-    // As the main window starts: 保存 and 撤消 off (the toolbar's own come off by definition).
-    actions->菜单保存->setEnabled(false);
-    actions->菜单撤消->setEnabled(false);
-    modes = std::make_unique<app::EditModes>(*context, *actions);
-    form = new record_form::RecordForm(*context, *modes, &window);
-    window.setCentralWidget(form);
+    window = std::make_unique<app::主窗口>(*context, recordingOpeners(opened));
+    actions = &window->actions();
+    form = &window->form();
     QObject::connect(form, &record_form::RecordForm::recordCounterChanged, form,
                      [this](const QString &text) { counter = text; });
-    commands = std::make_unique<app::Commands>(*context, *actions, *modes, *form, app::WindowOpeners{}, &window);
-    window.resize(696, 550);
-    window.show();
+    window->准备登录();
 }
 
 RecordFormFixture::~RecordFormFixture()
 {
-    commands.reset();
-    delete form;
+    window.reset();
+    context->engine.closeAll();
+    if (!platform.allAnswersUsed())
+        QTest::qFail("an answer queued for a box, dialog or font was never asked for", __FILE__, __LINE__);
 }
 
 void RecordFormFixture::login(const QString &user, const QString &type)
 {
     context->当前操作员 = user;
     context->当前操作员类型 = type;
-    context->engine.select(u"sj"_s);
-    context->engine.first();
-    form->显示当前记录();
-    form->刷新记录列表();
-    form->更新记录计数();
-    form->更新记录总数提示();
+    window->登录成功();
 }
 
 bool RecordFormFixture::loggedIn(const QString &user, const QString &type)
@@ -79,13 +72,11 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
 {
     if (!isReady())
         return; // keeps the first failure to report
-    const QString previous = context->engine.currentAlias();
-    context->engine.select(u"sj"_s);
+    session::CurrentFile use(*context, session::别名::sj);
     const int recordNumber = context->engine.recordNumber();
     if (!context->engine.add(registerValues(changes)))
         m_failure = context->engine.lastError();
     context->engine.moveTo(recordNumber);
-    context->engine.select(previous);
 }
 
 void RecordFormFixture::addNamed(const QStringList &names)
@@ -96,7 +87,9 @@ void RecordFormFixture::addNamed(const QStringList &names)
 
 void RecordFormFixture::命令(const QString &caption)
 {
-    commands->执行(caption);
+    QAction *entry = window->findChild<QAction *>(u"工具条1_"_s + caption);
+    if (!choose(entry))
+        QTest::qFail(qPrintable(u"toolbar button %1 cannot be clicked"_s.arg(caption)), __FILE__, __LINE__);
 }
 
 bool RecordFormFixture::toolbarEnabled(int index) const

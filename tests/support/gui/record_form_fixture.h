@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fake_platform.h"
+#include "support/core/edit_mode_text.h"
 
-#include <QMainWindow>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -14,11 +14,13 @@ class QLineEdit;
 class QRadioButton;
 
 namespace app {
-struct AppContext;
 class CommandActions;
-class Commands;
-class EditModes;
+class 主窗口;
 } // namespace app
+
+namespace session {
+class Session;
+}
 
 namespace record_form {
 class RecordForm;
@@ -26,9 +28,9 @@ class RecordForm;
 
 namespace testing_support {
 
-// A main window reduced to what the record form needs: first-run data files in
-// a temporary folder, the menus and toolbar with their command sets, the form,
-// and the commands dispatched as the real window does.
+// The real main window over first-run data files in a temporary folder, its
+// windows recorded instead of opened. At the end of the test every queued
+// answer must have been used.
 class RecordFormFixture
 {
 public:
@@ -38,8 +40,7 @@ public:
     bool isReady() const { return m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
 
-    // What a successful login does to the form: sj current at its first record,
-    // shown, listed and counted.
+    // A successful login: sj current at its first record, shown, listed and counted.
     void login(const QString &user = QStringLiteral("超级用户"), const QString &type = QStringLiteral("管理员"));
     // Where most tests begin: the files (and records added so far) ready, then
     // login(). Use as QVERIFY(f.loggedIn()); false, saying why, when not ready.
@@ -52,7 +53,8 @@ public:
     // Register values in field order from the demonstration record and changes.
     QVariantList registerValues(const QVariantMap &changes) const;
 
-    // A toolbar or menu command by its toolbar caption, as the user chooses it.
+    // A toolbar command by its caption, as the clerk clicks it; the test fails
+    // when the button is disabled or missing.
     void 命令(const QString &caption);
     bool toolbarEnabled(int index) const;
 
@@ -62,13 +64,12 @@ public:
 
     FakePlatform platform;
     QTemporaryDir dir;
-    std::unique_ptr<app::AppContext> context;
-    QMainWindow window;
-    std::unique_ptr<app::CommandActions> actions;
-    std::unique_ptr<app::EditModes> modes;
+    std::unique_ptr<session::Session> context;
+    std::unique_ptr<app::主窗口> window;
+    app::CommandActions *actions = nullptr;
     record_form::RecordForm *form = nullptr;
-    std::unique_ptr<app::Commands> commands;
-    QString counter; // last text of the record counter
+    QStringList opened; // windows the commands asked for
+    QString counter;    // last text of the record counter
 
 private:
     QString m_failure;

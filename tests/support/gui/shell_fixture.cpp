@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -13,7 +14,7 @@ namespace testing_support {
 app::WindowOpeners recordingOpeners(QStringList &log)
 {
     auto note = [&log](const QString &name) {
-        return [&log, name](app::AppContext &, QWidget *) { log.append(name); };
+        return [&log, name](session::Session &, QWidget *) { log.append(name); };
     };
     app::WindowOpeners openers;
     openers.查询窗口 = note(u"查询窗口"_s);
@@ -44,7 +45,7 @@ ShellFixture::ShellFixture(store::AppSettings settings)
 {
     if (!m_dir.isValid())
         return;
-    context = std::make_unique<app::AppContext>(m_dir.path(), fake.get(), std::move(settings));
+    context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
     if (const QString failure = openDataFolder(*context); !failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));
         return;
@@ -60,6 +61,8 @@ ShellFixture::~ShellFixture()
     window.reset();
     if (context)
         context->engine.closeAll();
+    if (!fake.allAnswersUsed())
+        QTest::qFail("an answer queued for a box, dialog or font was never asked for", __FILE__, __LINE__);
 }
 
 void ShellFixture::logIn(const QString &name, const QString &type)

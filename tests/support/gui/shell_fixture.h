@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "session/session.h"
 #include "support/gui/fake_platform.h"
 
 #include <QStringList>
@@ -44,7 +44,7 @@ public:
     FakePlatform fake;
     QStringList opened;
     int programEnded = 0;
-    std::unique_ptr<app::AppContext> context;
+    std::unique_ptr<session::Session> context;
     std::unique_ptr<app::主窗口> window;
 
 private:

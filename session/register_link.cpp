@@ -1,16 +1,17 @@
-#include "record_form/register_link.h"
+#include "session/register_link.h"
 
+#include "session/aliases.h"
 #include "store/record_engine.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-namespace record_form {
+namespace session {
 
 bool 选择登记记录(store::RecordEngine &engine, const QString &shownAlias)
 {
-    const QString registerAlias = u"sj"_s;
+    const QString &registerAlias = 别名::sj;
     if (!engine.select(shownAlias))
         return false;
     // A second query condition copies from the first result, so the way back
@@ -31,4 +32,4 @@ bool 选择登记记录(store::RecordEngine &engine, const QString &shownAlias)
     return true;
 }
 
-} // namespace record_form
+} // namespace session

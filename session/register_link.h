@@ -6,7 +6,7 @@ namespace store {
 class RecordEngine;
 }
 
-namespace record_form {
+namespace session {
 
 // While a query result is in view the form shows copies; a change, a void or a
 // delete must reach the register record the shown copy was made from. Makes
@@ -15,4 +15,4 @@ namespace record_form {
 // when the register record no longer exists.
 bool 选择登记记录(store::RecordEngine &engine, const QString &shownAlias);
 
-} // namespace record_form
+} // namespace session

@@ -1,8 +1,8 @@
-#include "record_form/id_number_check.h"
+#include "session/id_number_check.h"
 
 #include "store/gbk_text.h"
 
-namespace record_form {
+namespace session {
 
 bool 身份证号检查(const QString &number)
 {
@@ -13,4 +13,4 @@ bool 身份证号检查(const QString &number)
     return length == 15 || length == 18 || length == 10;
 }
 
-} // namespace record_form
+} // namespace session

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-namespace record_form {
+namespace session {
 
 // An identity number is accepted by its GBK byte length alone (15, 18 or 10),
 // as the register always has; an empty box passes.
 bool 身份证号检查(const QString &number);
 
-} // namespace record_form
+} // namespace session

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace session {
+
+class Session;
+
+// A record may be changed, voided or deleted by the operator who entered it,
+// and by any administrator.
+bool 有权改动(const Session &session, const QString &recordOperator);
+
+} // namespace session

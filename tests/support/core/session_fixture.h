@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "session/session.h"
+#include "support/core/test_clock.h"
+
+#include <QFont>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testing_support {
+
+// A session over first-run data files in a folder of its own, for tests of
+// the rules below the windows. Nothing modal may happen here: every seam but
+// the clock refuses.
+class SessionFixture
+{
+public:
+    SessionFixture();
+    ~SessionFixture();
+
+    bool ok() const { return m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+
+    TestClock clock;
+    std::unique_ptr<session::Session> session;
+
+private:
+    struct NoMessages final : platform::MessageBoxes
+    {
+        platform::Answer show(QWidget *, const platform::Message &) override { return platform::Answer::No; }
+    };
+    struct NoFiles final : platform::FileDialogs
+    {
+        QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+        QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    };
+    struct NoFonts final : platform::FontDialog
+    {
+        std::optional<QFont> chooseFont(QWidget *, const QFont &, const QString &) override { return std::nullopt; }
+    };
+    struct NoPrinter final : platform::PrinterProvider
+    {
+        bool preparePrinter(QPrinter &, QWidget *) override { return false; }
+    };
+    struct NoBrowser final : platform::UrlOpener
+    {
+        bool open(const QUrl &) override { return false; }
+    };
+
+    QTemporaryDir m_dir;
+    NoMessages m_messages;
+    NoFiles m_files;
+    NoFonts m_fonts;
+    NoPrinter m_printer;
+    NoBrowser m_browser;
+    QString m_failure;
+};
+
+} // namespace testing_support
