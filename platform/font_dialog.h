@@ -1,6 +1,7 @@
 #pragma once
 
 class QFont;
+class QString;
 
 #include <optional>
 
@@ -13,7 +14,7 @@ class FontDialog
 public:
     virtual ~FontDialog() = default;
     // nullopt: the user cancelled.
-    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) = 0;
+    virtual std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) = 0;
 };
 
 } // namespace platform

@@ -90,10 +90,10 @@ public:
 class QtFontDialog final : public FontDialog
 {
 public:
-    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial) override
+    std::optional<QFont> chooseFont(QWidget *parent, const QFont &initial, const QString &title) override
     {
         bool ok = false;
-        QFont font = QFontDialog::getFont(&ok, initial, parent);
+        QFont font = QFontDialog::getFont(&ok, initial, parent, title);
         if (!ok)
             return std::nullopt;
         return font;

@@ -1,16 +1,48 @@
 #include "printing/report_preview.h"
 
+#include "printing/core/report_file_return.h"
+#include "printing/core/report_filling.h"
+#include "printing/core/report_grid.h"
+#include "printing/core/report_pagination.h"
+#include "printing/core/report_skeleton.h"
+#include "printing/report_busy_window.h"
+#include "printing/report_preview_window.h"
+#include "printing/report_renderer.h"
 #include "session/session.h"
 
-#include <QWidget>
+using namespace Qt::StringLiterals;
 
 namespace printing {
 
-// Not built yet: the command is accepted and does nothing.
+namespace {
+
+// Row 3 holds the column headings, repeated at the top of every later page.
+constexpr int 标题行 = 3;
+
+} // namespace
+
 void 报表打印预览(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(session);
-    Q_UNUSED(parent);
+    打印报表(session, parent, [](ReportPreviewWindow &preview) { preview.exec(); });
+}
+
+void 打印报表(session::Session &session, QWidget *parent, const std::function<void(ReportPreviewWindow &)> &showPreview)
+{
+    auto busy = std::make_unique<ReportBusyWindow>(parent);
+    busy->showNow();
+
+    ReportGrid grid;
+    // Until the preview closes; then the listed file is back at its record and
+    // the file current before the report is current again.
+    ReportFileReturn back(session.engine, session.主窗口记录文件);
+    载入报表骨架(grid, session.dataFile(u"bbdy.kx"_s));
+    填写报表(grid, session.engine, session.记录范围, session.platform.clock.now().date());
+    busy.reset();
+
+    const ReportPagination pages(grid, 标题行, 标题行);
+    const ReportRenderer renderer(grid, pages);
+    ReportPreviewWindow preview(renderer, session.platform, parent);
+    showPreview(preview);
 }
 
 } // namespace printing

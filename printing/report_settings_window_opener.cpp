@@ -1,16 +1,13 @@
 #include "printing/report_settings_window_opener.h"
 
-#include "session/session.h"
-
-#include <QWidget>
+#include "printing/report_settings_window.h"
 
 namespace printing {
 
-// Not built yet: the command is accepted and does nothing.
 void 打开报表设置窗口(session::Session &session, QWidget *parent)
 {
-    Q_UNUSED(session);
-    Q_UNUSED(parent);
+    报表设置窗口 window(session, parent);
+    window.exec();
 }
 
 } // namespace printing

@@ -269,6 +269,15 @@ bool RecordEngine::find(const Predicate &predicate)
     return file && predicate && file->find(predicate);
 }
 
+bool RecordEngine::scan(const QStringList &fields, const ScanVisitor &visit)
+{
+    RecordFile *file = currentFile();
+    if (!file)
+        return fail(u"没有打开的记录文件。"_s);
+    QString error;
+    return file->scan(fields, visit, &error) || fail(error);
+}
+
 bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predicate)
 {
     RecordFile *file = currentFile();

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -27,6 +28,7 @@ public:
     using Predicate = std::function<bool(const RecordRow &)>;
     // Judges one field's value, typed as read() gives it.
     using FieldPredicate = std::function<bool(const QVariant &value)>;
+    using ScanVisitor = std::function<void(const QVariantList &values)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -90,6 +92,14 @@ public:
     bool purge();
 
     bool find(const Predicate &predicate);
+    // Reads the named fields of every record of the current file in file
+    // order, in one pass, leaving the cursor where it is: for lists of many
+    // records that need a few fields each. visit gets the values in the order
+    // named, typed as read() gives them, except that a date-time field gives
+    // its date part (a QDate, null when unset), which spares a time-zone
+    // conversion per value. False (lastError says why) when a field is
+    // unknown or the file cannot be read.
+    bool scan(const QStringList &fields, const ScanVisitor &visit);
     bool copyMatching(const QString &newPath, const Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query

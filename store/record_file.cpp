@@ -1,5 +1,6 @@
 #include "store/record_file.h"
 
+#include "store/date_text.h"
 #include "store/field_value.h"
 #include "store/gbk_text.h"
 #include "store/record_file_format.h"
@@ -477,6 +478,72 @@ int RecordFile::forEachRow(SqliteStatement &scan, size_t position,
             break;
     }
     return rc;
+}
+
+namespace {
+
+// The date part of a stored date-time, read straight from its "YYYY-MM-DD"
+// start; other forms go the long way. Null when unset.
+QDate storedDate(const SqliteStatement &statement, int column)
+{
+    if (statement.columnIsNull(column))
+        return {};
+    const QString text = statement.columnText(column);
+    auto digits = [&text](int from, int count) {
+        int number = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            number = number * 10 + (c - u'0');
+        }
+        return number;
+    };
+    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        if (date.isValid())
+            return date.year() < 1900 ? QDate() : date;
+    }
+    const QDateTime value = dates::fromStorage(text);
+    return dates::isUnset(value) ? QDate() : value.date();
+}
+
+} // namespace
+
+bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QString *error) const
+{
+    FieldList chosen;
+    for (const QString &name : names) {
+        const int position = fieldPosition(name);
+        if (position < 0)
+            return fail(error, u"记录文件“%1”中没有字段“%2”。"_s.arg(native(m_path), name));
+        chosen.append(m_fields->at(position));
+    }
+    // One statement is one read transaction: the whole file in one pass.
+    SqliteStatement select(m_db.handle(), scanSql(chosen, false));
+    if (!select.isValid())
+        return fail(error, sqliteFailure(u"读取记录"_s));
+    QVariantList row(chosen.size());
+    size_t position = 0;
+    int rc = SQLITE_DONE;
+    while ((rc = select.step()) == SQLITE_ROW) {
+        const qint64 id = select.columnInt64(0);
+        while (position < m_ids.size() && m_ids[position] < id)
+            ++position;
+        if (position >= m_ids.size())
+            break;
+        if (m_ids[position] != id)
+            continue; // added by someone else since this file was opened
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            const int column = int(i) + 2;
+            row[i] = chosen.at(i).type == FieldType::DateTime ? QVariant(storedDate(select, column))
+                                                              : values::read(chosen.at(i), select, column);
+        }
+        visit(row);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return fail(error, sqliteFailure(u"读取记录"_s));
+    return true;
 }
 
 bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)

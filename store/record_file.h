@@ -28,6 +28,7 @@ public:
     using OpenFailure = RecordEngine::OpenFailure;
     using Predicate = RecordEngine::Predicate;
     using FieldPredicate = RecordEngine::FieldPredicate;
+    using ScanVisitor = RecordEngine::ScanVisitor;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
@@ -54,6 +55,7 @@ public:
     void deleteCurrent();
     bool purge(QString *error);
     bool find(const Predicate &predicate);
+    bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const;
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
     bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate, QString *error);
     bool appendFrom(const QString &path, QString *error);

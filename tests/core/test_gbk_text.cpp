@@ -73,7 +73,6 @@ void TestGbkText::checkFits()
     QCOMPARE(store::gbk::checkFits(u"新生儿姓名"_s, text, width), message);
 }
 
-
 void TestGbkText::everyCharacterMeasuresAsTheConverterEncodesIt()
 {
     int mismatches = 0;
@@ -85,8 +84,8 @@ void TestGbkText::everyCharacterMeasuresAsTheConverterEncodesIt()
         QStringEncoder encoder("GBK");
         const QByteArray bytes = encoder.encode(text);
         const int expected = encoder.hasError() ? -1 : int(bytes.size());
-        if (store::gbk::byteLength(text) != expected || store::gbk::byteLengthOfUtf8(text.toUtf8().constData(),
-                                                                                      text.toUtf8().size()) != expected) {
+        if (store::gbk::byteLength(text) != expected ||
+            store::gbk::byteLengthOfUtf8(text.toUtf8().constData(), text.toUtf8().size()) != expected) {
             if (mismatches++ == 0)
                 first = u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'));
         }
@@ -102,7 +101,9 @@ void TestGbkText::utf8MeasuresLikeText_data()
     QTest::newRow("mixed") << u"O型血€"_s.toUtf8() << 6;
     QTest::newRow("beyond the BMP") << u"a😀"_s.toUtf8() << -1;
     QTest::newRow("cut sequence") << u"张"_s.toUtf8().left(2) << -1;
-    QTest::newRow("lone continuation") << QByteArray("a\x80" "b") << -1;
+    QTest::newRow("lone continuation") << QByteArray("a\x80"
+                                                     "b")
+                                       << -1;
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << -1;
     QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << -1;
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << -1;

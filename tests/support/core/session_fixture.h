@@ -38,7 +38,7 @@ private:
     };
     struct NoFonts final : platform::FontDialog
     {
-        std::optional<QFont> chooseFont(QWidget *, const QFont &) override { return std::nullopt; }
+        std::optional<QFont> chooseFont(QWidget *, const QFont &, const QString &) override { return std::nullopt; }
     };
     struct NoPrinter final : platform::PrinterProvider
     {

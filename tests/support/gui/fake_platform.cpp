@@ -57,9 +57,10 @@ QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const Q
     return m_names.isEmpty() ? QString() : m_names.dequeue();
 }
 
-std::optional<QFont> FakeFontDialog::chooseFont(QWidget *, const QFont &initial)
+std::optional<QFont> FakeFontDialog::chooseFont(QWidget *, const QFont &initial, const QString &title)
 {
     initialFonts.append(initial);
+    titles.append(title);
     return m_fonts.isEmpty() ? std::nullopt : m_fonts.dequeue();
 }
 

@@ -65,10 +65,11 @@ private:
 class FakeFontDialog final : public platform::FontDialog
 {
 public:
-    std::optional<QFont> chooseFont(QWidget *, const QFont &initial) override;
+    std::optional<QFont> chooseFont(QWidget *, const QFont &initial, const QString &title) override;
     void nextFont(std::optional<QFont> font) { m_fonts.enqueue(std::move(font)); }
     bool allAnswersUsed() const { return m_fonts.isEmpty(); }
     QList<QFont> initialFonts;
+    QStringList titles;
 
 private:
     QQueue<std::optional<QFont>> m_fonts;

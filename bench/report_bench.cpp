@@ -1,0 +1,280 @@
+// Times the register report on generated registers: from the command to the
+// first preview page painted, against reading the report's nine columns
+// straight from SQLite in the same run, and the memory the report takes.
+// Prints `name: value` lines.
+#include "platform/qt_platform.h"
+#include "printing/core/report_filling.h"
+#include "printing/core/report_grid.h"
+#include "printing/core/report_pagination.h"
+#include "printing/core/report_skeleton.h"
+#include "printing/report_page_view.h"
+#include "printing/report_preview.h"
+#include "printing/report_preview_window.h"
+#include "session/session.h"
+#include "store/data_files.h"
+#include "store/date_text.h"
+#include "store/field_value.h"
+#include "store/record_file_format.h"
+#include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int previewRecords = 20'000;
+constexpr int largeRecords = 200'000;
+constexpr int runs = 5;
+
+void print(const char *name, double value, int decimals = 3)
+{
+    std::printf("%s: %.*f\n", name, decimals, value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    std::fprintf(stderr, "xiuhe-report-bench: %s\n", what.toLocal8Bit().constData());
+    std::exit(1);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
+double statusMb(const char *key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts a new peak: the high-water mark drops to what is in use now.
+void resetPeak()
+{
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString generatedName(QRandomGenerator &random)
+{
+    static const QString surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹"_s;
+    static const QString given = u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕彩春菊凤洁梅琳"_s;
+    QString name = surnames.at(random.bounded(int(surnames.size())));
+    for (int i = random.bounded(100) < 70 ? 2 : 1; i > 0; --i)
+        name += given.at(random.bounded(int(given.size())));
+    return name;
+}
+
+// A record file of `count` generated births, written in one transaction.
+void writeBulkFile(store::RecordEngine &engine, const QString &path, int count, const QDate &today)
+{
+    const store::FieldList fields = store::schema::证明字段();
+    if (!engine.create(path, fields))
+        fail(engine.lastError());
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        fail(db.errorMessage());
+    db.exec("PRAGMA synchronous = OFF");
+    store::SqliteTransaction transaction(db);
+    QStringList parameters;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        parameters << u"?%1"_s.arg(i + 1);
+    store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
+                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
+    if (!transaction.isActive() || !insert.isValid())
+        fail(db.errorMessage());
+    QRandomGenerator random(20031213);
+    QVariantList values = store::schema::示范记录(today);
+    const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
+    QString error;
+    for (int record = 1; record <= count; ++record) {
+        values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));
+        values[1] = generatedName(random);
+        values[2] = random.bounded(2) ? u"男"_s : u"女"_s;
+        values[3] = firstBirth.addSecs(60 * random.bounded(qint64(30) * 365 * 24 * 60));
+        values[20] = generatedName(random);
+        values[28] = generatedName(random);
+        values[37] = firstBirth.addDays(random.bounded(30 * 365));
+        values[43] = u"BH%1"_s.arg(record);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const auto stored = store::values::toStored(fields.at(i), values.at(i), &error);
+            if (!stored)
+                fail(error);
+            store::values::bind(insert, int(i + 1), *stored);
+        }
+        if (insert.step() != SQLITE_DONE)
+            fail(db.errorMessage());
+        insert.reset();
+    }
+    if (!transaction.commit())
+        fail(db.errorMessage());
+}
+
+// The raw side: the report's nine columns read with one plain SELECT.
+qsizetype readReportColumns(const QString &path)
+{
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        fail(db.errorMessage());
+    store::SqliteStatement select(
+        db.handle(),
+        u"SELECT \"出生证编号\", \"新生儿姓名\", \"性别\", \"出生时间\", \"健康状况\", "
+        "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id"_s,
+        true);
+    if (!select.isValid())
+        fail(db.errorMessage());
+    qsizetype characters = 0;
+    while (select.step() == SQLITE_ROW)
+        for (int column = 0; column < 9; ++column)
+            characters += select.columnText(column).size();
+    return characters;
+}
+
+// A data folder whose register holds `count` generated births.
+struct Register
+{
+    Register(platform::Platform platform, int count) : session(dir.path(), platform)
+    {
+        if (!dir.isValid())
+            fail(u"no temporary folder"_s);
+        const QDate today = platform.clock.now().date();
+        const auto opened = store::openDataFiles(session.engine, dir.path(), today, u"kite"_s);
+        if (!opened.ok)
+            fail(opened.message);
+        const QString bulk = session.dataFile(u"bulk.kx"_s);
+        writeBulkFile(session.engine, bulk, count, today);
+        session.engine.select(session::别名::sj);
+        if (!session.engine.appendFrom(bulk))
+            fail(session.engine.lastError());
+        session.engine.close(u"bulk"_s);
+        session.engine.select(session::别名::sj);
+        session.engine.first();
+    }
+
+    QTemporaryDir dir;
+    session::Session session;
+};
+
+struct Preview
+{
+    double firstPageMs = 0;
+};
+
+// The command as the toolbar runs it, up to the first page painted; the
+// preview closes then.
+Preview firstPage(session::Session &session, QWidget *parent)
+{
+    Preview result;
+    QElapsedTimer timer;
+    timer.start();
+    printing::打印报表(session, parent, [&](printing::ReportPreviewWindow &preview) {
+        bool painted = false;
+        preview.pageView()->pagePainted = [&](int) {
+            if (!painted)
+                result.firstPageMs = timer.nsecsElapsed() / 1e6;
+            painted = true;
+        };
+        preview.show();
+        QElapsedTimer patience;
+        patience.start();
+        while (!painted && patience.elapsed() < 60'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!painted)
+            fail(u"the preview painted no page"_s);
+        preview.close();
+    });
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::QtPlatform qtPlatform;
+    QMainWindow window;
+    window.resize(696, 550);
+    window.show();
+
+    {
+        QElapsedTimer timer;
+        timer.start();
+        Register data(qtPlatform.get(), previewRecords);
+        print("report_records", data.session.engine.recordCount(), 0);
+        print("report_generate_s", timer.elapsed() / 1000.0);
+        const QString path = data.session.dataFile(u"sj.kx"_s);
+
+        std::vector<double> command;
+        std::vector<double> raw;
+        qsizetype sink = 0;
+        double peak = 0;
+        const double before = statusMb("VmRSS");
+        for (int run = 0; run < runs; ++run) {
+            resetPeak();
+            command.push_back(firstPage(data.session, &window).firstPageMs);
+            peak = std::max(peak, statusMb("VmHWM"));
+            timer.restart();
+            sink += readReportColumns(path);
+            raw.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (sink == 0)
+            fail(u"nothing was read"_s);
+        print("report_first_page_ms", median(command));
+        print("report_raw_select_ms", median(raw));
+        print("report_first_page_ratio", median(command) / median(raw));
+        print("report_rss_before_mb", before, 1);
+        print("report_peak_mb", peak, 1);
+    }
+
+    {
+        QElapsedTimer timer;
+        Register data(qtPlatform.get(), largeRecords);
+        print("report_large_records", data.session.engine.recordCount(), 0);
+        const double before = statusMb("VmRSS");
+        resetPeak();
+        timer.start();
+        printing::ReportGrid grid;
+        printing::载入报表骨架(grid, data.session.dataFile(u"bbdy.kx"_s));
+        printing::填写报表(grid, data.session.engine, data.session.记录范围, QDate(2026, 12, 13));
+        const double filledMs = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        const printing::ReportPagination pages(grid, 3, 3);
+        const double laidOutMs = timer.nsecsElapsed() / 1e6;
+        print("report_large_fill_ms", filledMs);
+        print("report_large_layout_ms", laidOutMs);
+        print("report_large_pages", pages.pageCount(), 0);
+        print("report_large_grid_mb", statusMb("VmHWM") - before, 1);
+        data.session.engine.select(session::别名::sj);
+        print("report_large_first_page_ms", firstPage(data.session, &window).firstPageMs);
+    }
+    window.close();
+    return 0;
+}

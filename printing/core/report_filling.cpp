@@ -1,0 +1,93 @@
+#include "printing/core/report_filling.h"
+
+#include "printing/core/report_columns.h"
+#include "printing/core/report_grid.h"
+#include "printing/core/report_settings.h"
+#include "session/aliases.h"
+#include "store/date_text.h"
+#include "store/record_engine.h"
+
+using namespace Qt::StringLiterals;
+
+namespace printing {
+
+namespace {
+
+QString 两位(int number)
+{
+    return number < 10 ? u"0"_s + QString::number(number) : QString::number(number);
+}
+
+} // namespace
+
+QString 报表日期(const QDate &date)
+{
+    if (date.isNull())
+        return {};
+    return QString::number(date.year()) + u'/' + 两位(date.month()) + u'/' + 两位(date.day());
+}
+
+int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &记录范围, const QDate &今天)
+{
+    constexpr int 列数 = 9;
+    const auto &columns = 报表列表();
+    const int R = grid.rowCount();
+
+    // The records in file order, read in one pass: the same rows as moving
+    // from the first record to the end, at the cost of one query.
+    QStringList fields;
+    for (const 报表列 &c : columns)
+        fields << c.字段;
+    int N = 0;
+    engine.scan(fields, [&](const QVariantList &values) {
+        grid.appendRow();
+        const int row = grid.rowCount();
+        for (int column = 1; column <= 列数; ++column) {
+            const QVariant &value = values.at(column - 1);
+            grid.setCellText(row, column,
+                             columns[size_t(column - 1)].日期 ? 报表日期(value.toDate()) : value.toString());
+        }
+        ++N;
+    });
+
+    grid.setAlignment(R + 1, 1, N, 列数, ReportGrid::居左);
+    grid.setLines(R + 1, 1, N, 列数, ReportGrid::表格线);
+    grid.setLines(3, 1, 1, 列数, ReportGrid::表格线);
+
+    grid.setCellText(4, 1, u"    "_s + 记录范围);
+
+    engine.select(session::别名::id);
+    const 报表设置 settings = 报表设置::读取(engine);
+    grid.setCellText(1, 1, settings.标题);
+    grid.setFontSize(1, 1, 1, 1, settings.标题字号);
+    grid.setAlignment(1, 1, 1, 1, ReportGrid::居中);
+    grid.setFontName(1, 1, 1, 1, settings.标题字体);
+
+    grid.setFontSize(2, 1, R + N - 1, 列数, settings.报表字号);
+    grid.setFontName(2, 1, R + N - 1, 列数, settings.报表字体);
+
+    grid.setCellText(2, 1, u"单位："_s + settings.单位);
+    grid.setAlignment(2, 1, 1, 1, ReportGrid::居左);
+    grid.setFontName(2, 1, 1, 1, settings.单位字体);
+    grid.setFontSize(2, 1, 1, 1, settings.单位字号);
+
+    grid.setAlignment(3, 1, 1, 列数, ReportGrid::居中);
+    for (int column = 1; column <= 列数; ++column)
+        grid.setCellText(3, column, columns[size_t(column - 1)].标题);
+
+    grid.setAlignment(4, 1, 1, 列数, ReportGrid::居左);
+    grid.setCellText(4, 8, u"     共："_s + QString::number(N) + u"人"_s);
+
+    grid.setCellText(2, 7, u"打印日期:"_s + store::dates::dateText(今天));
+    grid.setAlignment(2, 7, 1, 1, ReportGrid::居右);
+
+    ReportPageSettings page = grid.pageSettings();
+    page.左边距 = 195;
+    page.上边距 = 80;
+    page.右边距 = 75;
+    page.单元格边距 = 5;
+    grid.setPageSettings(page);
+    return N;
+}
+
+} // namespace printing

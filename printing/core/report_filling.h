@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace store {
+class RecordEngine;
+} // namespace store
+
+namespace printing {
+
+class ReportGrid;
+
+// The report's date columns: 2004/03/07; an unset (null) date shows nothing, as on the form.
+QString 报表日期(const QDate &date);
+
+// Fills a grid that holds the skeleton: one row per record of the engine's
+// current file, then the texts, fonts, alignments, lines and page setup.
+// Makes the settings file current to read the title, unit and fonts, and
+// leaves it current. Returns the number of records listed.
+int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &记录范围, const QDate &今天);
+
+} // namespace printing

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "printing/core/report_page_settings.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+namespace printing {
+
+// A rectangle of cells; rows and columns count from 1.
+struct CellRange
+{
+    int row = 1;
+    int column = 1;
+    int rows = 1;
+    int columns = 1;
+
+    int lastRow() const { return row + rows - 1; }
+    int lastColumn() const { return column + columns - 1; }
+    bool contains(int r, int c) const { return r >= row && r <= lastRow() && c >= column && c <= lastColumn(); }
+    bool intersects(const CellRange &other) const
+    {
+        return row <= other.lastRow() && other.row <= lastRow() && column <= other.lastColumn() &&
+               other.column <= lastColumn();
+    }
+    friend bool operator==(const CellRange &, const CellRange &) = default;
+};
+
+// How a cell is drawn, from the range formats that cover it (the last one set wins).
+struct CellFormat
+{
+    int alignment = 4;
+    int lines = 0;
+    int fontSize = 40;
+    QString fontName = QStringLiteral("宋体");
+
+    friend bool operator==(const CellFormat &, const CellFormat &) = default;
+};
+
+// The register report's grid data source: cell texts, merges, row heights,
+// column widths, range formats and page settings, with a layout file.
+//
+// Units (report_units.h): lengths in dots of 1/150 inch, font sizes in
+// quarter points, page settings in tenths of a millimetre.
+//
+// Formats are kept as ranges, not per cell: a register of many thousand rows
+// is formatted with a handful of calls, and its cells cost only their text.
+// Calls that name cells outside the grid act on the part inside it.
+class ReportGrid
+{
+public:
+    // Alignment codes and the line code.
+    static constexpr int 居左 = 4;
+    static constexpr int 居中 = 5;
+    static constexpr int 居右 = 6;
+    static constexpr int 表格线 = 58;
+
+    static constexpr int 默认列宽 = 200;
+    static constexpr int 默认字号 = 40; // also what a size of 0 or less stands for
+
+    enum class FormatKind { Alignment, Lines, FontSize, FontName };
+    struct RangeFormat
+    {
+        CellRange range;
+        FormatKind kind = FormatKind::Alignment;
+        int value = 0; // code or size
+        QString face;  // FontName only
+    };
+
+    // False (and the grid unchanged) when the file is missing, unreadable or not a whole layout.
+    bool loadFromFile(const QString &path);
+    // Written whole or not at all; false when it could not be.
+    bool saveToFile(const QString &path) const;
+
+    // An empty grid of that size: texts, merges, heights, widths and formats go; page settings stay.
+    void setSize(int rows, int columns);
+    void setRowHeight(int row, int count, int height);
+    void setColumnWidth(int column, int count, int width);
+    // The range shows as one cell holding the text of its first cell; merges it overlaps are undone.
+    void mergeCells(int row, int firstColumn, int rowCount, int lastColumn);
+    int rowCount() const { return int(m_rows.size()); }
+    int columnCount() const { return m_columns; }
+    void appendRow();
+    void setCellText(int row, int column, const QString &text);
+    void setAlignment(int firstRow, int firstColumn, int rowCount, int columnCount, int code);
+    void setLines(int firstRow, int firstColumn, int rowCount, int columnCount, int code);
+    void setFontSize(int firstRow, int firstColumn, int rowCount, int columnCount, int size);
+    void setFontName(int firstRow, int firstColumn, int rowCount, int columnCount, const QString &face);
+    ReportPageSettings pageSettings() const { return m_page; }
+    void setPageSettings(const ReportPageSettings &settings) { m_page = settings; }
+
+    QString cellText(int row, int column) const;
+    CellFormat format(int row, int column) const;
+    int columnWidth(int column) const;
+    int totalWidth() const;
+    // The height set for the row, or when none was set one and a half times the em of its tallest type.
+    int rowHeight(int row) const;
+    std::vector<int> rowHeights() const; // all rows, index 0 for row 1
+    bool heightIsSet(int row) const;
+    const QList<CellRange> &merges() const { return m_merges; }
+    // The merge holding the cell, or the cell alone.
+    CellRange cellAt(int row, int column) const;
+    const std::vector<RangeFormat> &formats() const { return m_formats; }
+
+private:
+    struct Row
+    {
+        int height = 0; // 0: not set
+        QString texts;  // the cells packed, see report_grid.cpp
+    };
+
+    bool clip(CellRange &range) const;
+    void addFormat(int firstRow, int firstColumn, int rowCount, int columnCount, FormatKind kind, int value,
+                   const QString &face = {});
+    int defaultHeight(int row) const;
+    static int heightFor(int fontSize);
+
+    int m_columns = 0;
+    std::vector<Row> m_rows;
+    std::vector<int> m_columnWidths;
+    QList<CellRange> m_merges;
+    std::vector<RangeFormat> m_formats;
+    ReportPageSettings m_page;
+};
+
+} // namespace printing

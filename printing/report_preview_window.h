@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QSpinBox;
+class QToolBar;
+
+namespace printing {
+
+class ReportPageView;
+class ReportRenderer;
+
+// The print preview of the register report: the pages at their real size,
+// to page through and zoom, and from here printed (the print dialog chooses
+// the printer, the default one first) or saved as a PDF file.
+class ReportPreviewWindow : public QDialog
+{
+public:
+    ReportPreviewWindow(const ReportRenderer &renderer, platform::Platform platform, QWidget *parent = nullptr);
+
+    ReportPageView *pageView() const { return m_view; }
+
+    void 打印();
+    void 导出PDF();
+
+private:
+    QAction *addCommand(const QString &name, const QKeySequence &shortcut, std::function<void()> run);
+    void showCurrentPage(int page);
+
+    const ReportRenderer &m_renderer;
+    platform::Platform m_platform;
+    ReportPageView *m_view = nullptr;
+    QSpinBox *m_page = nullptr;
+    QLabel *m_pageCount = nullptr;
+    QToolBar *m_toolbar = nullptr;
+};
+
+} // namespace printing
