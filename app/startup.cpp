@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "maintenance/core/data_restore.h"
 #include "platform/platform.h"
 #include "session/session.h"
 #include "store/app_settings.h"
@@ -73,6 +74,25 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     store::InstanceLock lock(root);
     if (!lock.tryLock())
         return refuse(platform, hooks, lock.message());
+
+    // Before anything reads data: a restore cut short by a crash or power cut
+    // is finished or dropped here, so the files opened below are one backup's.
+    QString why;
+    switch (maintenance::完成中断的恢复(root, &why)) {
+    case maintenance::中断的恢复::没有:
+        break;
+    case maintenance::中断的恢复::已完成:
+        platform.messages.tell(nullptr, u"上次的数据恢复在完成前被中断，现已完成恢复。"_s, u"提示"_s,
+                               platform::Icon::Information);
+        break;
+    case maintenance::中断的恢复::已撤销:
+        platform.messages.tell(nullptr, u"上次的数据恢复在完成前被中断，数据保持恢复前的样子。"_s, u"提示"_s,
+                               platform::Icon::Information);
+        break;
+    case maintenance::中断的恢复::未能完成:
+        return refuse(platform, hooks,
+                      u"上次被中断的数据恢复未能完成：%1\n请关闭其它使用数据文件夹的程序后重新启动。"_s.arg(why));
+    }
 
     session::Session session(root, platform, store::AppSettings::load(root));
     const store::DataFilesResult files =

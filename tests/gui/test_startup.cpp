@@ -1,6 +1,9 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "maintenance/core/data_pack.h"
+#include "maintenance/core/data_unpack.h"
+#include "maintenance/core/restore_swap.h"
 #include "session/session.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
@@ -93,6 +96,8 @@ private slots:
     void loggedInUserSeesTheMainWindow();
     void closingTheLoginWindowEndsTheProgram();
     void damagedFileStopsTheStart();
+    void interruptedRestoreIsSettledFirst_data();
+    void interruptedRestoreIsSettledFirst();
     void secondCopyIsRefused();
     void refusalLineComesBeforeTheBox();
     // Last: it changes the application's font.
@@ -231,6 +236,52 @@ void TestStartup::damagedFileStopsTheStart()
     QCOMPARE(readAll(sj), damaged);
     for (const QString &name : {u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
         QVERIFY2(!QFile::exists(store::dataFile(dir.path(), name)), qPrintable(name));
+}
+
+void TestStartup::interruptedRestoreIsSettledFirst_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("complete new set") << true << u"上次的数据恢复在完成前被中断，现已完成恢复。"_s;
+    QTest::newRow("new set still unpacking") << false << u"上次的数据恢复在完成前被中断，数据保持恢复前的样子。"_s;
+}
+
+void TestStartup::interruptedRestoreIsSettledFirst()
+{
+    QFETCH(bool, committed);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString here = dir.filePath(u"here"_s);
+    const QString other = dir.filePath(u"other"_s);
+    for (const QString &root : {here, other}) {
+        testing_support::FakePlatform fake;
+        Run run;
+        QCOMPARE(app::runProgram(fake.get(), root, run.hooks()), 0);
+    }
+    const QString archive = dir.filePath(u"other.cssj"_s);
+    QCOMPARE(maintenance::数据打包(other + u"/data"_s, archive), QString());
+    // Each installation salts its users' hashes differently, so the users
+    // file tells the two sets apart.
+    const QByteArray ourUsers = readAll(store::dataFile(here, u"yh.kx"_s));
+    const QByteArray theirUsers = readAll(store::dataFile(other, u"yh.kx"_s));
+    QVERIFY(ourUsers != theirUsers);
+
+    maintenance::RestoreSwap swap(here);
+    QCOMPARE(maintenance::数据解包(archive, swap.scratchFolder()), QString());
+    QString why;
+    if (committed)
+        QVERIFY(swap.commit(&why));
+
+    testing_support::FakePlatform fake;
+    Run run;
+    QCOMPARE(app::runProgram(fake.get(), here, run.hooks()), 0);
+    QCOMPARE(fake.messages.shown().size(), 1);
+    QCOMPARE(fake.messages.shown().first().text, told);
+    QCOMPARE(fake.messages.shown().first().icon, platform::Icon::Information);
+    QCOMPARE(run.logins, 1);
+    QCOMPARE(readAll(store::dataFile(here, u"yh.kx"_s)), committed ? theirUsers : ourUsers);
+    QVERIFY(!swap.isPending());
 }
 
 void TestStartup::secondCopyIsRefused()
