@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, and
-# only those that are missing, so a second run costs nothing.
+# only those that are missing, so a second run costs nothing. Extra package
+# names on the command line are added (the fuzz script asks for clang so).
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk
-    poppler-utils
+    poppler-utils zstd
     qt6-svg-dev desktop-file-utils
+    "$@"
 )
 
 missing=()

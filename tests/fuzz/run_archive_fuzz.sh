@@ -8,6 +8,7 @@ seconds=${1:-300}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
+"$source_dir/scripts/install-deps.sh" clang
 corpus=$build_dir/archive-corpus
 findings=$build_dir/archive-findings
 
