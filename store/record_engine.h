@@ -3,14 +3,17 @@
 #include "store/field_def.h"
 #include "store/record_row.h"
 
+#include <QDate>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 namespace store {
 
@@ -28,7 +31,15 @@ public:
     using Predicate = std::function<bool(const RecordRow &)>;
     // Judges one field's value, typed as read() gives it.
     using FieldPredicate = std::function<bool(const QVariant &value)>;
-    using ScanVisitor = std::function<void(const QVariantList &values)>;
+    // One value as scan() hands it: the date part of a date-time field (null
+    // when unset), or the stored text of any other field as UTF-8, valid only
+    // while the visitor runs.
+    struct ScanValue
+    {
+        QUtf8StringView text;
+        QDate date;
+    };
+    using ScanVisitor = std::function<void(std::span<const ScanValue> values)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -95,10 +106,10 @@ public:
     // Reads the named fields of every record of the current file in file
     // order, in one pass, leaving the cursor where it is: for lists of many
     // records that need a few fields each. visit gets the values in the order
-    // named, typed as read() gives them, except that a date-time field gives
-    // its date part (a QDate, null when unset), which spares a time-zone
-    // conversion per value. False (lastError says why) when a field is
-    // unknown or the file cannot be read.
+    // named, straight from the file: no string, variant or time-zone
+    // conversion per value, so a long register costs little more than the
+    // reading itself. False (lastError says why) when a field is unknown or
+    // the file cannot be read.
     bool scan(const QStringList &fields, const ScanVisitor &visit);
     bool copyMatching(const QString &newPath, const Predicate &predicate);
     // The same copy for a condition on one field: only that column is read

@@ -488,23 +488,23 @@ QDate storedDate(const SqliteStatement &statement, int column)
 {
     if (statement.columnIsNull(column))
         return {};
-    const QString text = statement.columnText(column);
+    const QByteArrayView text = statement.columnUtf8(column);
     auto digits = [&text](int from, int count) {
         int number = 0;
         for (int i = from; i < from + count; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
+            const char c = text.at(i);
+            if (c < '0' || c > '9')
                 return -1;
-            number = number * 10 + (c - u'0');
+            number = number * 10 + (c - '0');
         }
         return number;
     };
-    if (text.size() >= 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+    if (text.size() >= 10 && text.at(4) == '-' && text.at(7) == '-') {
         const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
         if (date.isValid())
             return date.year() < 1900 ? QDate() : date;
     }
-    const QDateTime value = dates::fromStorage(text);
+    const QDateTime value = dates::fromStorage(QString::fromUtf8(text));
     return dates::isUnset(value) ? QDate() : value.date();
 }
 
@@ -523,7 +523,7 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
     SqliteStatement select(m_db.handle(), scanSql(chosen, false));
     if (!select.isValid())
         return fail(error, sqliteFailure(u"读取记录"_s));
-    QVariantList row(chosen.size());
+    std::vector<ScanValue> row(size_t(chosen.size()));
     size_t position = 0;
     int rc = SQLITE_DONE;
     while ((rc = select.step()) == SQLITE_ROW) {
@@ -536,8 +536,13 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
             continue; // added by someone else since this file was opened
         for (qsizetype i = 0; i < chosen.size(); ++i) {
             const int column = int(i) + 2;
-            row[i] = chosen.at(i).type == FieldType::DateTime ? QVariant(storedDate(select, column))
-                                                              : values::read(chosen.at(i), select, column);
+            ScanValue &value = row[size_t(i)];
+            if (chosen.at(i).type == FieldType::DateTime) {
+                value.date = storedDate(select, column);
+            } else {
+                const QByteArrayView bytes = select.columnUtf8(column);
+                value.text = QUtf8StringView(bytes.data(), bytes.size());
+            }
         }
         visit(row);
     }

@@ -28,6 +28,7 @@ public:
     using OpenFailure = RecordEngine::OpenFailure;
     using Predicate = RecordEngine::Predicate;
     using FieldPredicate = RecordEngine::FieldPredicate;
+    using ScanValue = RecordEngine::ScanValue;
     using ScanVisitor = RecordEngine::ScanVisitor;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -37,6 +38,8 @@ public:
     bool columnIsNull(int column) const;
     qint64 columnInt64(int column) const;
     QString columnText(int column) const;
+    // The column's text as SQLite holds it, valid until the next step or reset.
+    QByteArrayView columnUtf8(int column) const;
     sqlite3_value *columnValue(int column) const;
 
 private:

@@ -7,6 +7,8 @@
 #include "store/date_text.h"
 #include "store/record_engine.h"
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace printing {
@@ -16,6 +18,26 @@ namespace {
 QString 两位(int number)
 {
     return number < 10 ? u"0"_s + QString::number(number) : QString::number(number);
+}
+
+// 报表日期 written into a buffer of the caller's, for a register's worth of
+// dates without a string each. Empty for a year beyond four digits.
+QUtf8StringView 报表日期(const QDate &date, std::array<char, 10> &buffer)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return {};
+    const auto put = [&buffer](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            buffer[size_t(at + i)] = char('0' + number % 10);
+    };
+    put(0, year, 4);
+    buffer[4] = '/';
+    put(5, month, 2);
+    buffer[7] = '/';
+    put(8, day, 2);
+    return QUtf8StringView(buffer.data(), qsizetype(buffer.size()));
 }
 
 } // namespace
@@ -39,14 +61,23 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
     for (const 报表列 &c : columns)
         fields << c.字段;
     int N = 0;
-    engine.scan(fields, [&](const QVariantList &values) {
-        grid.appendRow();
-        const int row = grid.rowCount();
-        for (int column = 1; column <= 列数; ++column) {
-            const QVariant &value = values.at(column - 1);
-            grid.setCellText(row, column,
-                             columns[size_t(column - 1)].日期 ? 报表日期(value.toDate()) : value.toString());
+    std::array<QUtf8StringView, 列数> texts;
+    std::array<std::array<char, 10>, 列数> dates;
+    std::array<QByteArray, 列数> longDates;
+    engine.scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
+        for (size_t column = 0; column < size_t(列数); ++column) {
+            const auto &value = values[column];
+            if (!columns[column].日期) {
+                texts[column] = value.text;
+                continue;
+            }
+            texts[column] = 报表日期(value.date, dates[column]);
+            if (texts[column].isEmpty() && !value.date.isNull()) {
+                longDates[column] = 报表日期(value.date).toUtf8();
+                texts[column] = QUtf8StringView(longDates[column].constData(), longDates[column].size());
+            }
         }
+        grid.appendRow(texts);
         ++N;
     });
 

@@ -3,6 +3,9 @@
 #include "printing/core/report_grid_file.h"
 #include "printing/core/report_units.h"
 
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +23,7 @@ qsizetype headerSize(qsizetype length)
     return length < longLength ? 1 : 3;
 }
 
-void appendCell(QString &packed, const QString &text)
+void appendCell(QString &packed, QStringView text)
 {
     const qsizetype length = text.size();
     if (length < longLength) {
@@ -108,6 +111,38 @@ void ReportGrid::mergeCells(int row, int firstColumn, int rowCount, int lastColu
 void ReportGrid::appendRow()
 {
     m_rows.emplace_back();
+}
+
+void ReportGrid::appendRow(std::span<const QUtf8StringView> texts)
+{
+    texts = texts.first(std::min(texts.size(), size_t(std::max(0, m_columns))));
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units, so the
+    // bytes bound each cell; a cell that long needs the long header.
+    qsizetype bound = 0;
+    for (const QUtf8StringView text : texts)
+        bound += 3 + text.size();
+    QVarLengthArray<QChar, 512> buffer(bound);
+    QChar *out = buffer.data();
+    for (const QUtf8StringView text : texts) {
+        QChar *header = out;
+        out += headerSize(text.size());
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(out, QByteArrayView(text.data(), text.size()));
+        const qsizetype length = end - out;
+        if (headerSize(text.size()) == 1) {
+            header[0] = QChar(char16_t(length));
+        } else {
+            // Only a text of 0xFFFF bytes or more lands here; its header
+            // keeps three places even when it decodes shorter.
+            header[0] = QChar(longLength);
+            header[1] = QChar(char16_t(quint32(length) >> 16));
+            header[2] = QChar(char16_t(quint32(length) & 0xFFFF));
+        }
+        out = end;
+    }
+    Row row;
+    row.texts = QString(buffer.data(), out - buffer.data());
+    m_rows.push_back(std::move(row));
 }
 
 void ReportGrid::setCellText(int row, int column, const QString &text)

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QUtf8StringView>
 
+#include <span>
 #include <vector>
 
 namespace printing {
@@ -83,6 +85,10 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     int columnCount() const { return m_columns; }
     void appendRow();
+    // A new last row holding these UTF-8 texts in its first cells (extra texts
+    // are dropped): a long register is filled a row at a time, not a cell at a
+    // time, and its texts are decoded once, into the row.
+    void appendRow(std::span<const QUtf8StringView> texts);
     void setCellText(int row, int column, const QString &text);
     void setAlignment(int firstRow, int firstColumn, int rowCount, int columnCount, int code);
     void setLines(int firstRow, int firstColumn, int rowCount, int columnCount, int code);

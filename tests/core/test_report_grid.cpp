@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using printing::CellFormat;
 using printing::CellRange;
@@ -17,6 +19,7 @@ private slots:
     void cellTexts();
     void longCellTextKeepsItsNeighbours();
     void appendedRowsStartEmpty();
+    void rowAppendedWithItsTexts();
     void mergeTakesRowFirstColumnCountAndLastColumn();
     void mergeUndoesTheMergesItOverlaps();
     void lastFormatOverARangeWins();
@@ -109,6 +112,32 @@ void TestReportGrid::appendedRowsStartEmpty()
     grid.setCellText(6, 1, u"20030917"_s);
     QCOMPARE(grid.cellText(6, 1), u"20030917"_s);
     QCOMPARE(grid.cellText(4, 8), u"共"_s);
+}
+
+void TestReportGrid::rowAppendedWithItsTexts()
+{
+    ReportGrid grid;
+    grid.setSize(1, 3);
+    // Chinese takes three bytes a character; a text of 0xFFFF bytes or more
+    // needs the long header even when it decodes to fewer characters.
+    const QByteArray longBytes = QString(30'000, u'长').toUtf8();
+    const QByteArray broken("a\xE9\xBF");
+    const std::array<QUtf8StringView, 4> first{u8"罗云", QUtf8StringView(longBytes), "", u8"多余"};
+    grid.appendRow(first);
+    const std::array<QUtf8StringView, 2> second{QUtf8StringView(broken), u8"后"};
+    grid.appendRow(second);
+
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.cellText(2, 1), u"罗云"_s);
+    QCOMPARE(grid.cellText(2, 2), QString(30'000, u'长'));
+    QCOMPARE(grid.cellText(2, 3), QString());
+    // A broken sequence is shown as a replacement character, as elsewhere.
+    QCOMPARE(grid.cellText(3, 1), QString::fromUtf8(broken));
+    QCOMPARE(grid.cellText(3, 2), u"后"_s);
+    QCOMPARE(grid.cellText(3, 3), QString());
+    grid.setCellText(3, 3, u"补"_s);
+    QCOMPARE(grid.cellText(3, 2), u"后"_s);
+    QCOMPARE(grid.cellText(3, 3), u"补"_s);
 }
 
 void TestReportGrid::mergeTakesRowFirstColumnCountAndLastColumn()
