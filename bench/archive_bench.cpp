@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int recordCount = 200'000;
-constexpr int runs = 3;
+constexpr int runs = 5;
 
 void print(const char *name, double value, int decimals = 3)
 {
@@ -58,16 +58,23 @@ double seconds(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The best of a few runs: the machine is shared, and the least disturbed run
-// says most about the code.
-double best(const std::function<void()> &prepare, const std::function<void()> &work)
+// The best times of a baseline and of the work measured against it, run in
+// turns: whatever else the disk is doing weighs on both alike, and the least
+// disturbed run says most about the code.
+std::pair<double, double> bestInTurns(const std::function<void()> &prepareBaseline,
+                                      const std::function<void()> &baseline, const std::function<void()> &prepare,
+                                      const std::function<void()> &work)
 {
-    std::vector<double> times;
+    std::vector<double> baselineTimes;
+    std::vector<double> workTimes;
     for (int run = 0; run < runs; ++run) {
+        prepareBaseline();
+        baselineTimes.push_back(seconds(baseline));
         prepare();
-        times.push_back(seconds(work));
+        workTimes.push_back(seconds(work));
     }
-    return *std::min_element(times.begin(), times.end());
+    return {*std::min_element(baselineTimes.begin(), baselineTimes.end()),
+            *std::min_element(workTimes.begin(), workTimes.end())};
 }
 
 QStringList filesBelow(const QString &folder)
@@ -147,17 +154,18 @@ int main(int argc, char **argv)
     QDir().mkpath(zstdOut);
     const QStringList files = filesBelow(data);
     const QString level = u"-%1"_s.arg(maintenance::archive::compressionLevel);
-    const double zstdPack = best([] {},
-                                 [&] {
-                                     for (const QString &file : files)
-                                         runZstd({level, u"-q"_s, u"-f"_s, file, u"-o"_s,
-                                                  zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s});
-                                 });
-    const double pack = best([] {},
-                             [&] {
-                                 if (const QString failure = maintenance::数据打包(data, archive); !failure.isEmpty())
-                                     fail(failure);
-                             });
+    const auto [zstdPack, pack] =
+        bestInTurns([] {},
+                    [&] {
+                        for (const QString &file : files)
+                            runZstd({level, u"-q"_s, u"-f"_s, file, u"-o"_s,
+                                     zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s});
+                    },
+                    [] {},
+                    [&] {
+                        if (const QString failure = maintenance::数据打包(data, archive); !failure.isEmpty())
+                            fail(failure);
+                    });
     print("archive_mb", QFileInfo(archive).size() / 1e6);
     print("zstd_compress_s", zstdPack);
     print("backup_s", pack);
@@ -171,19 +179,19 @@ int main(int argc, char **argv)
     }
     const QString zstdBack = dir.filePath(u"zstd-back"_s);
     QDir().mkpath(zstdBack);
-    const double zstdUnpack =
-        best([] {},
-             [&] {
-                 for (const QString &file : files)
-                     runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s,
-                              u"-o"_s, zstdBack + u'/' + QFileInfo(file).fileName()});
-             });
-    const double restore = best([] {},
-                                [&] {
-                                    const maintenance::恢复结果 result = maintenance::恢复数据文件(target, archive);
-                                    if (!result.成功)
-                                        fail(result.原因);
-                                });
+    const auto [zstdUnpack, restore] =
+        bestInTurns([] {},
+                    [&] {
+                        for (const QString &file : files)
+                            runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s,
+                                     u"-o"_s, zstdBack + u'/' + QFileInfo(file).fileName()});
+                    },
+                    [] {},
+                    [&] {
+                        const maintenance::恢复结果 result = maintenance::恢复数据文件(target, archive);
+                        if (!result.成功)
+                            fail(result.原因);
+                    });
     print("zstd_decompress_s", zstdUnpack);
     print("restore_s", restore);
 
@@ -199,21 +207,20 @@ int main(int argc, char **argv)
         copyFile(mergeRoot + u"/data/sj.kx"_s, small);
     }
     const QString rawTarget = dir.filePath(u"raw.kx"_s);
-    const double raw =
-        best([&] { copyFile(small, rawTarget); }, [&] { rawInsertSelect(rawTarget, data + u"/sj.kx"_s); });
     store::RecordEngine mergeEngine;
-    const double merge = best(
-        [&] {
-            mergeEngine.closeAll();
-            copyFile(small, mergeRoot + u"/data/sj.kx"_s);
-            if (!mergeEngine.open(mergeRoot + u"/data/sj.kx"_s))
-                fail(mergeEngine.lastError());
-        },
-        [&] {
-            const maintenance::合并结果 result = maintenance::合并数据(mergeEngine, mergeRoot, archive);
-            if (!result.成功 || result.合并记录数 != recordCount)
-                fail(u"merge: %1"_s.arg(result.原因));
-        });
+    const auto [raw, merge] =
+        bestInTurns([&] { copyFile(small, rawTarget); }, [&] { rawInsertSelect(rawTarget, data + u"/sj.kx"_s); },
+                    [&] {
+                        mergeEngine.closeAll();
+                        copyFile(small, mergeRoot + u"/data/sj.kx"_s);
+                        if (!mergeEngine.open(mergeRoot + u"/data/sj.kx"_s))
+                            fail(mergeEngine.lastError());
+                    },
+                    [&] {
+                        const maintenance::合并结果 result = maintenance::合并数据(mergeEngine, mergeRoot, archive);
+                        if (!result.成功 || result.合并记录数 != recordCount)
+                            fail(u"merge: %1"_s.arg(result.原因));
+                    });
     print("raw_insert_select_s", raw);
     print("merge_s", merge);
 

@@ -3,6 +3,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -93,10 +94,22 @@ int byteLength(const QString &text)
 
 int byteLengthOfUtf8(const char *utf8, qsizetype size)
 {
+    // Called for every text of every record appended from another file, so
+    // ASCII runs go eight bytes at a time and the three-byte form (all of
+    // Chinese) has a path of its own.
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8);
     const LengthTable *table = nullptr;
     qsizetype total = 0;
     for (qsizetype i = 0; i < size;) {
+        if (size - i >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                total += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = bytes[i];
         if (b < 0x80) {
             ++total;
@@ -105,25 +118,21 @@ int byteLengthOfUtf8(const char *utf8, qsizetype size)
         }
         char32_t c = 0;
         int follow = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            c = b & 0x1F;
-            follow = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            c = b & 0x0F;
+        if (b >= 0xE0 && b <= 0xEF) {
+            if (size - i < 3 || (bytes[i + 1] & 0xC0) != 0x80 || (bytes[i + 2] & 0xC0) != 0x80)
+                return -1;
+            c = (char32_t(b & 0x0F) << 12) | (char32_t(bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F);
+            if (c < 0x800 || isSurrogate(char16_t(c)))
+                return -1; // overlong, or a surrogate
             follow = 2;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (size - i < 2 || (bytes[i + 1] & 0xC0) != 0x80)
+                return -1;
+            c = (char32_t(b & 0x1F) << 6) | (bytes[i + 1] & 0x3F);
+            follow = 1;
         } else {
             return -1; // beyond the BMP, or not UTF-8
         }
-        if (i + follow >= size)
-            return -1;
-        for (int k = 1; k <= follow; ++k) {
-            const unsigned char next = bytes[i + k];
-            if ((next & 0xC0) != 0x80)
-                return -1;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if ((follow == 2 && c < 0x800) || isSurrogate(char16_t(c)))
-            return -1; // overlong, or a surrogate
         if (!table)
             table = &lengths();
         const int length = (*table)[c];

@@ -269,6 +269,11 @@ bool RecordEngine::find(const Predicate &predicate)
     return file && predicate && file->find(predicate);
 }
 
+bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error)
+{
+    return RecordFile::inspect(path, fields, error);
+}
+
 bool RecordEngine::scan(const QStringList &fields, const ScanVisitor &visit)
 {
     RecordFile *file = currentFile();

@@ -52,6 +52,11 @@ public:
     // Opens and makes current at its first record. An alias already open is
     // closed first. On failure openFailure() tells why and lastError() says it in words.
     bool open(const QString &path);
+    // Whether the file is a record file this program can open, and its
+    // fields, read without opening it for work (its records are not read):
+    // for checking many files from elsewhere quickly. False (error says why)
+    // when it is not.
+    static bool inspect(const QString &path, FieldList *fields, QString *error);
     OpenFailure openFailure() const { return m_openFailure; }
 
     bool select(const QString &alias);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -190,6 +191,32 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
     if (step != SQLITE_DONE)
         return refuse(kx::failureOf(step), file->m_db.errorMessage());
     return file;
+}
+
+bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
+{
+    const auto refuse = [&](OpenFailure kind, const QString &detail) {
+        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), openReason(kind, detail));
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refuse(OpenFailure::Missing, {});
+    if (info.isDir())
+        return refuse(OpenFailure::NotRecordFile, {});
+    SqliteDatabase db;
+    if (const int rc = db.open(path, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
+        return refuse(kx::failureOf(rc), {});
+    OpenFailure kind = OpenFailure::None;
+    QString detail;
+    QString sourcePath;
+    if (!kx::readHeader(db, fields, &sourcePath, &kind, &detail))
+        return refuse(kind, detail);
+    // The records table must have the columns its fields name.
+    const SqliteStatement select(db.handle(), selectRowSql(*fields));
+    if (!select.isValid())
+        return refuse(kx::failureOf(select.prepareResult()), db.errorMessage());
+    return true;
 }
 
 bool RecordFile::prepareStatements()
@@ -866,16 +893,23 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
     insert = SqliteStatement();
 
     std::vector<qint64> added;
-    SqliteStatement ids(m_db.handle(), u"SELECT kx_id FROM kx_records WHERE kx_id > ?1 ORDER BY kx_id"_s);
-    if (!ids.isValid())
-        return fail(error, sqliteFailure(u"追加记录"_s));
-    ids.bindInt64(1, lastBefore);
-    int step = SQLITE_OK;
-    while ((step = ids.step()) == SQLITE_ROW)
-        added.push_back(ids.columnInt64(0));
-    if (step != SQLITE_DONE)
-        return fail(error, sqliteFailure(u"追加记录"_s));
-    ids = SqliteStatement();
+    // Each new row takes an id above every id before it, so n rows ending at
+    // lastBefore + n took exactly the ids in between: no need to read them back.
+    const qint64 count = sqlite3_changes64(m_db.handle());
+    if (count > 0 && sqlite3_last_insert_rowid(m_db.handle()) == lastBefore + count) {
+        added.resize(size_t(count));
+        std::iota(added.begin(), added.end(), lastBefore + 1);
+    } else if (count > 0) {
+        SqliteStatement ids(m_db.handle(), u"SELECT kx_id FROM kx_records WHERE kx_id > ?1 ORDER BY kx_id"_s);
+        if (!ids.isValid())
+            return fail(error, sqliteFailure(u"追加记录"_s));
+        ids.bindInt64(1, lastBefore);
+        int step = SQLITE_OK;
+        while ((step = ids.step()) == SQLITE_ROW)
+            added.push_back(ids.columnInt64(0));
+        if (step != SQLITE_DONE)
+            return fail(error, sqliteFailure(u"追加记录"_s));
+    }
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"追加记录"_s));
 

@@ -42,12 +42,14 @@ QString checkRecordFiles(const QString &newSet)
         const QString path = newSet + u'/' + name;
         if (!QFileInfo::exists(path))
             continue;
-        store::RecordEngine engine;
-        if (!engine.open(path))
-            return u"备份中的数据文件“data\\%1”不能打开：%2"_s.arg(name, engine.lastError());
-        if (!sameFields(engine.fields(), store::schema::fieldsFor(name)))
+        // The archive's checksums vouch for the bytes; what is left to check
+        // is that the file is a record file with the fields it should have.
+        store::FieldList fields;
+        QString error;
+        if (!store::RecordEngine::inspect(path, &fields, &error))
+            return u"备份中的数据文件“data\\%1”不能打开：%2"_s.arg(name, error);
+        if (!sameFields(fields, store::schema::fieldsFor(name)))
             return u"备份中的数据文件“data\\%1”的字段与本系统的不同，它不是本系统的数据文件。"_s.arg(name);
-        engine.closeAll();
     }
     return {};
 }

@@ -13,6 +13,12 @@ bool syncFile(QFileDevice &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
+void startWriteback(QFileDevice &file, qint64 from, qint64 length)
+{
+    if (file.flush())
+        ::sync_file_range(file.handle(), from, length, SYNC_FILE_RANGE_WRITE);
+}
+
 bool syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

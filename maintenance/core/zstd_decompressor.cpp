@@ -1,5 +1,8 @@
 #include "maintenance/core/zstd_decompressor.h"
 
+#include "maintenance/core/folder_sync.h"
+
+#include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -70,6 +73,10 @@ Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, 
     std::vector<char> out(ZSTD_DStreamOutSize());
     qint64 left = length;
     qint64 produced = 0;
+    // A file's bytes go on their way to the disk while the rest is decoded.
+    constexpr qint64 writebackStep = qint64(8) << 20;
+    auto *file = qobject_cast<QFileDevice *>(&sink);
+    qint64 handedOver = 0;
     size_t status = 1;
     while (left > 0) {
         const qint64 wanted = std::min<qint64>(left, qint64(in.size()));
@@ -95,6 +102,10 @@ Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, 
             if (output.pos > 0 && sink.write(out.data(), qint64(output.pos)) != qint64(output.pos))
                 return Result::WriteFailed;
             outputFull = output.pos == output.size;
+            if (file && produced - handedOver >= writebackStep) {
+                startWriteback(*file, handedOver, produced - handedOver);
+                handedOver = produced;
+            }
         }
         if (respond)
             respond();

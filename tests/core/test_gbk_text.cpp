@@ -108,6 +108,13 @@ void TestGbkText::utf8MeasuresLikeText_data()
     QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << -1;
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << -1;
     QTest::newRow("zero byte") << QByteArray("a\0b", 3) << 3;
+    // Runs of eight ASCII bytes are counted a word at a time.
+    QTest::newRow("long ASCII then Chinese") << u"Q000000001BH12345张"_s.toUtf8() << 19;
+    QTest::newRow("Chinese between ASCII runs") << u"abcdefgh张ijklmnop"_s.toUtf8() << 18;
+    QTest::newRow("cut sequence after a run") << (QByteArray("abcdefgh") + u"张"_s.toUtf8().left(2)) << -1;
+    QTest::newRow("continuation inside a run") << QByteArray("abcdefg\x80"
+                                                             "abcdefgh")
+                                               << -1;
 }
 
 void TestGbkText::utf8MeasuresLikeText()
