@@ -212,10 +212,18 @@ bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
     QString sourcePath;
     if (!kx::readHeader(db, fields, &sourcePath, &kind, &detail))
         return refuse(kind, detail);
-    // The records table must have the columns its fields name.
+    // The records table must have the columns its fields name, and every
+    // page of it must be a page of that table: counting walks them all, and
+    // through a mapping of the file, without copying them.
     const SqliteStatement select(db.handle(), selectRowSql(*fields));
     if (!select.isValid())
         return refuse(kx::failureOf(select.prepareResult()), db.errorMessage());
+    db.exec("PRAGMA mmap_size = 1073741824");
+    SqliteStatement count(db.handle(), u"SELECT count(*) FROM kx_records"_s);
+    if (!count.isValid())
+        return refuse(kx::failureOf(count.prepareResult()), db.errorMessage());
+    if (const int rc = count.step(); rc != SQLITE_ROW)
+        return refuse(kx::failureOf(rc), db.errorMessage());
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
 #include "support/core/archive_builder.h"
 #include "support/core/folder_snapshot.h"
 
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -49,6 +53,7 @@ private:
     // Standing files with `extra` certificates added beyond the first-run one.
     void makeInstallation(const QString &root, int extra, const QString &tag);
     static int certificates(const QString &root);
+    static QByteArray damagedRecordsPage(const QString &file);
 
     QTemporaryDir m_dir;
 };
@@ -78,6 +83,30 @@ void TestArchiveRestore::makeInstallation(const QString &root, int extra, const 
     QVERIFY(engine.select(u"id"_s));
     QVERIFY(engine.write(QVariantMap{{u"标题"_s, tag}}));
     engine.closeAll();
+}
+
+// The file's bytes with the first page of its records table overwritten:
+// header and fields still read, the records do not.
+QByteArray TestArchiveRestore::damagedRecordsPage(const QString &file)
+{
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    {
+        store::SqliteDatabase db;
+        if (db.open(file, SQLITE_OPEN_READONLY) != SQLITE_OK)
+            return {};
+        store::SqliteStatement page(db.handle(), u"PRAGMA page_size"_s);
+        store::SqliteStatement table(db.handle(), u"SELECT rootpage FROM sqlite_schema WHERE name = 'kx_records'"_s);
+        if (page.step() != SQLITE_ROW || table.step() != SQLITE_ROW)
+            return {};
+        pageSize = page.columnInt64(0);
+        root = table.columnInt64(0);
+    }
+    QByteArray bytes = readFile(file);
+    if (root < 2 || root * pageSize > bytes.size())
+        return {};
+    bytes.replace((root - 1) * pageSize, pageSize, QByteArray(pageSize, '\x55'));
+    return bytes;
 }
 
 int TestArchiveRestore::certificates(const QString &root)
@@ -142,6 +171,11 @@ void TestArchiveRestore::failedRestoreChangesNothing_data()
         << u"读取文件"_s;
     QTest::newRow("register that is no record file")
         << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, "not sqlite").bytes() << u"sj.kx"_s;
+    QTest::newRow("register with a damaged page")
+        << testing_support::ArchiveBuilder()
+               .add(u"data\\sj.kx"_s, damagedRecordsPage(path(u"other/data/sj.kx"_s)))
+               .bytes()
+        << u"sj.kx"_s;
     QTest::newRow("settings file as register")
         << testing_support::ArchiveBuilder().add(u"data\\sj.kx"_s, readFile(path(u"other/data/id.kx"_s))).bytes()
         << u"字段"_s;
