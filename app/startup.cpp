@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
 #include "platform/platform.h"
 #include "session/session.h"
@@ -93,6 +94,8 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         return refuse(platform, hooks,
                       u"上次被中断的数据恢复未能完成：%1\n请关闭其它使用数据文件夹的程序后重新启动。"_s.arg(why));
     }
+
+    maintenance::清除合并残留(root);
 
     session::Session session(root, platform, store::AppSettings::load(root));
     const store::DataFilesResult files =

@@ -5,17 +5,26 @@
 #include "store/record_engine.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace maintenance {
 
+namespace {
+
+// QTemporaryDir fills the six places; 清除合并残留 knows the pattern.
+const QString scratchTemplate = u".merge-XXXXXX"_s;
+
+} // namespace
+
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
 {
     // A folder of its own, never one the clerk may keep things in.
-    QTemporaryDir scratch(QDir(root).filePath(u".merge-XXXXXX"_s));
+    QTemporaryDir scratch(QDir(root).filePath(scratchTemplate));
     if (!scratch.isValid())
         return {false, false,
                 u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch.errorString()), 0};
@@ -31,6 +40,17 @@ namespace maintenance {
     if (!engine.appendFrom(source))
         return {false, false, engine.lastError(), 0};
     return {true, false, {}, engine.recordCount() - before};
+}
+
+void 清除合并残留(const QString &root)
+{
+    static const QRegularExpression leftover(uR"(^\.merge-[A-Za-z0-9]{6}$)"_s);
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (!entry.isSymLink() && leftover.match(entry.fileName()).hasMatch())
+            QDir(entry.filePath()).removeRecursively();
+    }
 }
 
 } // namespace maintenance

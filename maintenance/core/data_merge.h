@@ -27,4 +27,8 @@ struct 合并结果
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
                   const 保持响应 &respond = {});
 
+// For start-up: removes the scratch folders a merge cut short by a crash or
+// power cut left beside data (an archive's whole data, users included).
+void 清除合并残留(const QString &root);
+
 } // namespace maintenance

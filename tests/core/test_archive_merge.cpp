@@ -8,6 +8,7 @@
 #include "support/core/folder_snapshot.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void failureLeavesTheRegisterUnchanged_data();
     void failureLeavesTheRegisterUnchanged();
     void folderNamedBackIsLeftAlone();
+    void leftoversOfACutShortMergeAreRemoved();
     void recordThatDoesNotFitStopsTheWholeMerge();
 
 private:
@@ -158,6 +160,18 @@ void TestArchiveMerge::folderNamedBackIsLeftAlone()
     QVERIFY(writeFile(path(u"here/back/mine.txt"_s), "the clerk's own file"));
     QVERIFY(合并数据(m_engine, path(u"here"_s), path(u"other.cssj"_s)).成功);
     QCOMPARE(readFile(path(u"here/back/mine.txt"_s)), QByteArray("the clerk's own file"));
+}
+
+void TestArchiveMerge::leftoversOfACutShortMergeAreRemoved()
+{
+    QVERIFY(writeFile(path(u"here/.merge-a1B2c3/data/yh.kx"_s), "another workstation's users"));
+    QVERIFY(writeFile(path(u"here/.merge-notes/keep.txt"_s), "not a scratch folder"));
+    QVERIFY(writeFile(path(u"here/back/mine.txt"_s), "the clerk's own file"));
+    清除合并残留(path(u"here"_s));
+    QVERIFY(!QFileInfo::exists(path(u"here/.merge-a1B2c3"_s)));
+    QVERIFY(QFileInfo::exists(path(u"here/.merge-notes/keep.txt"_s)));
+    QVERIFY(QFileInfo::exists(path(u"here/back/mine.txt"_s)));
+    QCOMPARE(m_engine.recordCount(), 10);
 }
 
 void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
