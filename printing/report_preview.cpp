@@ -36,8 +36,13 @@ void 打印报表(session::Session &session, QWidget *parent, const std::functio
     // the file current before the report is current again.
     ReportFileReturn back(session.engine, session.主窗口记录文件);
     载入报表骨架(grid, session.dataFile(u"bbdy.kx"_s));
-    填写报表(grid, session.engine, session.记录范围, session.platform.clock.now().date());
+    const int listed = 填写报表(grid, session.engine, session.记录范围, session.platform.clock.now().date());
     busy.reset();
+    if (listed < 0) {
+        session.platform.messages.tell(parent, u"报表数据读取失败！\n\n%1"_s.arg(session.engine.lastError()), u"错误"_s,
+                                       platform::Icon::Error);
+        return;
+    }
 
     const ReportPagination pages(grid, 标题行, 标题行);
     const ReportRenderer renderer(grid, pages);

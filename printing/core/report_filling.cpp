@@ -64,7 +64,7 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
     std::array<QUtf8StringView, 列数> texts;
     std::array<std::array<char, 10>, 列数> dates;
     std::array<QByteArray, 列数> longDates;
-    engine.scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
+    const bool read = engine.scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
         for (size_t column = 0; column < size_t(列数); ++column) {
             const auto &value = values[column];
             if (!columns[column].日期) {
@@ -80,6 +80,8 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
         grid.appendRow(texts);
         ++N;
     });
+    if (!read)
+        return -1;
 
     grid.setAlignment(R + 1, 1, N, 列数, ReportGrid::居左);
     grid.setLines(R + 1, 1, N, 列数, ReportGrid::表格线);

@@ -5,6 +5,7 @@
 #include "printing/core/report_skeleton.h"
 #include "session/aliases.h"
 #include "store/record_engine.h"
+#include "store/schema.h"
 #include "support/core/report_files.h"
 
 #include <QTest>
@@ -39,6 +40,7 @@ private slots:
     void pageSetup();
     void listedFileAndWayBack_data();
     void listedFileAndWayBack();
+    void unreadableRecordsAreNotAnEmptyRegister();
 
 private:
     void addBirth(const QString &number, const QString &name, const QDateTime &born = {}, const QDateTime &issued = {})
@@ -232,6 +234,22 @@ void TestReportGridRegister::listedFileAndWayBack()
     QCOMPARE(engine.recordNumber(), 3);
     engine.select(别名::cx);
     QCOMPARE(engine.recordNumber(), 2);
+}
+
+void TestReportGridRegister::unreadableRecordsAreNotAnEmptyRegister()
+{
+    // The users file lacks the report's fields, as a register that can no
+    // longer be read gives no rows: neither may pass for "共：0人".
+    store::RecordEngine &engine = m_files->engine;
+    QVERIFY(engine.create(m_files->path(别名::yh), store::schema::用户字段()));
+    QVERIFY(engine.open(m_files->path(别名::yh)));
+    QVERIFY(engine.select(别名::yh));
+    ReportGrid grid;
+    printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
+    QCOMPARE(printing::填写报表(grid, engine, u"全部记录"_s, today), -1);
+    QVERIFY(!engine.lastError().isEmpty());
+    QCOMPARE(grid.rowCount(), 4);
+    QVERIFY(!grid.cellText(4, 8).contains(u"共"_s));
 }
 
 QTEST_GUILESS_MAIN(TestReportGridRegister)
