@@ -1,6 +1,7 @@
 #include "maintenance/maintenance_window.h"
 
 #include "maintenance/file_filter.h"
+#include "platform/placed_controls.h"
 #include "session/session.h"
 
 #include <QCloseEvent>
@@ -17,17 +18,10 @@ namespace maintenance {
 
 namespace {
 
+using platform::新按钮;
+
 constexpr int 响应间隔毫秒 = 50;
 const QString 默认扩展名 = u"cssj"_s;
-
-QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "printing/print_offset_window.h"
 
+#include "platform/placed_controls.h"
 #include "platform/platform.h"
 #include "printing/certificate_preview_window.h"
 #include "printing/core/certificate_current.h"
@@ -21,45 +22,14 @@ namespace printing {
 
 namespace {
 
-QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QGroupBox *新分组框(QWidget *parent, const QString &name, const QString &title, QRect geometry)
-{
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QRadioButton *新单选框(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *radio = new QRadioButton(text, parent);
-    radio->setObjectName(name);
-    radio->setGeometry(geometry);
-    return radio;
-}
+using platform::新分组框;
+using platform::新单选框;
+using platform::新按钮;
+using platform::新标签;
 
 OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geometry)
 {
-    auto *box = new OffsetNumberBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
+    return platform::放置<OffsetNumberBox>(parent, name, geometry);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "printing/report_settings_window.h"
 
 #include "platform/gbk_width_validator.h"
+#include "platform/placed_controls.h"
 #include "printing/core/report_settings.h"
 #include "printing/core/report_units.h"
 #include "printing/report_font.h"
@@ -17,39 +18,20 @@ namespace printing {
 
 namespace {
 
+using platform::新按钮;
+using platform::新标签;
+
 QGroupBox *新分组框(QWidget *parent, const QString &name, const QString &title, QRect geometry)
 {
-    auto *box = new record_form::FormGroupBox(title, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
+    return platform::放置<record_form::FormGroupBox>(parent, name, geometry, title);
 }
 
 QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
+    auto *edit = platform::新编辑框(parent, name, geometry);
     // The boxes are 16 pixels high; the style's inner padding would hide the text.
     edit->setStyleSheet(u"QLineEdit { padding: 0px 1px; }"_s);
     return edit;
-}
-
-QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

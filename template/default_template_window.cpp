@@ -1,6 +1,7 @@
 #include "template/default_template_window.h"
 
 #include "platform/gbk_width_validator.h"
+#include "platform/placed_controls.h"
 #include "session/session.h"
 
 #include <QGroupBox>
@@ -15,50 +16,15 @@ namespace default_template {
 
 namespace {
 
+using platform::新分组框;
+using platform::新单选框;
+using platform::新按钮;
+using platform::新标签;
+using platform::新编辑框;
+
 const QString 字段性别 = u"性别"_s;
 const QString 男 = u"男"_s;
 const QString 女 = u"女"_s;
-
-QGroupBox *新分组框(QWidget *parent, const QString &name, const QString &title, QRect geometry)
-{
-    auto *box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-QRadioButton *新单选框(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
-{
-    auto *radio = new QRadioButton(caption, parent);
-    radio->setObjectName(name);
-    radio->setGeometry(geometry);
-    return radio;
-}
-
-QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "users/login_window.h"
 
 #include "platform/gbk_width_validator.h"
+#include "platform/placed_controls.h"
 #include "session/current_file.h"
 #include "session/session.h"
 #include "store/date_text.h"
@@ -22,6 +23,9 @@ using namespace Qt::StringLiterals;
 namespace users {
 
 namespace {
+
+using platform::新标签;
+using platform::新编辑框;
 
 const QString 字段用户名 = u"用户名"_s;
 const QString 字段提示问题 = u"密码提示问题"_s;
@@ -53,37 +57,16 @@ QString 问候语(int hour)
     return u" 晚上好！请先登陆！"_s;
 }
 
-QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    return label;
-}
-
 QLabel *新图片框(QWidget *parent, const QString &name, QRect geometry, const QPixmap &picture)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = platform::放置<QLabel>(parent, name, geometry);
     label->setPixmap(picture);
     return label;
 }
 
 QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
+    return platform::放置<QPushButton>(parent, name, geometry, text);
 }
 
 } // namespace

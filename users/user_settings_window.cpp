@@ -1,6 +1,7 @@
 #include "users/user_settings_window.h"
 
 #include "platform/gbk_width_validator.h"
+#include "platform/placed_controls.h"
 #include "session/current_file.h"
 #include "session/session.h"
 #include "store/gbk_text.h"
@@ -25,6 +26,10 @@ namespace users {
 
 namespace {
 
+using platform::新单选框;
+using platform::新按钮;
+using platform::新编辑框;
+
 const QString 字段用户名 = u"用户名"_s;
 const QString 字段密码 = u"密码"_s;
 const QString 字段提示问题 = u"密码提示问题"_s;
@@ -37,16 +42,6 @@ const QString 添加文字 = u"添　加"_s;
 const QString 修改文字 = u"修　改"_s;
 const QString 保留管理员 = u"您必须保留一个管理员！"_s;
 
-QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    // Enter confirms the edit panel and nothing else (see 按钮7).
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QPoint position)
 {
     auto *label = new QLabel(text, parent);
@@ -56,26 +51,10 @@ QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QPo
     return label;
 }
 
-QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
 void 遮住输入(QLineEdit *edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s); // '*'
-}
-
-QRadioButton *新单选框(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
-{
-    auto *radio = new QRadioButton(caption, parent);
-    radio->setObjectName(name);
-    radio->setGeometry(geometry);
-    return radio;
 }
 
 // The secret to hand to the users service for a password or answer box:
