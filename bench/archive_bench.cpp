@@ -13,6 +13,7 @@
 #include "store/record_file_format.h"
 #include "store/schema.h"
 #include "store/sqlite_database.h"
+#include "support/bench_output.h"
 #include "support/generated_register.h"
 
 #include <QCoreApplication>
@@ -35,28 +36,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::fail;
+using bench::print;
+using bench::seconds;
+
 constexpr int recordCount = 200'000;
 constexpr int runs = 5;
-
-void print(const char *name, double value, int decimals = 3)
-{
-    std::printf("%s: %.*f\n", name, decimals, value);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "xiuhe-archive-bench: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
 
 // The best times of a baseline and of the work measured against it, run in
 // turns: whatever else the disk is doing weighs on both alike, and the least

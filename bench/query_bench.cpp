@@ -11,6 +11,7 @@
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
+#include "support/bench_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,26 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::fail;
+using bench::median;
+using bench::print;
+
 constexpr int recordCount = 200'000;
 constexpr int runs = 7;
-
-void print(const char *name, double value, int decimals = 3)
-{
-    std::printf("%s: %.*f\n", name, decimals, value);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "xiuhe-query-bench: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QString generatedName(QRandomGenerator &random)
 {

@@ -13,6 +13,7 @@
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
+#include "support/bench_output.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,26 +34,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::fail;
+using bench::median;
+using bench::print;
+
 constexpr int recordCount = 200'000;
 constexpr int refillRuns = 9;
 constexpr int shownRecords = 1'000;
-
-void print(const char *name, double value, int decimals = 3)
-{
-    std::printf("%s: %.*f\n", name, decimals, value);
-}
-
-void fail(const QString &what)
-{
-    std::fprintf(stderr, "xiuhe-bench: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Common surnames and given-name characters, so names look and measure like a real register.
 const QStringList &surnames()

@@ -12,20 +12,16 @@
 #include "printing/report_preview_window.h"
 #include "session/session.h"
 #include "store/data_files.h"
-#include "store/date_text.h"
-#include "store/field_value.h"
-#include "store/record_file_format.h"
-#include "store/schema.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
-#include "store/sqlite_transaction.h"
+#include "support/bench_output.h"
+#include "support/generated_register.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -38,27 +34,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::fail;
+using bench::median;
+using bench::print;
+
 constexpr int previewRecords = 20'000;
 constexpr int largeRecords = 200'000;
 constexpr int runs = 5;
-
-void print(const char *name, double value, int decimals = 3)
-{
-    std::printf("%s: %.*f\n", name, decimals, value);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "xiuhe-report-bench: %s\n", what.toLocal8Bit().constData());
-    std::exit(1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
 double statusMb(const char *key)
@@ -79,61 +61,6 @@ void resetPeak()
     QFile clear(u"/proc/self/clear_refs"_s);
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
-}
-
-QString generatedName(QRandomGenerator &random)
-{
-    static const QString surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹"_s;
-    static const QString given = u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕彩春菊凤洁梅琳"_s;
-    QString name = surnames.at(random.bounded(int(surnames.size())));
-    for (int i = random.bounded(100) < 70 ? 2 : 1; i > 0; --i)
-        name += given.at(random.bounded(int(given.size())));
-    return name;
-}
-
-// A record file of `count` generated births, written in one transaction.
-void writeBulkFile(store::RecordEngine &engine, const QString &path, int count, const QDate &today)
-{
-    const store::FieldList fields = store::schema::证明字段();
-    if (!engine.create(path, fields))
-        fail(engine.lastError());
-    store::SqliteDatabase db;
-    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-        fail(db.errorMessage());
-    db.exec("PRAGMA synchronous = OFF");
-    store::SqliteTransaction transaction(db);
-    QStringList parameters;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        parameters << u"?%1"_s.arg(i + 1);
-    store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
-    if (!transaction.isActive() || !insert.isValid())
-        fail(db.errorMessage());
-    QRandomGenerator random(20031213);
-    QVariantList values = store::schema::示范记录(today);
-    const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
-    QString error;
-    for (int record = 1; record <= count; ++record) {
-        values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));
-        values[1] = generatedName(random);
-        values[2] = random.bounded(2) ? u"男"_s : u"女"_s;
-        values[3] = firstBirth.addSecs(60 * random.bounded(qint64(30) * 365 * 24 * 60));
-        values[20] = generatedName(random);
-        values[28] = generatedName(random);
-        values[37] = firstBirth.addDays(random.bounded(30 * 365));
-        values[43] = u"BH%1"_s.arg(record);
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const auto stored = store::values::toStored(fields.at(i), values.at(i), &error);
-            if (!stored)
-                fail(error);
-            store::values::bind(insert, int(i + 1), *stored);
-        }
-        if (insert.step() != SQLITE_DONE)
-            fail(db.errorMessage());
-        insert.reset();
-    }
-    if (!transaction.commit())
-        fail(db.errorMessage());
 }
 
 // The raw side: the report's nine columns read with one plain SELECT.
@@ -168,7 +95,9 @@ struct Register
         if (!opened.ok)
             fail(opened.message);
         const QString bulk = session.dataFile(u"bulk.kx"_s);
-        writeBulkFile(session.engine, bulk, count, today);
+        QString error;
+        if (!bench::writeGeneratedRegister(bulk, count, &error))
+            fail(error);
         session.engine.select(session::别名::sj);
         if (!session.engine.appendFrom(bulk))
             fail(session.engine.lastError());
