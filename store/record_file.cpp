@@ -492,27 +492,43 @@ bool RecordFile::find(const Predicate &predicate)
     return found;
 }
 
-int RecordFile::forEachRow(SqliteStatement &scan, size_t position,
-                           const std::function<bool(const RecordRow &row)> &visit)
+namespace {
+
+// Steps a statement whose first column is kx_id through the rows of ids, the
+// rows this file knew when it was opened, from position on; rows someone else
+// added since are passed over. visit(position, id) returns false to stop.
+// Gives the step result that ended the walk (SQLITE_ROW when stopped early).
+template <typename Visit>
+int stepKnownRows(SqliteStatement &statement, const std::vector<qint64> &ids, size_t position, Visit &&visit)
 {
     int rc = SQLITE_DONE;
-    while ((rc = scan.step()) == SQLITE_ROW) {
-        const qint64 id = scan.columnInt64(0);
-        while (position < m_ids.size() && m_ids[position] < id)
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        const qint64 id = statement.columnInt64(0);
+        while (position < ids.size() && ids[position] < id)
             ++position;
-        if (position >= m_ids.size())
+        if (position >= ids.size())
             break;
-        if (m_ids[position] != id)
+        if (ids[position] != id)
             continue;
-        const RecordRow row = rowFrom(scan, 2);
-        m_position = position;
-        m_row = row;
-        m_rowId = id;
-        m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
-        if (!visit(row))
+        if (!visit(position, id))
             break;
     }
     return rc;
+}
+
+} // namespace
+
+int RecordFile::forEachRow(SqliteStatement &scan, size_t position,
+                           const std::function<bool(const RecordRow &row)> &visit)
+{
+    return stepKnownRows(scan, m_ids, position, [&](size_t at, qint64 id) {
+        const RecordRow row = rowFrom(scan, 2);
+        m_position = at;
+        m_row = row;
+        m_rowId = id;
+        m_rowSourceId = scan.columnIsNull(1) ? 0 : scan.columnInt64(1);
+        return visit(row);
+    });
 }
 
 namespace {
@@ -559,16 +575,7 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
     if (!select.isValid())
         return fail(error, sqliteFailure(u"读取记录"_s));
     std::vector<ScanValue> row(size_t(chosen.size()));
-    size_t position = 0;
-    int rc = SQLITE_DONE;
-    while ((rc = select.step()) == SQLITE_ROW) {
-        const qint64 id = select.columnInt64(0);
-        while (position < m_ids.size() && m_ids[position] < id)
-            ++position;
-        if (position >= m_ids.size())
-            break;
-        if (m_ids[position] != id)
-            continue; // added by someone else since this file was opened
+    const int rc = stepKnownRows(select, m_ids, 0, [&](size_t, qint64) {
         for (qsizetype i = 0; i < chosen.size(); ++i) {
             const int column = int(i) + 2;
             ScanValue &value = row[size_t(i)];
@@ -580,7 +587,8 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
             }
         }
         visit(row);
-    }
+        return true;
+    });
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return fail(error, sqliteFailure(u"读取记录"_s));
     return true;
@@ -669,19 +677,11 @@ bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predica
         m_db.handle(), u"SELECT kx_id, %1 FROM kx_records ORDER BY kx_id"_s.arg(kx::quoteIdentifier(definition.name)));
     if (!scan.isValid())
         return false;
-    size_t position = 0;
-    int rc = SQLITE_OK;
-    while ((rc = scan.step()) == SQLITE_ROW) {
-        const qint64 id = scan.columnInt64(0);
-        while (position < m_ids.size() && m_ids[position] < id)
-            ++position;
-        if (position >= m_ids.size())
-            break;
-        if (m_ids[position] != id)
-            continue; // added by someone else since this file was opened
+    const int rc = stepKnownRows(scan, m_ids, 0, [&](size_t, qint64 id) {
         if (predicate(values::read(definition, scan, 1)))
             ids->push_back(id);
-    }
+        return true;
+    });
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     scan.reset();
     return ok;
