@@ -30,7 +30,9 @@ int SqliteDatabase::open(const QString &path, int flags)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    // A connection is only ever used by the thread that opened it, so SQLite's
+    // lock around every call would buy nothing and costs a sixth of a scan.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db); // sqlite hands back a handle even when opening fails
         return rc;
