@@ -4,19 +4,16 @@
 // an equal value on the same file in the same run. Prints `name: value` lines.
 #include "query/core/query_condition.h"
 #include "query/core/query_fields.h"
-#include "store/field_value.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
-#include "store/schema.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
-#include "store/sqlite_transaction.h"
 #include "support/bench_output.h"
+#include "support/generated_register.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -35,66 +32,6 @@ using bench::print;
 
 constexpr int recordCount = 200'000;
 constexpr int runs = 7;
-
-QString generatedName(QRandomGenerator &random)
-{
-    static const QStringList surnames =
-        u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 "
-        "韩 冯 邓 曹 彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 欧阳"_s.split(u' ');
-    static const QString given =
-        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超兰霞平刚桂华玉萍红玲芬燕春菊凤洁梅琳云莲雪"
-        "荣爱香月瑞佳嘉琼珍莉晶妍秋婷颖露瑶怡丹蓉君琴薇梦岚馨韵悦冰宁欣晓枫菲浩宇轩涵博文睿泽"_s;
-    QString name = surnames.at(random.bounded(int(surnames.size())));
-    const int characters = random.bounded(100) < 70 ? 2 : 1;
-    for (int i = 0; i < characters; ++i)
-        name += given.at(random.bounded(int(given.size())));
-    return name;
-}
-
-// One transaction of plain inserts with the store's own value conversions.
-void writeRegister(const QString &path)
-{
-    const store::FieldList fields = store::schema::证明字段();
-    store::RecordEngine engine;
-    if (!engine.create(path, fields))
-        fail(engine.lastError());
-    store::SqliteDatabase db;
-    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-        fail(db.errorMessage());
-    db.exec("PRAGMA synchronous = OFF");
-    store::SqliteTransaction transaction(db);
-    QStringList parameters;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        parameters << u"?%1"_s.arg(i + 1);
-    store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
-    if (!transaction.isActive() || !insert.isValid())
-        fail(db.errorMessage());
-
-    QRandomGenerator random(20031213);
-    QVariantList values = store::schema::示范记录(QDate(2024, 6, 1));
-    const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
-    QString error;
-    for (int record = 1; record <= recordCount; ++record) {
-        values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));
-        values[1] = generatedName(random);
-        values[2] = random.bounded(2) ? u"男"_s : u"女"_s;
-        values[3] = firstBirth.addSecs(60 * random.bounded(qint64(30) * 365 * 24 * 60));
-        values[20] = generatedName(random);
-        values[28] = generatedName(random);
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const auto stored = store::values::toStored(fields.at(i), values.at(i), &error);
-            if (!stored)
-                fail(error);
-            store::values::bind(insert, int(i + 1), *stored);
-        }
-        if (insert.step() != SQLITE_DONE)
-            fail(db.errorMessage());
-        insert.reset();
-    }
-    if (!transaction.commit())
-        fail(db.errorMessage());
-}
 
 // The baseline: SQLite alone finding the records whose column equals the value.
 double rawScanMs(const QString &path, const QString &field, const QString &value, int *found)
@@ -180,7 +117,9 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    writeRegister(registerPath);
+    QString error;
+    if (!bench::writeGeneratedRegister(registerPath, recordCount, &error))
+        fail(error);
     store::RecordEngine engine;
     if (!engine.open(registerPath) || engine.recordCount() != recordCount)
         fail(engine.lastError());

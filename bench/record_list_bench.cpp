@@ -6,14 +6,11 @@
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
 #include "session/session.h"
-#include "store/date_text.h"
-#include "store/field_value.h"
-#include "store/record_file_format.h"
 #include "store/schema.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
-#include "store/sqlite_transaction.h"
 #include "support/bench_output.h"
+#include "support/generated_register.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,86 +38,6 @@ using bench::print;
 constexpr int recordCount = 200'000;
 constexpr int refillRuns = 9;
 constexpr int shownRecords = 1'000;
-
-// Common surnames and given-name characters, so names look and measure like a real register.
-const QStringList &surnames()
-{
-    static const QStringList list =
-        u"王 李 张 刘 陈 杨 黄 赵 吴 周 徐 孙 马 朱 胡 郭 何 高 林 罗 郑 梁 谢 宋 唐 许 韩 冯 邓 曹 "
-        "彭 曾 肖 田 董 袁 潘 于 蒋 蔡 余 杜 叶 程 苏 魏 吕 丁 任 沈 姚 卢 姜 崔 钟 谭 陆 汪 范 金 "
-        "石 廖 贾 夏 韦 付 方 白 邹 孟 熊 秦 邱 江 尹 薛 闫 段 雷 侯 龙 史 陶 黎 贺 顾 毛 郝 龚 邵 "
-        "万 钱 严 覃 武 戴 莫 孔 向 汤 欧阳 司马 上官"_s.split(u' ');
-    return list;
-}
-
-const QString &givenCharacters()
-{
-    static const QString characters =
-        u"伟芳娜秀英敏静丽强磊军洋勇艳杰娟涛明超秀兰霞平刚桂英华玉萍红娥玲芬燕彩春菊兰凤洁梅琳素云莲真环雪"
-        "荣爱妹霞香月莺媛艳瑞凡佳嘉琼勤珍贞莉桂娣叶璧璐娅琦晶妍茜秋珊莎锦黛青倩婷姣婉娴瑾颖露瑶怡婵雁蓓"
-        "纨仪荷丹蓉眉君琴蕊薇菁梦岚苑婕馨瑗琰韵融园艺咏卿聪澜纯毓悦昭冰爽琬茗羽希宁欣飘育滢馥筠柔竹霭凝"
-        "晓欢霄枫芸菲寒伊亚宜可姬舒影荔枝思丽浩宇轩然子涵博文一诺梓豪俊熙睿泽"_s;
-    return characters;
-}
-
-QString generatedName(QRandomGenerator &random)
-{
-    const QString &characters = givenCharacters();
-    QString name = surnames().at(random.bounded(int(surnames().size())));
-    const int given = random.bounded(100) < 70 ? 2 : 1;
-    for (int i = 0; i < given; ++i)
-        name += characters.at(random.bounded(int(characters.size())));
-    return name;
-}
-
-// Builds a record file in bulk (one transaction, the store's own value
-// conversions); the engine then takes it over with appendFrom, which is how a
-// merge brings many records in.
-void writeBulkFile(store::RecordEngine &engine, const QString &path, const QDate &today)
-{
-    const store::FieldList fields = store::schema::证明字段();
-    if (!engine.create(path, fields))
-        fail(engine.lastError());
-    store::SqliteDatabase db;
-    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-        fail(db.errorMessage());
-    db.exec("PRAGMA synchronous = OFF");
-    store::SqliteTransaction transaction(db);
-    QStringList parameters;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        parameters << u"?%1"_s.arg(i + 1);
-    store::SqliteStatement insert(db.handle(), u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(
-                                                   store::kx::columnList(fields), parameters.join(u", "_s)));
-    if (!transaction.isActive() || !insert.isValid())
-        fail(db.errorMessage());
-
-    QRandomGenerator random(20031213);
-    QVariantList values = store::schema::示范记录(today);
-    const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
-    const qint64 birthSpan = qint64(30) * 365 * 24 * 60;
-    QString error;
-    for (int record = 1; record <= recordCount; ++record) {
-        values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));
-        values[1] = generatedName(random);
-        values[2] = random.bounded(2) ? u"男"_s : u"女"_s;
-        values[3] = firstBirth.addSecs(60 * random.bounded(birthSpan));
-        values[9] = QString::number(2500 + random.bounded(2000));
-        values[20] = generatedName(random);
-        values[28] = generatedName(random);
-        values[43] = u"BH%1"_s.arg(record);
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const auto stored = store::values::toStored(fields.at(i), values.at(i), &error);
-            if (!stored)
-                fail(error);
-            store::values::bind(insert, int(i + 1), *stored);
-        }
-        if (insert.step() != SQLITE_DONE)
-            fail(db.errorMessage());
-        insert.reset();
-    }
-    if (!transaction.commit())
-        fail(db.errorMessage());
-}
 
 // The raw side: the same columns read with plain SELECTs on a connection of its own.
 class RawReader
@@ -191,13 +108,14 @@ int main(int argc, char **argv)
     platform::QtPlatform qtPlatform;
     session::Session context(dir.path(), qtPlatform.get());
     store::RecordEngine &engine = context.engine;
-    const QDate today = context.platform.clock.now().date();
 
     QElapsedTimer timer;
     timer.start();
     const QString bulkPath = context.dataFile(u"bulk.kx"_s);
     const QString registerPath = context.dataFile(u"sj.kx"_s);
-    writeBulkFile(engine, bulkPath, today);
+    QString error;
+    if (!bench::writeGeneratedRegister(bulkPath, recordCount, &error))
+        fail(error);
     if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath) ||
         !engine.appendFrom(bulkPath))
         fail(engine.lastError());

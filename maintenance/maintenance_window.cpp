@@ -30,10 +30,7 @@ const QString 维护窗口::文件过滤器 = u"出生证明数据文件(*.cssj)
 维护窗口::维护窗口(session::Session &session, const 外观 &look, QWidget *parent)
     : QDialog(parent), m_session(session), m_对话框标题(look.对话框标题), m_保存对话框(look.保存对话框)
 {
-    setWindowTitle(look.标题);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(318, 196);
+    platform::设为固定窗口(this, look.标题, {318, 196});
 
     m_外框 = new QGroupBox(look.外框标题, this);
     m_外框->setObjectName(look.外框名);

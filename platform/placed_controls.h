@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,16 @@
 #include <utility>
 
 namespace platform {
+
+// A window of fixed size, its caption with the close box only: no maximise
+// or minimise button, as the clerk's forms have.
+inline void 设为固定窗口(QDialog *window, const QString &caption, QSize size)
+{
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(size);
+}
 
 // Windows put their controls at the pixel places of the clerk's paper forms
 // and name each one, so that handlers and tests find it by that name.

@@ -46,10 +46,7 @@ OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geomet
 
 void 打印定位窗口::建立控件()
 {
-    setWindowTitle(u"打印定位设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(266, 274);
+    platform::设为固定窗口(this, u"打印定位设置"_s, {266, 274});
 
     m_分组框23 = 新分组框(this, u"分组框23"_s, u"打印定位设置"_s, {6, 6, 248, 235});
     m_透明标签60 = 新标签(

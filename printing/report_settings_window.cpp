@@ -49,10 +49,7 @@ QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
 
 void 报表设置窗口::建立控件()
 {
-    setWindowTitle(u"报表设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(318, 298);
+    platform::设为固定窗口(this, u"报表设置"_s, {318, 298});
 
     m_分组框2 = 新分组框(this, u"分组框2"_s, u"报表设置"_s, {4, 6, 304, 256});
 

@@ -596,66 +596,27 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
 
 bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
 {
-    const auto refuse = [&](const QString &reason) {
-        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
-    };
-    if (isSameFile(newPath, m_path))
-        return refuse(u"不能复制到记录所在的文件本身。"_s);
-    const QFileInfo target(newPath);
-    if (!target.absoluteDir().exists())
-        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
-    if (target.isDir())
-        return refuse(u"这是一个文件夹。"_s);
-
-    ScratchFile scratch(newPath);
-    if (!scratch.isValid())
-        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
-
-    const size_t savedPosition = m_position;
-    const auto restoreCursor = qScopeGuard([&] {
-        m_position = savedPosition;
-        forgetRows();
-    });
+    std::vector<qint64> ids;
     {
-        SqliteDatabase out;
-        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
-        if (rc != SQLITE_OK)
-            return refuse(sqliteReason(rc, QString()));
-        QString detail;
-        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
-            return refuse(sqliteReason(out.errorCode(), detail));
-
-        SqliteTransaction transaction(out);
-        SqliteStatement insert(out.handle(), insertSql(*m_fields));
-        SqliteStatement scan(m_db.handle(), scanSql(*m_fields, false));
-        if (!transaction.isActive() || !insert.isValid())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-        if (!scan.isValid())
-            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-
-        bool insertFailed = false;
-        rc = forEachRow(scan, 0, [&](const RecordRow &row) {
-            if (!predicate(row))
-                return true;
-            insert.bindInt64(1, m_rowId);
-            for (qsizetype i = 0; i < m_fields->size(); ++i)
-                insert.bindValue(int(i) + 2, scan.columnValue(int(i) + 2));
-            insertFailed = insert.step() != SQLITE_DONE;
-            insert.reset();
-            return !insertFailed;
+        const size_t savedPosition = m_position;
+        const auto restoreCursor = qScopeGuard([&] {
+            m_position = savedPosition;
+            forgetRows();
         });
-        if (insertFailed)
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-        scan.reset();
-        if (!transaction.commit())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+        SqliteStatement scan(m_db.handle(), scanSql(*m_fields, false));
+        const bool read = scan.isValid() && [&] {
+            const int rc = forEachRow(scan, 0, [&](const RecordRow &row) {
+                if (predicate(row))
+                    ids.push_back(m_rowId);
+                return true;
+            });
+            return rc == SQLITE_DONE || rc == SQLITE_ROW;
+        }();
+        if (!read)
+            return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath),
+                                                                 sqliteReason(m_db.errorCode(), m_db.errorMessage())));
     }
-    QString moveError;
-    if (!scratch.moveIntoPlace(true, &moveError))
-        return refuse(moveError);
-    return true;
+    return copyIds(newPath, ids, error);
 }
 
 bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,

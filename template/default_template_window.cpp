@@ -40,10 +40,7 @@ const QString 女 = u"女"_s;
 
 void 默认模板窗口::建立控件()
 {
-    setWindowTitle(u"默认模板设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(241, 277);
+    platform::设为固定窗口(this, u"默认模板设置"_s, {241, 277});
 
     m_模板设置 = 新分组框(this, u"模板设置"_s, u"默认模板设置"_s, {4, 4, 227, 236});
 

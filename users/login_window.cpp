@@ -84,11 +84,7 @@ void 登录窗口::建立控件()
 {
     // An empty title would show the program's name in the caption instead
     // (the platform fills it in); a blank one shows nothing.
-    setWindowTitle(u" "_s);
-    // A caption with the close box only: no maximise or minimise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(312, 206);
+    platform::设为固定窗口(this, u" "_s, {312, 206});
 
     m_图片框1 = 新图片框(this, u"图片框1"_s, {-3, 13, 315, 37}, pictures::横幅({315, 37}));
 

@@ -96,10 +96,7 @@ int 管理员数(const store::RecordEngine &engine)
 
 void 用户设置窗口::建立控件()
 {
-    setWindowTitle(u"用户设置"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(389, 286);
+    platform::设为固定窗口(this, u"用户设置"_s, {389, 286});
 
     m_密码修改 = new QGroupBox(u"用户设置"_s, this);
     m_密码修改->setObjectName(u"密码修改"_s);

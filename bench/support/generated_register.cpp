@@ -46,6 +46,7 @@ bool writeGeneratedRegister(const QString &path, int records, QString *error)
         *error = db.errorMessage();
         return false;
     }
+    db.exec("PRAGMA synchronous = OFF"); // a scratch file: nothing to keep across a crash
     store::SqliteTransaction transaction(db);
     QStringList parameters;
     for (qsizetype i = 0; i < fields.size(); ++i)
