@@ -1,9 +1,6 @@
 #include "app/command_actions.h"
 
-#include "app/toolbar_icons.h"
-
 #include <QAction>
-#include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,80 +11,85 @@ using namespace Qt::StringLiterals;
 namespace app {
 namespace {
 
-QAction *addItem(QMenu *menu, const QString &objectName, const QString &caption, const QKeySequence &key)
+int menuIndex(菜单 menu)
 {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(objectName);
-    action->setShortcut(key);
-    return action;
+    return static_cast<int>(menu) - 1;
 }
 
 } // namespace
 
 const QStringList &CommandActions::toolbarCaptions()
 {
-    // Empty entries are separators.
-    static const QStringList captions{
-        u"添加"_s,   u"修改"_s,     u"保存"_s,     u"还原"_s,     u"删除"_s, u"查询"_s, QString(),
-        u"首记录"_s, u"上一记录"_s, u"下一记录"_s, u"尾记录"_s,   QString(), u"打印"_s, u"报表打印预览"_s,
-        QString(),   u"参数设置"_s, u"报表设置"_s, u"用户设置"_s, QString(), u"退出"_s,
-    };
+    static const QStringList captions = [] {
+        QStringList list(工具条长度);
+        for (const 命令行 &row : 命令表)
+            if (row.toolbarIndex >= 0)
+                list[row.toolbarIndex] = row.toolbarCaption.toString();
+        return list;
+    }();
     return captions;
 }
 
 CommandActions::CommandActions(QMainWindow *window)
 {
+    buildMenus(window);
+    shareKeys(window);
+    buildToolbar(window);
+}
+
+void CommandActions::buildMenus(QMainWindow *window)
+{
     QMenuBar *bar = window->menuBar();
     bar->setObjectName(u"菜单栏"_s);
-    auto menu = [bar](const QString &objectName, const QString &title) {
-        QMenu *m = bar->addMenu(title);
-        m->setObjectName(objectName);
-        m->menuAction()->setObjectName(objectName + u"标题"_s);
-        return m;
-    };
+    for (int index = 0; index < int(菜单栏.size()); ++index) {
+        QMenu *menu = bar->addMenu(菜单栏[index].title.toString());
+        menu->setObjectName(菜单栏[index].objectName.toString());
+        menu->menuAction()->setObjectName(菜单栏[index].objectName.toString() + u"标题"_s);
+        m_menus[index] = menu;
+    }
+    for (const 命令行 &row : 命令表) {
+        if (row.menu == 菜单::无)
+            continue;
+        QMenu *menu = m_menus[menuIndex(row.menu)];
+        if (row.separatorBefore)
+            menu->addSeparator();
+        QAction *item = menu->addAction(row.menuCaption.toString());
+        item->setObjectName(row.menuObjectName.toString());
+        item->setShortcut(QKeySequence(row.shortcut.toString()));
+        m_items[static_cast<int>(row.id)] = item;
+        if (row.menuMirror)
+            m_mirrors[static_cast<int>(*row.menuMirror)] = item;
+    }
+}
 
-    auto add = [this](QMenu *menu, 菜单项 which, const QString &caption, const char *key) {
-        slot(which) = addItem(menu, u"菜单"_s + caption, caption, QKeySequence(QString::fromLatin1(key)));
-    };
-
-    QMenu *文件菜单 = menu(u"文件菜单"_s, u"文件(&F)"_s);
-    add(文件菜单, 菜单项::添加, u"添加"_s, "Ctrl+T");
-    add(文件菜单, 菜单项::修改, u"修改"_s, "Ctrl+E");
-    add(文件菜单, 菜单项::保存, u"保存"_s, "Ctrl+S");
-    add(文件菜单, 菜单项::撤消, u"撤消"_s, "Ctrl+C");
-    add(文件菜单, 菜单项::删除, u"删除"_s, "Ctrl+D");
-    文件菜单->addSeparator();
-    add(文件菜单, 菜单项::退出, u"退出"_s, "Ctrl+X");
-
-    m_设置菜单 = menu(u"设置菜单"_s, u"设置(&S)"_s);
-    add(m_设置菜单, 菜单项::用户设置, u"用户设置"_s, "Ctrl+Y");
-    add(m_设置菜单, 菜单项::参数设置, u"参数设置"_s, "Ctrl+C");
-    add(m_设置菜单, 菜单项::定位设置, u"定位设置"_s, "Ctrl+W");
-
-    m_工具菜单 = menu(u"工具菜单"_s, u"工具(&G)"_s);
-    add(m_工具菜单, 菜单项::数据备份, u"数据备份"_s, "Ctrl+B");
-    add(m_工具菜单, 菜单项::数据恢复, u"数据恢复"_s, "Ctrl+F");
-    add(m_工具菜单, 菜单项::数据合并, u"数据合并"_s, "Ctrl+H");
-
-    m_报表菜单 = menu(u"报表菜单"_s, u"报表(&B)"_s);
-    add(m_报表菜单, 菜单项::报表参数设置, u"报表参数设置"_s, "Ctrl+C");
-    item(菜单项::报表参数设置)->setText(u"参数设置"_s);
-
-    QMenu *帮助菜单 = menu(u"帮助菜单"_s, u"帮助(&H)"_s);
-    add(帮助菜单, 菜单项::去主页, u"去主页"_s, "Ctrl+I");
-    add(帮助菜单, 菜单项::提建议, u"提建议"_s, "Ctrl+Y");
-    帮助菜单->addSeparator();
-    add(帮助菜单, 菜单项::关于, u"关于"_s, "Ctrl+G");
-
+void CommandActions::shareKeys(QMainWindow *window)
+{
     // Ctrl+C belongs to three items and Ctrl+Y to two. Qt runs none of them when
     // one key is claimed twice in a window, so each of these items keeps its key
     // (shown in its menu and run while its own menu is open), and one window-wide
     // key runs the first of them that is shown and enabled: 撤消 while a record
     // is changed, else 参数设置; 用户设置, or 提建议 for a user without the 设置 menu.
-    共用快捷键(window, QKeySequence(u"Ctrl+C"_s),
-               {item(菜单项::撤消), item(菜单项::参数设置), item(菜单项::报表参数设置)});
-    共用快捷键(window, QKeySequence(u"Ctrl+Y"_s), {item(菜单项::用户设置), item(菜单项::提建议)});
+    QList<QKeySequence> keys;
+    QList<QList<QAction *>> owners;
+    for (const 命令行 &row : 命令表) {
+        QAction *item = m_items[static_cast<int>(row.id)];
+        if (!item || item->shortcut().isEmpty())
+            continue;
+        const qsizetype at = keys.indexOf(item->shortcut());
+        if (at < 0) {
+            keys.append(item->shortcut());
+            owners.append({item});
+        } else {
+            owners[at].append(item);
+        }
+    }
+    for (qsizetype at = 0; at < keys.size(); ++at)
+        if (owners[at].size() > 1)
+            共用快捷键(window, keys[at], owners[at]);
+}
 
+void CommandActions::buildToolbar(QMainWindow *window)
+{
     auto *工具条1 = m_toolbar = new QToolBar(u"工具条1"_s, window);
     工具条1->setObjectName(u"工具条1"_s);
     工具条1->setMovable(false);
@@ -104,51 +106,51 @@ CommandActions::CommandActions(QMainWindow *window)
                            u"QToolButton:pressed { background: palette(mid); }"_s);
     window->addToolBar(Qt::TopToolBarArea, 工具条1);
 
-    const QStringList &captions = toolbarCaptions();
-    for (int index = 0; index < captions.size(); ++index) {
+    for (int index = 0; index < 工具条长度; ++index) {
+        const std::optional<命令号> id = 工具条命令(index);
         QAction *entry = nullptr;
-        if (captions[index].isEmpty()) {
+        if (!id) {
             entry = 工具条1->addSeparator();
             entry->setObjectName(u"工具条1_分隔"_s + QString::number(index));
         } else {
-            entry = 工具条1->addAction(toolbarIcon(captions[index], window->style()), captions[index]);
-            entry->setObjectName(u"工具条1_"_s + captions[index]);
+            const 命令行 &row = 命令定义(*id);
+            const QString caption = row.toolbarCaption.toString();
+            entry = 工具条1->addAction(toolbarIcon(row.icon, window->style()), caption);
+            entry->setObjectName(u"工具条1_"_s + caption);
+            entry->setEnabled(!row.toolbarStartsOff);
+            if (row.toolbarMirror)
+                m_mirrors[static_cast<int>(*row.toolbarMirror)] = entry;
         }
         m_toolbarEntries.append(entry);
     }
-    // Toolbar 保存 and 还原 start disabled by the toolbar's own definition.
-    toolbarEntry(工具条序号::保存)->setEnabled(false);
-    toolbarEntry(工具条序号::还原)->setEnabled(false);
 }
 
 void CommandActions::setEnabled(session::命令 entry, bool enabled)
 {
-    using session::命令;
-    static const QHash<命令, 菜单项> menuItems{
-        {命令::菜单添加, 菜单项::添加}, {命令::菜单修改, 菜单项::修改}, {命令::菜单保存, 菜单项::保存},
-        {命令::菜单撤消, 菜单项::撤消}, {命令::菜单删除, 菜单项::删除},
-    };
-    static const QHash<命令, 工具条序号> toolbarEntries{
-        {命令::工具添加, 工具条序号::添加},         {命令::工具修改, 工具条序号::修改},
-        {命令::工具保存, 工具条序号::保存},         {命令::工具还原, 工具条序号::还原},
-        {命令::工具删除, 工具条序号::删除},         {命令::工具查询, 工具条序号::查询},
-        {命令::工具首记录, 工具条序号::首记录},     {命令::工具上一记录, 工具条序号::上一记录},
-        {命令::工具下一记录, 工具条序号::下一记录}, {命令::工具尾记录, 工具条序号::尾记录},
-        {命令::工具打印, 工具条序号::打印},
-    };
-    if (auto it = menuItems.constFind(entry); it != menuItems.constEnd())
-        item(*it)->setEnabled(enabled);
-    else if (auto at = toolbarEntries.constFind(entry); at != toolbarEntries.constEnd())
-        toolbarEntry(*at)->setEnabled(enabled);
+    if (QAction *mirror = m_mirrors[static_cast<int>(entry)])
+        mirror->setEnabled(enabled);
 }
 
 void CommandActions::限制为普通用户()
 {
-    // Qt ignores the keys of items in a hidden menu, so hiding is enough.
-    for (QMenu *menu : {m_设置菜单, m_工具菜单, m_报表菜单})
-        menu->menuAction()->setVisible(false);
-    for (工具条序号 entry : {工具条序号::参数设置, 工具条序号::报表设置, 工具条序号::用户设置})
-        toolbarEntry(entry)->setEnabled(false);
+    // Qt ignores the keys of items in a hidden menu, so hiding is enough. A menu
+    // left with nothing to choose goes from the bar altogether.
+    std::array<bool, 菜单栏.size()> onlyAdmin;
+    onlyAdmin.fill(true);
+    for (const 命令行 &row : 命令表)
+        if (row.menu != 菜单::无 && !row.adminOnly)
+            onlyAdmin[menuIndex(row.menu)] = false;
+    for (const 命令行 &row : 命令表) {
+        if (!row.adminOnly)
+            continue;
+        if (row.menu != 菜单::无 && !onlyAdmin[menuIndex(row.menu)])
+            item(row.id)->setVisible(false);
+        if (row.toolbarIndex >= 0)
+            toolbarEntry(row.toolbarIndex)->setEnabled(false);
+    }
+    for (int index = 0; index < int(m_menus.size()); ++index)
+        if (onlyAdmin[index])
+            m_menus[index]->menuAction()->setVisible(false);
 }
 
 void CommandActions::共用快捷键(QMainWindow *window, const QKeySequence &key, const QList<QAction *> &items)
@@ -187,7 +189,7 @@ QList<QKeySequence> CommandActions::menuKeys() const
 {
     QList<QKeySequence> keys;
     for (QAction *item : m_items)
-        if (!item->shortcut().isEmpty() && !keys.contains(item->shortcut()))
+        if (item && !item->shortcut().isEmpty() && !keys.contains(item->shortcut()))
             keys.append(item->shortcut());
     return keys;
 }

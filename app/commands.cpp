@@ -6,8 +6,6 @@
 #include "session/session.h"
 
 #include <QAction>
-#include <QHash>
-#include <QToolBar>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -18,73 +16,83 @@ Commands::Commands(session::Session &session, CommandActions &actions, record_fo
                    WindowOpeners openers, QWidget *window)
     : m_session(session), m_actions(actions), m_form(form), m_openers(std::move(openers)), m_window(window)
 {
-    QObject::connect(m_actions.toolbar(), &QToolBar::actionTriggered, m_actions.toolbar(), [this](QAction *entry) {
-        const int index = m_actions.toolbarIndexOf(entry);
-        if (index >= 0)
-            工具条点击(index);
-    });
-    connectMenu();
+    connectActions();
 }
 
-void Commands::connectMenu()
+void Commands::connectActions()
 {
-    auto on = [this](QAction *item, std::function<void()> run) {
-        QObject::connect(item, &QAction::triggered, m_window, [run = std::move(run)] { run(); });
-    };
-    on(m_actions.item(菜单项::添加), [this] { 添加(); });
-    on(m_actions.item(菜单项::修改), [this] { 修改(); });
-    on(m_actions.item(菜单项::保存), [this] { 保存(); });
-    on(m_actions.item(菜单项::撤消), [this] { 撤消(); });
-    on(m_actions.item(菜单项::删除), [this] { 删除(); });
-    on(m_actions.item(菜单项::退出), [this] { 退出(); });
-    on(m_actions.item(菜单项::用户设置), [this] { open(m_openers.用户设置窗口); });
-    on(m_actions.item(菜单项::参数设置), [this] { open(m_openers.默认模板窗口); });
-    on(m_actions.item(菜单项::定位设置), [this] { open(m_openers.打印定位窗口); });
-    on(m_actions.item(菜单项::数据备份), [this] { open(m_openers.数据备份窗口); });
-    on(m_actions.item(菜单项::数据恢复), [this] { open(m_openers.数据恢复窗口); });
-    on(m_actions.item(菜单项::数据合并), [this] { open(m_openers.数据合并窗口); });
-    on(m_actions.item(菜单项::报表参数设置), [this] { open(m_openers.报表设置窗口); });
-    on(m_actions.item(菜单项::去主页), [this] { 去主页(); });
-    on(m_actions.item(菜单项::提建议), [this] { 提建议(); });
-    on(m_actions.item(菜单项::关于), [this] { 关于(); });
+    for (const 命令行 &row : 命令表) {
+        const 命令号 id = row.id;
+        for (QAction *action : {m_actions.item(id), m_actions.toolbarEntry(row.toolbarIndex)})
+            if (action)
+                QObject::connect(action, &QAction::triggered, m_window, [this, id] { 运行(id); });
+    }
 }
 
 void Commands::工具条点击(int index)
 {
-    if (QAction *entry = m_actions.toolbarEntry(index); entry && !entry->isSeparator())
-        执行(entry->text());
+    if (const std::optional<命令号> id = 工具条命令(index))
+        运行(*id);
 }
 
-void Commands::执行(const QString &toolbarCaption)
+void Commands::运行(命令号 command)
 {
-    static const QHash<QString, void (Commands::*)()> simple{
-        {u"添加"_s, &Commands::添加}, {u"修改"_s, &Commands::修改}, {u"保存"_s, &Commands::保存},
-        {u"还原"_s, &Commands::撤消}, {u"删除"_s, &Commands::删除}, {u"退出"_s, &Commands::退出},
-    };
-    if (auto it = simple.constFind(toolbarCaption); it != simple.constEnd()) {
-        (this->*it.value())();
-        return;
+    switch (command) {
+    case 命令号::添加:
+        return 添加();
+    case 命令号::修改:
+        return 修改();
+    case 命令号::保存:
+        return 保存();
+    case 命令号::撤消:
+        return 撤消();
+    case 命令号::删除:
+        return 删除();
+    case 命令号::查询:
+        return 离开当前记录后打开(m_openers.查询窗口);
+    case 命令号::首记录:
+        return m_form.首记录();
+    case 命令号::上一记录:
+        return m_form.上一记录();
+    case 命令号::下一记录:
+        return m_form.下一记录();
+    case 命令号::尾记录:
+        return m_form.尾记录();
+    case 命令号::打印:
+        return 离开当前记录后打开(m_openers.打印当前证明);
+    case 命令号::报表打印预览:
+        return open(m_openers.报表打印预览);
+    case 命令号::退出:
+        return 退出();
+    case 命令号::用户设置:
+        return open(m_openers.用户设置窗口);
+    case 命令号::参数设置:
+        return open(m_openers.默认模板窗口);
+    case 命令号::定位设置:
+        return open(m_openers.打印定位窗口);
+    case 命令号::数据备份:
+        return open(m_openers.数据备份窗口);
+    case 命令号::数据恢复:
+        return open(m_openers.数据恢复窗口);
+    case 命令号::数据合并:
+        return open(m_openers.数据合并窗口);
+    case 命令号::报表设置:
+        return open(m_openers.报表设置窗口);
+    case 命令号::去主页:
+        return 去主页();
+    case 命令号::提建议:
+        return 提建议();
+    case 命令号::关于:
+        return 关于();
     }
-    static const QHash<QString, void (record_form::RecordForm::*)()> navigation{
-        {u"首记录"_s, &record_form::RecordForm::首记录},
-        {u"上一记录"_s, &record_form::RecordForm::上一记录},
-        {u"下一记录"_s, &record_form::RecordForm::下一记录},
-        {u"尾记录"_s, &record_form::RecordForm::尾记录},
-    };
-    if (auto it = navigation.constFind(toolbarCaption); it != navigation.constEnd()) {
-        (m_form.*it.value())();
-        return;
-    }
-    static const QHash<QString, WindowOpeners::Opener WindowOpeners::*> windows{
-        {u"查询"_s, &WindowOpeners::查询窗口},
-        {u"打印"_s, &WindowOpeners::打印当前证明},
-        {u"报表打印预览"_s, &WindowOpeners::报表打印预览},
-        {u"参数设置"_s, &WindowOpeners::默认模板窗口},
-        {u"报表设置"_s, &WindowOpeners::报表设置窗口},
-        {u"用户设置"_s, &WindowOpeners::用户设置窗口},
-    };
-    if (auto it = windows.constFind(toolbarCaption); it != windows.constEnd())
-        open(m_openers.*it.value());
+}
+
+void Commands::离开当前记录后打开(const WindowOpeners::Opener &opener)
+{
+    // A pending change is settled first, and a save the checks refused keeps
+    // the clerk on the typed record.
+    if (m_form.可以离开当前记录())
+        open(opener);
 }
 
 void Commands::添加()

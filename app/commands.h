@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/command_table.h"
 #include "app/window_openers.h"
-
-#include <QString>
 
 #include <functional>
 
@@ -20,16 +19,17 @@ namespace app {
 
 class CommandActions;
 
-// What the toolbar and the menu items run. Toolbar clicks are chosen by the
-// clicked button's caption; a caption without a command does nothing.
+// What the toolbar, the menu items and their keys run, chosen by the command
+// behind the button or item; a caption is only what the clerk reads.
 class Commands
 {
 public:
     Commands(session::Session &session, CommandActions &actions, record_form::RecordForm &form, WindowOpeners openers,
              QWidget *window);
 
+    void 运行(命令号 command);
+    // A separator or an index past the end runs nothing.
     void 工具条点击(int index);
-    void 执行(const QString &toolbarCaption);
 
     void 添加();
     void 修改();
@@ -48,7 +48,9 @@ public:
 
 private:
     void open(const WindowOpeners::Opener &opener);
-    void connectMenu();
+    // A query shows other records and a print must print what is stored.
+    void 离开当前记录后打开(const WindowOpeners::Opener &opener);
+    void connectActions();
 
     session::Session &m_session;
     CommandActions &m_actions;

@@ -3,7 +3,6 @@
 #include "app/clock_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
-#include "query/core/query_mode.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -46,6 +45,7 @@ namespace app {
     buildStatusBar();
     菜单键优先();
     connect(m_form, &record_form::RecordForm::recordCounterChanged, m_panels[0], &QLabel::setText);
+    connect(&m_session.登记, &session::Register::operatorHintChanged, m_panels[1], &QLabel::setText);
 
     // Runs from creation on, also while the login window is open.
     m_clock = new QTimer(this);
@@ -59,8 +59,6 @@ namespace app {
 {
     // The form refers to the actions, and the session outlives this window.
     m_session.editModes.setListener({});
-    if (m_session.mainView == this)
-        m_session.mainView = nullptr;
     delete m_form;
     m_form = nullptr;
 }
@@ -127,71 +125,23 @@ void 主窗口::时钟1_周期事件()
     m_panels[2]->setText(u" 现在时间："_s + 时钟文字(m_session.platform.clock.now().time()));
 }
 
-void 主窗口::准备登录()
-{
-    m_session.记录范围 = u"全部记录"_s;
-    m_session.主窗口记录文件 = session::别名::yh;
-    m_session.engine.select(session::别名::yh);
-    m_session.engine.first();
-}
-
 void 主窗口::登录成功()
 {
     show();
-    m_session.mainView = this;
-    m_session.主窗口记录文件 = session::别名::sj;
-    if (m_session.是管理员()) {
-        设置操作员提示(u" 操作员："_s + m_session.当前操作员);
-    } else {
+    if (!m_session.是管理员())
         m_actions->限制为普通用户();
-        设置操作员提示(u"操作员："_s + m_session.当前操作员);
-    }
-    m_session.回到主窗口记录文件();
-    m_form->显示当前记录();
-    m_form->更新记录总数提示();
-    m_form->刷新记录列表();
-    m_form->更新记录计数();
-}
-
-void 主窗口::设置操作员提示(const QString &text)
-{
-    m_panels[1]->setText(text);
-}
-
-void 主窗口::显示当前记录()
-{
-    m_form->显示当前记录();
-}
-
-void 主窗口::刷新记录列表()
-{
-    m_form->刷新记录列表();
-}
-
-void 主窗口::更新记录计数()
-{
-    m_form->更新记录计数();
-}
-
-void 主窗口::设置记录提示(const QString &text)
-{
-    m_form->view().提示3->setText(text);
-}
-
-QString 主窗口::编辑框文字(const QString &control) const
-{
-    const QLineEdit *box = m_form->view().edit(control);
-    return box ? box->text() : QString();
+    m_session.登记.登录后显示();
 }
 
 void 主窗口::mousePressEvent(QMouseEvent *event)
 {
     // Leaving shows another record: a pending change is settled first, and a
     // record being entered is never replaced.
-    if (event->button() == Qt::RightButton && m_session.查询模式() && !m_session.editModes.正在新增()) {
-        m_form->确认保存修改();
-        query::离开查询模式(m_session);
-    }
+    // A save the clerk asked for but the checks refused keeps the result in
+    // view with what was typed.
+    if (event->button() == Qt::RightButton && m_session.登记.查询模式() && !m_session.editModes.正在新增() &&
+        m_form->可以离开当前记录())
+        m_session.登记.离开查询();
     QMainWindow::mousePressEvent(event);
 }
 

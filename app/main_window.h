@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/window_openers.h"
-#include "session/main_view.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -29,7 +28,7 @@ class Commands;
 // The certificate entry form with its menu bar, toolbar 工具条1 and status bar
 // 状态条1. It is built hidden; the login decides whether it is ever shown.
 // (No Q_OBJECT: moc skips classes whose names are not ASCII.)
-class 主窗口 : public QMainWindow, public session::MainView
+class 主窗口 : public QMainWindow
 {
 public:
     explicit 主窗口(session::Session &session, WindowOpeners openers = WindowOpeners::standard(),
@@ -44,17 +43,8 @@ public:
     QLabel *状态面板(int index) const;
     QTimer *时钟1() const { return m_clock; }
 
-    // Before the login: the users file is current at its first record.
-    void 准备登录();
     // After a successful login: shows the window for the operator the login set.
     void 登录成功();
-    // What the windows opened from here may ask of the main window.
-    void 显示当前记录() override;
-    void 刷新记录列表() override;
-    void 更新记录计数() override;
-    void 设置记录提示(const QString &text) override;
-    void 设置操作员提示(const QString &text) override;
-    QString 编辑框文字(const QString &control) const override;
 
     void 时钟1_周期事件();
 

@@ -104,7 +104,6 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         return refuse(platform, hooks, files.message);
 
     主窗口 window(session, hooks.openers);
-    window.准备登录();
     if (!hooks.login || !hooks.login(session, &window)) {
         session.engine.closeAll();
         return 0;

@@ -39,19 +39,19 @@ double rawScanMs(const QString &path, const QString &field, const QString &value
     store::SqliteDatabase db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         fail(db.errorMessage());
-    store::SqliteStatement select(
+    store::SqliteStatement matching(
         db.handle(), u"SELECT rowid FROM kx_records WHERE %1 = ?1"_s.arg(store::kx::quoteIdentifier(field)));
-    if (!select.isValid())
+    if (!matching.isValid())
         fail(db.errorMessage());
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        select.bindText(1, value);
+        matching.bindText(1, value);
         *found = 0;
-        while (select.step() == SQLITE_ROW)
+        while (matching.step() == SQLITE_ROW)
             ++*found;
-        select.reset();
+        matching.reset();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return median(times);
@@ -62,15 +62,16 @@ double queryMs(store::RecordEngine &engine, const QString &resultPath, const que
 {
     const QString field = query::查询字段表().at(condition.字段序号).字段;
     std::vector<double> times;
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    if (!sj.isOpen())
+        fail(u"the register is not open"_s);
     for (int run = 0; run < runs; ++run) {
-        if (!engine.select(u"sj"_s))
-            fail(engine.lastError());
         QElapsedTimer timer;
         timer.start();
-        engine.first();
-        if (!engine.copyMatching(resultPath, field, query::字段条件(condition)) || !engine.open(resultPath))
+        sj.first();
+        if (!sj.copyMatching(resultPath, field, query::字段条件(condition)) || !engine.open(resultPath))
             fail(engine.lastError());
-        *found = engine.recordCount();
+        *found = engine.file(u"cx"_s).recordCount();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     return median(times);
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
     if (!bench::writeGeneratedRegister(registerPath, recordCount, &error))
         fail(error);
     store::RecordEngine engine;
-    if (!engine.open(registerPath) || engine.recordCount() != recordCount)
+    if (!engine.open(registerPath) || engine.file(u"sj"_s).recordCount() != recordCount)
         fail(engine.lastError());
     print("query_records", recordCount, 0);
     print("query_generate_s", timer.elapsed() / 1000.0);

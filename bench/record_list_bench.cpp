@@ -116,12 +116,13 @@ int main(int argc, char **argv)
     QString error;
     if (!bench::writeGeneratedRegister(bulkPath, recordCount, &error))
         fail(error);
+    store::RecordHandle sj = engine.file(session::别名::sj);
     if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath) ||
-        !engine.appendFrom(bulkPath))
+        !sj.appendFrom(bulkPath))
         fail(engine.lastError());
-    engine.first();
-    if (engine.recordCount() != recordCount)
-        fail(u"register holds %1 records"_s.arg(engine.recordCount()));
+    sj.first();
+    if (sj.recordCount() != recordCount)
+        fail(u"register holds %1 records"_s.arg(sj.recordCount()));
     print("records", recordCount, 0);
     print("generate_s", timer.elapsed() / 1000.0);
 
@@ -134,7 +135,7 @@ int main(int argc, char **argv)
 
     RawReader raw(registerPath);
     QTreeView *list = form->view().超级列表框1;
-    const record_form::RecordListModel &model = form->listModel();
+    record_form::RecordListModel &model = form->listModel();
 
     // Refill as the form does, then lay out and fetch what the view shows.
     std::vector<double> refill;
@@ -142,7 +143,7 @@ int main(int argc, char **argv)
     qsizetype sink = 0;
     for (int run = 0; run < refillRuns; ++run) {
         timer.restart();
-        form->刷新记录列表();
+        model.refill(session::别名::sj);
         list->doItemsLayout();
         const int rowHeight = std::max(1, list->sizeHintForRow(0));
         const int visibleRows = list->viewport()->height() / rowHeight + 1;
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < shownRecords; ++i) {
         const int recordNumber = 1 + random.bounded(recordCount);
         timer.restart();
-        engine.moveTo(recordNumber);
+        sj.moveTo(recordNumber);
         form->显示当前记录();
         show.push_back(timer.nsecsElapsed() / 1e6);
 

@@ -69,17 +69,17 @@ qsizetype readReportColumns(const QString &path)
     store::SqliteDatabase db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
         fail(db.errorMessage());
-    store::SqliteStatement select(
+    store::SqliteStatement columns(
         db.handle(),
         u"SELECT \"出生证编号\", \"新生儿姓名\", \"性别\", \"出生时间\", \"健康状况\", "
         "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id"_s,
         true);
-    if (!select.isValid())
+    if (!columns.isValid())
         fail(db.errorMessage());
     qsizetype characters = 0;
-    while (select.step() == SQLITE_ROW)
+    while (columns.step() == SQLITE_ROW)
         for (int column = 0; column < 9; ++column)
-            characters += select.columnText(column).size();
+            characters += columns.columnText(column).size();
     return characters;
 }
 
@@ -98,12 +98,11 @@ struct Register
         QString error;
         if (!bench::writeGeneratedRegister(bulk, count, &error))
             fail(error);
-        session.engine.select(session::别名::sj);
-        if (!session.engine.appendFrom(bulk))
-            fail(session.engine.lastError());
+        store::RecordHandle sj = session.engine.file(session::别名::sj);
+        if (!sj.appendFrom(bulk))
+            fail(sj.lastError());
         session.engine.close(u"bulk"_s);
-        session.engine.select(session::别名::sj);
-        session.engine.first();
+        sj.first();
     }
 
     QTemporaryDir dir;
@@ -157,7 +156,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         Register data(qtPlatform.get(), previewRecords);
-        print("report_records", data.session.engine.recordCount(), 0);
+        print("report_records", data.session.登记.记录数(), 0);
         print("report_generate_s", timer.elapsed() / 1000.0);
         const QString path = data.session.dataFile(u"sj.kx"_s);
 
@@ -186,13 +185,14 @@ int main(int argc, char **argv)
     {
         QElapsedTimer timer;
         Register data(qtPlatform.get(), largeRecords);
-        print("report_large_records", data.session.engine.recordCount(), 0);
+        print("report_large_records", data.session.登记.记录数(), 0);
         const double before = statusMb("VmRSS");
         resetPeak();
         timer.start();
         printing::ReportGrid grid;
         printing::载入报表骨架(grid, data.session.dataFile(u"bbdy.kx"_s));
-        printing::填写报表(grid, data.session.engine, data.session.记录范围, QDate(2026, 12, 13));
+        const session::Register &登记 = data.session.登记;
+        printing::填写报表(grid, data.session.engine, 登记.显示文件别名(), 登记.记录范围(), QDate(2026, 12, 13));
         const double filledMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         const printing::ReportPagination pages(grid, 3, 3);
@@ -201,7 +201,6 @@ int main(int argc, char **argv)
         print("report_large_layout_ms", laidOutMs);
         print("report_large_pages", pages.pageCount(), 0);
         print("report_large_grid_mb", statusMb("VmHWM") - before, 1);
-        data.session.engine.select(session::别名::sj);
         print("report_large_first_page_ms", firstPage(data.session, &window).firstPageMs);
     }
     window.close();

@@ -46,8 +46,7 @@ bool makeInstallation(const QString &root, int records, const QString &tag, QStr
             *error = opened.message;
             return false;
         }
-        engine.select(u"id"_s);
-        engine.write(QVariantMap{{u"标题"_s, tag}});
+        engine.file(u"id"_s).write(QVariantMap{{u"标题"_s, tag}});
         engine.closeAll();
     }
     QFile::remove(store::dataFile(root, u"sj.kx"_s));

@@ -2,7 +2,6 @@
 
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/standing_files.h"
-#include "session/main_view.h"
 #include "session/session.h"
 #include "store/data_files.h"
 
@@ -47,9 +46,8 @@ void 数据备份窗口::执行()
     QString failure;
     {
         工作中 busy(*this);
-        auto &engine = m_session.engine;
-        const int 记录号 = engine.recordNumber();
-        engine.closeAll();
+        const int 记录号 = m_session.登记.回到登记册();
+        m_session.engine.closeAll();
         设置进度(20);
         const QString archive = 路径();
         设置进度(40);
@@ -57,12 +55,7 @@ void 数据备份窗口::执行()
         // The files are open again before any box is shown: the main window
         // may repaint behind it.
         const QString reopenFailure = 重新打开数据文件(m_session);
-        engine.moveTo(记录号);
-        if (m_session.mainView) {
-            m_session.mainView->显示当前记录();
-            m_session.mainView->更新记录计数();
-            m_session.mainView->刷新记录列表();
-        }
+        m_session.登记.重新显示登记册(记录号);
         if (!reopenFailure.isEmpty())
             m_session.platform.messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
     }

@@ -2,7 +2,6 @@
 
 #include "maintenance/core/data_merge.h"
 #include "session/aliases.h"
-#include "session/main_view.h"
 #include "session/session.h"
 
 using namespace Qt::StringLiterals;
@@ -46,17 +45,11 @@ void 数据合并窗口::执行()
     合并结果 result;
     {
         工作中 busy(*this);
-        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
         // The register is what the main window shows from now on, also when
         // a query's result was in view.
-        m_session.主窗口记录文件 = session::别名::sj;
-        m_session.回到主窗口记录文件();
-        if (auto *view = m_session.mainView) {
-            view->更新记录计数();
-            view->显示当前记录();
-            view->刷新记录列表();
-            view->设置记录提示(u"共有"_s + QString::number(m_session.engine.recordCount()) + u"条记录！"_s);
-        }
+        const int 记录号 = m_session.登记.回到登记册();
+        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
+        m_session.登记.重新显示登记册(记录号);
     }
     if (result.解包失败) {
         messages.tell(this, u"数据恢复失败，请检查备份目录!\n\n%1"_s.arg(result.原因));

@@ -2,7 +2,6 @@
 
 #include "maintenance/core/data_restore.h"
 #include "maintenance/core/standing_files.h"
-#include "session/main_view.h"
 #include "session/session.h"
 
 #include <QDir>
@@ -48,15 +47,12 @@ void 数据恢复窗口::执行()
     恢复结果 result;
     {
         工作中 busy(*this);
+        m_session.登记.回到登记册();
         m_session.engine.closeAll();
         result = 恢复数据文件(m_session.root, 路径(), 响应());
         const QString reopenFailure = 重新打开数据文件(m_session);
-        if (auto *view = m_session.mainView) {
-            view->更新记录计数();
-            view->显示当前记录();
-            view->刷新记录列表();
-            view->设置记录提示(u"共有"_s + QString::number(m_session.engine.recordCount()) + u"条记录！"_s);
-        }
+        // Another register, or the same one reopened: it starts at its first record.
+        m_session.登记.重新显示登记册(1);
         if (!reopenFailure.isEmpty())
             messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
     }

@@ -3,8 +3,9 @@
 #include "printing/certificate_preview_window.h"
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_print_settings.h"
-#include "session/current_file.h"
+#include "session/aliases.h"
 #include "session/session.h"
+#include "store/record_engine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,13 +16,13 @@ void 证明打印预览(session::Session &session, QWidget *parent)
     const std::optional<CertificateValues> values = 当前证明值(session);
     CertificatePrintSettings settings;
     {
-        session::CurrentFile use(session, session::别名::id);
-        if (!use.ok()) {
+        store::RecordHandle 设置 = session.engine.file(session::别名::id);
+        if (!设置.isOpen()) {
             session.platform.messages.tell(parent, u"无法读取打印设置。"_s, u"错误"_s, platform::Icon::Error);
             return;
         }
-        use.engine().first();
-        settings = 读证明打印设置(use.engine());
+        设置.first();
+        settings = 读证明打印设置(session.engine);
     }
     证明预览窗口 window(session.platform, session.root, settings.X, settings.Y, values, parent);
     window.exec();

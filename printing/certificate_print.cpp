@@ -5,8 +5,9 @@
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_print_settings.h"
-#include "session/current_file.h"
+#include "session/aliases.h"
 #include "session/session.h"
+#include "store/record_engine.h"
 
 #include <QDir>
 #include <QVariantMap>
@@ -35,25 +36,24 @@ void 打印当前证明(session::Session &session, QWidget *parent)
 void 打印证明(session::Session &session, QWidget *parent)
 {
     // An empty view would put only ticks and "岁" onto a numbered form.
-    if (session.engine.currentRow().isEmpty()) {
+    if (session.登记.当前记录().isEmpty()) {
         session.platform.messages.tell(parent, u"当前没有可打印的记录！"_s, u"提示！"_s, platform::Icon::Information);
         return;
     }
 
     CertificatePrintSettings settings;
     {
-        session::CurrentFile use(session, session::别名::id);
-        if (!use.ok()) {
+        store::RecordHandle 设置 = session.engine.file(session::别名::id);
+        if (!设置.isOpen()) {
             报错(session, parent, u"无法读取打印设置，证明没有打印。"_s);
             return;
         }
-        store::RecordEngine &engine = use.engine();
-        engine.first();
-        if (engine.readInteger(设置字段::dyxz) == 0) {
+        设置.first();
+        if (设置.readInteger(设置字段::dyxz) == 0) {
             session.platform.messages.tell(parent, 首次打印提示, u"提示！"_s, platform::Icon::Information);
-            engine.write(QVariantMap{{设置字段::dyxz, 1}});
+            设置.write(QVariantMap{{设置字段::dyxz, 1}});
         }
-        settings = 读证明打印设置(engine);
+        settings = 读证明打印设置(session.engine);
     }
     打印主页(session, parent, settings.X, settings.Y, settings.O);
 }

@@ -35,7 +35,7 @@ OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geomet
 } // namespace
 
 打印定位窗口::打印定位窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session, session::别名::id)
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id))
 {
     setObjectName(u"打印定位窗口"_s);
     建立控件();
@@ -84,7 +84,7 @@ void 打印定位窗口::建立控件()
 
 void 打印定位窗口::窗口创建()
 {
-    store::RecordEngine &engine = m_设置文件.engine();
+    store::RecordHandle &engine = m_设置文件;
     engine.first();
     const bool 横向 = engine.readInteger(设置字段::yy) == 1;
     m_单选框1->setChecked(横向);
@@ -98,7 +98,7 @@ void 打印定位窗口::按钮4被单击()
     const QVariantMap values{{设置字段::横坐标, m_编辑框7->text()},
                              {设置字段::纵坐标, m_编辑框8->text()},
                              {设置字段::yy, m_单选框1->isChecked() ? 1 : 0}};
-    if (m_设置文件.ok() && m_设置文件.engine().write(values)) {
+    if (m_设置文件.isOpen() && m_设置文件.write(values)) {
         m_session.platform.messages.tell(this, u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s,
                                          platform::Icon::Information);
         accept();
@@ -109,9 +109,9 @@ void 打印定位窗口::按钮4被单击()
 
 void 打印定位窗口::按钮16被单击()
 {
-    store::RecordEngine &engine = m_设置文件.engine();
+    store::RecordHandle &engine = m_设置文件;
     const QVariantMap values{{设置字段::横坐标, 默认横坐标}, {设置字段::纵坐标, 默认纵坐标}};
-    if (m_设置文件.ok() && engine.write(values)) {
+    if (m_设置文件.isOpen() && engine.write(values)) {
         m_session.platform.messages.tell(this, u"还原默认成功!"_s, u"恭喜!"_s, platform::Icon::Information);
         m_编辑框7->setText(engine.readText(设置字段::横坐标));
         m_编辑框8->setText(engine.readText(设置字段::纵坐标));
@@ -127,13 +127,7 @@ void 打印定位窗口::按钮3被单击()
 
 void 打印定位窗口::定位预览()
 {
-    std::optional<CertificateValues> values;
-    {
-        // The record the main window shows, for a moment; then the settings again.
-        session::CurrentFile shown(m_session, m_session.主窗口记录文件);
-        if (shown.ok())
-            values = 当前证明值(m_session);
-    }
+    const std::optional<CertificateValues> values = 当前证明值(m_session);
     证明预览窗口 window(m_session.platform, m_session.root, 偏移量(m_编辑框7->text()), 偏移量(m_编辑框8->text()),
                         values, this);
     window.exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/current_file.h"
+#include "store/record_engine.h"
 
 #include <QDialog>
 
@@ -19,8 +19,7 @@ class OffsetNumberBox;
 
 // 打印定位窗口: shows and stores the print offsets 横坐标 and 纵坐标 and the
 // orientation yy of the settings record, and puts the offsets back to their
-// defaults. The settings file is current while the window is open; the main
-// window's file is current again once it is gone.
+// defaults.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII.)
 class 打印定位窗口 : public QDialog
@@ -38,7 +37,7 @@ private:
     void 定位预览();
 
     session::Session &m_session;
-    session::CurrentFile m_设置文件;
+    store::RecordHandle m_设置文件;
 
     QGroupBox *m_分组框23 = nullptr;
     QLabel *m_透明标签60 = nullptr;

@@ -1,6 +1,5 @@
 #include "printing/report_preview.h"
 
-#include "printing/core/report_file_return.h"
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_pagination.h"
@@ -32,11 +31,12 @@ void 打印报表(session::Session &session, QWidget *parent, const std::functio
     busy->showNow();
 
     ReportGrid grid;
-    // Until the preview closes; then the listed file is back at its record and
-    // the file current before the report is current again.
-    ReportFileReturn back(session.engine, session.主窗口记录文件);
+    // The records in view and the scope they were chosen by: the register, or
+    // the query result with its condition. Reading moves no cursor.
+    const session::Register &登记 = session.登记;
     载入报表骨架(grid, session.dataFile(u"bbdy.kx"_s));
-    const int listed = 填写报表(grid, session.engine, session.记录范围, session.platform.clock.now().date());
+    const int listed =
+        填写报表(grid, session.engine, 登记.显示文件别名(), 登记.记录范围(), session.platform.clock.now().date());
     busy.reset();
     if (listed < 0) {
         session.platform.messages.tell(parent, u"报表数据读取失败！\n\n%1"_s.arg(session.engine.lastError()), u"错误"_s,

@@ -1,11 +1,11 @@
 #include "printing/report_settings_window.h"
 
+#include "platform/form_group_box.h"
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
 #include "printing/core/report_settings.h"
 #include "printing/core/report_units.h"
 #include "printing/report_font.h"
-#include "record_form/form_group_box.h"
 #include "session/session.h"
 
 #include <QLabel>
@@ -23,7 +23,7 @@ using platform::新标签;
 
 QGroupBox *新分组框(QWidget *parent, const QString &name, const QString &title, QRect geometry)
 {
-    return platform::放置<record_form::FormGroupBox>(parent, name, geometry, title);
+    return platform::放置<platform::FormGroupBox>(parent, name, geometry, title);
 }
 
 QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
@@ -37,7 +37,7 @@ QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
 } // namespace
 
 报表设置窗口::报表设置窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session, session::别名::id),
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id)),
       m_字体(报表字体(u"宋体"_s, 默认对话框字号))
 {
     setObjectName(u"报表设置窗口"_s);
@@ -82,7 +82,7 @@ void 报表设置窗口::建立控件()
     m_按钮14 = 新按钮(m_分组框2, u"按钮14"_s, u"返　回"_s, {171, 220, 50, 24});
 
     // The text boxes hold no more than their settings field can store.
-    const store::FieldList fields = m_session.engine.fields();
+    const store::FieldList fields = m_设置文件.fields();
     auto width = [&fields](const QString &name) {
         for (const auto &field : fields)
             if (field.name == name)
@@ -108,9 +108,8 @@ void 报表设置窗口::建立控件()
 
 void 报表设置窗口::窗口创建()
 {
-    store::RecordEngine &engine = m_设置文件.engine();
-    engine.first(); // the one settings record
-    const 报表设置 settings = 报表设置::读取(engine);
+    m_设置文件.first(); // the one settings record
+    const 报表设置 settings = 报表设置::读取(m_session.engine);
     m_标题编辑框->setText(settings.标题);
     m_字体编辑框->setText(settings.标题字体);
     m_字号编辑框->setText(QString::number(settings.标题字号));
@@ -154,10 +153,9 @@ void 报表设置窗口::按钮13被单击()
         {u"标题字体"_s, m_字体编辑框->text()},  {u"单位字体"_s, m_字体编辑框1->text()},
         {u"报表字体"_s, m_字体编辑框2->text()}, {u"报表字号"_s, m_字号编辑框2->text()},
     };
-    store::RecordEngine &engine = m_设置文件.engine();
-    engine.first();
-    if (!engine.write(values)) {
-        m_session.platform.messages.tell(this, u"修改失败！"_s + u'\n' + engine.lastError());
+    m_设置文件.first();
+    if (!m_设置文件.write(values)) {
+        m_session.platform.messages.tell(this, u"修改失败！"_s + u'\n' + m_设置文件.lastError());
         return;
     }
     m_session.platform.messages.tell(this, u"修改成功！下次将启用新的设置！请单击打印预览查看效果！"_s, u"恭喜！"_s,

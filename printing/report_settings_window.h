@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/current_file.h"
+#include "store/record_engine.h"
 
 #include <QDialog>
 #include <QFont>
@@ -36,7 +36,7 @@ private:
     bool 询问(const QString &text);
 
     session::Session &m_session;
-    session::CurrentFile m_设置文件;
+    store::RecordHandle m_设置文件;
     // 通用对话框1: the face and size it holds last, shared by the three groups.
     QFont m_字体;
 

@@ -3,10 +3,7 @@
 #include "platform/message_boxes.h"
 #include "query/core/query_condition.h"
 #include "query/core/query_fields.h"
-#include "query/core/query_mode.h"
 #include "query/core/query_run.h"
-#include "session/current_file.h"
-#include "session/main_view.h"
 #include "session/session.h"
 
 #include <QCheckBox>
@@ -162,15 +159,12 @@ void QueryWindow::开始查询()
     switch (result.结果) {
     case 查询结果::状况::找到:
         accept();
-        显示查询结果(m_session, result.记录数);
         break;
     case 查询结果::状况::未找到:
-        回到全部记录(m_session, result);
         m_session.platform.messages.tell(this, u"未找到相关记录，请重新设置查询条件！"_s, u"提示！"_s,
                                          platform::Icon::Information);
         break;
     case 查询结果::状况::复制失败:
-        回到全部记录(m_session, result);
         m_session.platform.messages.tell(this, u"无法写入查询结果，查询没有完成。\n"_s + result.错误, u"错误"_s,
                                          platform::Icon::Error);
         reject();
@@ -181,9 +175,7 @@ void QueryWindow::开始查询()
 void QueryWindow::放弃退出()
 {
     reject();
-    session::CurrentFile shown(m_session, m_session.主窗口记录文件);
-    if (session::MainView *view = m_session.mainView)
-        view->设置记录提示(u"共有"_s + QString::number(shown.engine().recordCount()) + u"条记录！"_s);
+    m_session.登记.查询已取消();
 }
 
 } // namespace query

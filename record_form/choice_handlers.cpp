@@ -164,7 +164,7 @@ bool ChoiceHandlers::browsing() const
 
 QString ChoiceHandlers::stored(const QString &field) const
 {
-    return m_session.engine.readText(field);
+    return m_session.登记.当前记录().text(field);
 }
 
 } // namespace record_form

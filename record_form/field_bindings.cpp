@@ -289,10 +289,8 @@ QVariant FieldBindings::value(const FieldBinding &binding, Purpose purpose, cons
     case Save::Operator:
         return purpose == Purpose::New ? QVariant(operatorName) : QVariant();
     case Save::Voided:
-        // The box is hidden exactly while the shown record is voided: a voided
-        // record stays voided.
-        if (purpose == Purpose::Modify && m_view.选择框1->isHidden())
-            return true;
+        // A voided record keeps its mark whatever the box says: the register
+        // object sees to that from the stored record, not from this widget.
         return m_view.选择框1->isChecked();
     }
     return {};

@@ -4,10 +4,6 @@
 #include "record_form/field_bindings.h"
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
-#include "session/current_file.h"
-#include "session/register_link.h"
-#include "session/rights.h"
-#include "session/save_checks.h"
 #include "session/session.h"
 #include "store/date_text.h"
 
@@ -46,22 +42,24 @@ struct RecordForm::Private
 
     void 记下显示内容() { shownValues = bindings.valuesForModify(); }
 
-    store::RecordEngine &engine() { return session.engine; }
+    session::Register &登记() { return session.登记; }
     session::EditModes &editModes() { return session.editModes; }
     platform::MessageBoxes &messages() { return session.platform.messages; }
-    // The checks both saves share; false once the clerk has been told why not.
-    bool 可以保存(session::SaveKind kind);
+    session::Register::输入 typed()
+    {
+        return [this](const QString &control) { return view->edit(control)->text(); };
+    }
+    // Tells the clerk why an operation did not go through; false then.
+    bool 告知(const session::操作结果 &outcome, QWidget *parent);
 };
 
-bool RecordForm::Private::可以保存(session::SaveKind kind)
+bool RecordForm::Private::告知(const session::操作结果 &outcome, QWidget *parent)
 {
-    const auto refusal = session::保存检查(kind, [this](const QString &field) { return view->edit(field)->text(); });
-    if (!refusal)
-        return true;
-    messages().tell(view, refusal->text, refusal->title, refusal->icon);
-    if (!refusal->focus.isEmpty())
-        view->edit(refusal->focus)->setFocus();
-    return false;
+    if (!outcome.text.isEmpty())
+        messages().tell(parent, outcome.text, outcome.title, outcome.icon);
+    if (!outcome.focus.isEmpty())
+        view->edit(outcome.focus)->setFocus();
+    return outcome.成功();
 }
 
 RecordForm::RecordForm(session::Session &session, QWidget *parent)
@@ -77,6 +75,12 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
     list->setColumnWidth(1, 72);
     connect(list, &QTreeView::clicked, this, [this] { 列表项单击(); });
     connect(d->view->选择框1, &QCheckBox::clicked, this, [this] { 作废框单击(); });
+
+    session::Register &登记 = d->登记();
+    connect(&登记, &session::Register::recordShown, this, [this] { 显示当前记录(); });
+    connect(&登记, &session::Register::listChanged, this, [this] { d->list->refill(d->登记().显示文件别名()); });
+    connect(&登记, &session::Register::recordHintChanged, d->view->提示3, &QLabel::setText);
+    connect(&登记, &session::Register::counterChanged, this, &RecordForm::recordCounterChanged);
 }
 
 RecordForm::~RecordForm() = default;
@@ -95,84 +99,39 @@ RecordListModel &RecordForm::listModel() const
 
 void RecordForm::显示当前记录()
 {
-    d->bindings.show(d->engine().currentRow());
+    d->bindings.show(d->登记().当前记录());
     d->记下显示内容();
-}
-
-void RecordForm::刷新记录列表()
-{
-    d->session.返回记录号 = d->engine().recordNumber();
-    d->list->refill(d->engine().currentAlias());
-}
-
-void RecordForm::更新记录计数()
-{
-    const auto &engine = d->engine();
-    emit recordCounterChanged(u" 记录数："_s + QString::number(engine.recordNumber()) + u'/' +
-                              QString::number(engine.recordCount()));
-}
-
-void RecordForm::显示返回记录()
-{
-    d->session.回到主窗口记录文件();
-    d->engine().moveTo(d->session.返回记录号);
-    显示当前记录();
-}
-
-void RecordForm::更新记录总数提示()
-{
-    int count = 0;
-    {
-        session::CurrentFile use(d->session, 别名::sj);
-        count = use.engine().recordCount();
-    }
-    d->view->提示3->setText(u"共有"_s + QString::number(count) + u"条记录！"_s);
 }
 
 // ---------------------------------------------------------------- navigation
 
 void RecordForm::首记录()
 {
-    移动(
-        u"已到首记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
-        [](store::RecordEngine &e) { e.first(); });
+    移动(&session::Register::首记录);
 }
 
 void RecordForm::尾记录()
 {
-    移动(
-        u"已到尾记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
-        [](store::RecordEngine &e) { e.last(); });
+    移动(&session::Register::尾记录);
 }
 
 void RecordForm::上一记录()
 {
-    移动(
-        u"前面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == 1; },
-        [](store::RecordEngine &e) { e.moveTo(e.recordNumber() - 1); });
+    移动(&session::Register::上一记录);
 }
 
 void RecordForm::下一记录()
 {
-    移动(
-        u"后面已无记录！"_s, [](const store::RecordEngine &e) { return e.recordNumber() == e.recordCount(); },
-        [](store::RecordEngine &e) { e.moveTo(e.recordNumber() + 1); });
+    移动(&session::Register::下一记录);
 }
 
-void RecordForm::移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
-                      const std::function<void(store::RecordEngine &)> &move)
+void RecordForm::移动(bool (session::Register::*move)(QString *refusal))
 {
     if (!可以离开当前记录())
         return;
-    d->session.回到主窗口记录文件();
-    auto &engine = d->engine();
-    if (refused(engine)) {
+    QString refusal;
+    if (!(d->登记().*move)(&refusal))
         d->messages().tell(this, refusal, u"提醒！"_s, Icon::Information);
-        return;
-    }
-    move(engine);
-    显示当前记录();
-    更新记录计数();
 }
 
 void RecordForm::列表项单击()
@@ -190,14 +149,7 @@ void RecordForm::列表项单击()
     const QModelIndexList selected = d->view->超级列表框1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    d->session.回到主窗口记录文件();
-    auto &engine = d->engine();
-    const int recordNumber = selected.first().row() + 1;
-    if (engine.recordNumber() == recordNumber)
-        return;
-    engine.moveTo(recordNumber);
-    显示当前记录();
-    更新记录计数();
+    d->登记().移到(selected.first().row() + 1);
 }
 
 // ---------------------------------------------------------------- record operations
@@ -232,15 +184,12 @@ void RecordForm::开始新增()
     确认保存修改();
     // Adding starts before any control is written, so filling the form below
     // cannot start modify mode.
-    d->editModes().开始新增();
+    const store::RecordRow 模板 = d->登记().开始新增();
 
     RecordFormView &view = *d->view;
     view.标签1->setText(u"该记录操作员："_s + d->session.当前操作员);
     view.选择框1->setVisible(true);
     view.选择框1->setChecked(false);
-
-    auto &engine = d->engine();
-    d->session.返回记录号 = engine.recordNumber();
 
     static const QStringList emptied{
         u"出生证编号"_s, u"新生儿姓名"_s, u"出生时间"_s,     u"出生孕周"_s,     u"体重"_s,     u"身长"_s,
@@ -254,9 +203,6 @@ void RecordForm::开始新增()
 
     FieldBindings::showText(view.edit(u"签发日期"_s), store::dates::dateText(d->session.platform.clock.now().date()));
 
-    session::CurrentFile use(d->session, 别名::mr);
-    engine.first();
-    const store::RecordRow 模板 = engine.currentRow();
     if (模板.text(u"性别"_s) == u"男"_s)
         view.radio(u"单选框1"_s)->setChecked(true);
     else
@@ -293,143 +239,42 @@ void RecordForm::开始新增()
 
 bool RecordForm::保存新增()
 {
-    auto &messages = d->messages();
-    session::CurrentFile use(d->session, 别名::sj);
-    auto &engine = use.engine();
-    engine.last();
-
-    if (!d->可以保存(session::SaveKind::新增))
+    const auto outcome = d->登记().保存新增(d->bindings.valuesForNew(d->session.当前操作员), d->typed());
+    if (!d->告知(outcome, this))
         return false;
-    if (!engine.add(d->bindings.valuesForNew(d->session.当前操作员))) {
-        // The engine names the field it refused (too wide, or a character GBK
-        // cannot hold); without that the clerk cannot tell what to correct.
-        QString text = u"加入记录失败！"_s;
-        if (!engine.lastError().isEmpty())
-            text += u'\n' + engine.lastError();
-        messages.tell(this, text, u"错误"_s, Icon::Error);
-        return false;
-    }
-    d->editModes().新增已保存();
-    更新记录计数();
-    刷新记录列表();
-    更新记录总数提示();
     // The form keeps what was entered, but a record saved voided must lose its
     // void box at once, or unticking it and saving again would revive it.
-    d->bindings.showStateLine(engine.currentRow());
+    d->bindings.showStateLine(d->登记().当前记录());
+    d->记下显示内容();
     return true;
 }
 
 void RecordForm::保存修改()
 {
-    auto &engine = d->engine();
-    auto &messages = d->messages();
-    const QString shown = d->session.主窗口记录文件;
-    const QVariantList values = d->bindings.valuesForModify();
-    {
-        session::CurrentFile use(d->session, 别名::sj);
-        if (!session::选择登记记录(engine, shown)) {
-            messages.tell(this, u"该记录在登记册中已不存在，不能保存！"_s, u"错误"_s, Icon::Error);
-            return;
-        }
-        if (!session::有权改动(d->session, engine.readText(u"该记录操作员"_s))) {
-            messages.tell(this, u"对不起，您无权更改！"_s);
-            d->editModes().修改被拒();
-            return;
-        }
-        if (!d->可以保存(session::SaveKind::修改))
-            return;
-        if (!engine.write(values)) {
-            messages.tell(this, u"修改记录失败！原因为“"_s + engine.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
-            return;
-        }
-    }
-    // The shown copy of a query result gets the same values, so the result
-    // in view does not contradict the register.
-    if (shown != 别名::sj)
-        engine.write(values);
-    显示当前记录();
-    刷新记录列表();
-    messages.tell(this, u"修改成功！"_s, {}, Icon::Information);
-    d->editModes().修改已保存();
-    d->session.返回记录号 = engine.recordNumber();
-    d->view->edit(u"出生编号"_s)->setFocus();
+    const auto outcome = d->登记().保存修改(d->bindings.valuesForModify(), d->typed());
+    if (d->告知(outcome, this))
+        d->view->edit(u"出生编号"_s)->setFocus();
 }
 
 void RecordForm::撤消编辑()
 {
-    if (d->editModes().正在新增()) {
-        显示返回记录();
-    } else {
-        d->session.回到主窗口记录文件();
-        显示当前记录();
-    }
-    d->editModes().撤消();
+    d->登记().撤消编辑();
 }
 
 void RecordForm::删除当前记录()
 {
-    auto &engine = d->engine();
-    auto &messages = d->messages();
-    const QString shown = d->session.主窗口记录文件;
-    d->session.回到主窗口记录文件();
-    // The register must keep one record; a query result may lose its last one.
-    if (shown != 别名::cx && engine.recordCount() == 1) {
-        messages.tell(this, u"这是最后一条记录，不能删除！"_s);
-        return;
-    }
-    const auto failed = [&] {
-        messages.tell(this, u"删除记录失败！原因为“"_s + engine.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
-    };
-    {
-        session::CurrentFile use(d->session, 别名::sj);
-        if (!session::选择登记记录(engine, shown)) {
-            messages.tell(this, u"该记录在登记册中已不存在，不能删除！"_s, u"错误"_s, Icon::Error);
-            return;
-        }
-        if (!session::有权改动(d->session, engine.readText(u"该记录操作员"_s))) {
-            messages.tell(this, u"对不起，您无权删除！"_s);
-            return;
-        }
+    d->告知(d->登记().删除([this] {
         const platform::Message question{
             u"你真的要删除当前记录吗？"_s, u"询问"_s, Icon::Question, {Answer::Yes, Answer::No}, Answer::No};
-        if (messages.show(this, question) != Answer::Yes)
-            return;
-        engine.deleteCurrent();
-        if (!engine.purge()) {
-            // Nothing was deleted: the clerk stays on the record, which is still there.
-            failed();
-            return;
-        }
-    }
-    if (shown != 别名::sj) {
-        // The copy in view goes too, or the result would list a record that is gone.
-        engine.deleteCurrent();
-        if (!engine.purge())
-            failed();
-    }
-    更新记录总数提示();
-    engine.last();
-    显示当前记录();
-    更新记录计数();
-    刷新记录列表();
+        return d->messages().show(this, question) == Answer::Yes;
+    }),
+            this);
 }
 
 void RecordForm::作废框单击()
 {
-    QString recordOperator;
-    bool found = false;
-    {
-        session::CurrentFile use(d->session, 别名::sj);
-        found = session::选择登记记录(use.engine(), d->session.主窗口记录文件);
-        if (found)
-            recordOperator = use.engine().readText(u"该记录操作员"_s);
-    }
-    if (!found || !session::有权改动(d->session, recordOperator)) {
-        d->messages().tell(this, u"对不起，您无权更改！"_s);
+    if (!d->告知(d->登记().作废框单击(), this))
         d->view->选择框1->setChecked(false);
-    } else if (d->editModes().mode() == session::EditMode::浏览) {
-        d->editModes().进入修改();
-    }
 }
 
 } // namespace record_form

@@ -5,11 +5,8 @@
 #include <functional>
 #include <memory>
 
-namespace store {
-class RecordEngine;
-}
-
 namespace session {
+class Register;
 class Session;
 }
 
@@ -32,12 +29,8 @@ public:
     RecordFormView &view() const;
     RecordListModel &listModel() const;
 
-    // Showing, listing, counting.
+    // Puts the register's shown record into the controls.
     void 显示当前记录();
-    void 刷新记录列表();
-    void 更新记录计数();
-    void 显示返回记录();
-    void 更新记录总数提示(); // 提示3: "共有" + count + "条记录！"
 
     // Navigation.
     void 首记录();
@@ -57,6 +50,9 @@ public:
     void 作废框单击();
     // Asks "记录已被修改，是否保存！" while a modification is pending, then saves or undoes.
     void 确认保存修改();
+    // 确认保存修改, then whether the shown record may be left: not while a save
+    // the clerk asked for failed its checks and the typed change still stands.
+    bool 可以离开当前记录();
     // Whether the clerk has changed anything in the form since the record (or
     // the new, template-filled form) was put into it.
     bool 有未保存的输入() const;
@@ -67,12 +63,8 @@ signals:
     void recordCounterChanged(const QString &text);
 
 private:
-    // 确认保存修改, then whether the shown record may be left: not while a save
-    // the clerk asked for failed its checks and the typed change still stands.
-    bool 可以离开当前记录();
-    // Settles a pending change, then moves unless refused (with that message).
-    void 移动(const QString &refusal, const std::function<bool(const store::RecordEngine &)> &refused,
-              const std::function<void(store::RecordEngine &)> &move);
+    // Settles a pending change, then moves unless the register refuses (with its message).
+    void 移动(bool (session::Register::*move)(QString *refusal));
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,6 +1,6 @@
 #include "record_form/record_form_view.h"
 
-#include "record_form/form_group_box.h"
+#include "platform/form_group_box.h"
 #include "record_form/form_radio_button.h"
 #include "record_form/select_all_on_focus.h"
 
@@ -138,7 +138,7 @@ RecordFormView::RecordFormView(QWidget *parent) : QWidget(parent)
 
 void RecordFormView::build新生儿情况()
 {
-    auto *box = new FormGroupBox(u"新生儿情况"_s, this);
+    auto *box = new platform::FormGroupBox(u"新生儿情况"_s, this);
     box->setGeometry(4, 0, 536, 176);
     m_groups.insert(box->title(), box);
 
@@ -254,7 +254,7 @@ void RecordFormView::build新生儿情况()
 
 void RecordFormView::build家庭情况()
 {
-    auto *box = new FormGroupBox(u"家庭情况"_s, this);
+    auto *box = new platform::FormGroupBox(u"家庭情况"_s, this);
     box->setGeometry(4, 178, 536, 190);
     m_groups.insert(box->title(), box);
 
@@ -319,7 +319,7 @@ void RecordFormView::build家庭情况()
 
 void RecordFormView::build备注()
 {
-    auto *box = new FormGroupBox(u"备注"_s, this);
+    auto *box = new platform::FormGroupBox(u"备注"_s, this);
     box->setGeometry(4, 368, 536, 35);
     m_groups.insert(box->title(), box);
     // Too low for a row under the title: the box sits beside it.
@@ -329,7 +329,7 @@ void RecordFormView::build备注()
 
 void RecordFormView::build发证机构()
 {
-    auto *box = new FormGroupBox(u"发证机构"_s, this);
+    auto *box = new platform::FormGroupBox(u"发证机构"_s, this);
     box->setGeometry(4, 405, 536, 40);
     m_groups.insert(box->title(), box);
     const int left = box->titleRect().right() + 8;
@@ -342,7 +342,7 @@ void RecordFormView::build发证机构()
 
 void RecordFormView::build记录列表()
 {
-    auto *box = new FormGroupBox(u"记录列表"_s, this);
+    auto *box = new platform::FormGroupBox(u"记录列表"_s, this);
     box->setGeometry(543, 1, 143, 443);
     m_groups.insert(box->title(), box);
     auto *layout = new QVBoxLayout(box);

@@ -17,7 +17,7 @@ void RecordListModel::refill(const QString &alias)
     beginResetModel();
     m_alias = alias;
     m_cache.clear();
-    m_count = m_engine.recordCountOf(alias);
+    m_count = m_engine.file(alias).recordCount();
     endResetModel();
 }
 
@@ -63,11 +63,10 @@ const RecordListModel::Row *RecordListModel::row(int row) const
 {
     if (const Row *cached = m_cache.object(row))
         return cached;
-    // Another file may be current meanwhile (a settings window's): read the
-    // listed file by name.
+    const store::ConstRecordHandle listed = std::as_const(m_engine).file(m_alias);
     auto *texts = new Row;
-    texts->name = m_engine.readAt(m_alias, row + 1, u"新生儿姓名"_s).toString();
-    texts->birth = listDate(m_engine.readAt(m_alias, row + 1, u"出生时间"_s).toDateTime());
+    texts->name = listed.readAt(row + 1, u"新生儿姓名"_s).toString();
+    texts->birth = listDate(listed.readAt(row + 1, u"出生时间"_s).toDateTime());
     m_cache.insert(row, texts);
     return texts;
 }

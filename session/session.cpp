@@ -5,7 +5,7 @@
 namespace session {
 
 Session::Session(QString root, platform::Platform platform, store::AppSettings settings)
-    : root(std::move(root)), platform(platform), settings(std::move(settings))
+    : root(std::move(root)), platform(platform), settings(std::move(settings)), 登记(*this)
 {
 }
 

@@ -1,12 +1,14 @@
 #include "session/users_service.h"
 
-#include "session/current_file.h"
+#include "session/aliases.h"
 #include "session/session.h"
+#include "store/gbk_text.h"
 #include "store/password_hash.h"
 
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
+using platform::Icon;
 
 namespace session {
 
@@ -18,36 +20,103 @@ const QString 字段提示问题 = u"密码提示问题"_s;
 const QString 字段回答 = u"密码回答问题"_s;
 const QString 字段类型 = u"类型"_s;
 
-bool moveToRecord(store::RecordEngine &engine, qint64 记录)
+const QString 管理员 = u"管理员"_s;
+const QString 普通用户 = u"普通用户"_s;
+
+// Older users files keep every text field this many bytes wide.
+constexpr int 默认字段宽度 = 8;
+
+操作结果 拒绝(操作结果::状况 why, const QString &text, const QString &title = {}, Icon icon = Icon::None,
+              const QString &focus = {})
 {
-    const int number = engine.recordNumberOfId(记录);
+    return 操作结果{why, text, title, icon, focus};
+}
+
+操作结果 保留管理员()
+{
+    return 拒绝(操作结果::状况::未通过, u"您必须保留一个管理员！"_s);
+}
+
+bool moveToRecord(store::RecordHandle &yh, qint64 记录)
+{
+    const int number = yh.recordNumberOfId(记录);
     if (number <= 0)
         return false;
-    engine.moveTo(number);
+    yh.moveTo(number);
     return true;
+}
+
+// The secret a change stores for a box: what was typed; for a box left empty
+// nothing (the stored hash stays), unless the stored value is still plain
+// text, which is then stored as its hash.
+std::optional<QString> 新密文(const std::optional<QString> &typed, const QString &stored)
+{
+    if (typed && !typed->isEmpty())
+        return typed;
+    if (store::passwords::isHash(stored))
+        return std::nullopt;
+    return stored;
 }
 
 } // namespace
 
 QStringList UsersService::用户名列表() const
 {
-    CurrentFile use(m_session, 别名::yh);
-    auto &engine = use.engine();
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
     QStringList names;
-    for (int number = 1; number <= engine.recordCount(); ++number)
-        names.append(engine.readAt(number, 字段用户名).toString());
+    for (int number = 1; number <= yh.recordCount(); ++number)
+        names.append(yh.readAt(number, 字段用户名).toString());
     return names;
+}
+
+QList<UsersService::用户> UsersService::用户列表() const
+{
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    QList<用户> users;
+    const int count = yh.recordCount();
+    users.reserve(count);
+    for (int number = 1; number <= count; ++number) {
+        yh.moveTo(number);
+        users.append({yh.recordId(), yh.readText(字段用户名), yh.readText(字段类型), yh.readText(字段提示问题)});
+    }
+    return users;
 }
 
 std::optional<UsersService::用户> UsersService::查找(const QString &name) const
 {
-    CurrentFile use(m_session, 别名::yh);
-    auto &engine = use.engine();
-    engine.first();
-    if (!engine.find([&name](const store::RecordRow &row) { return row.text(字段用户名) == name; }))
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    yh.first();
+    if (!yh.find([&name](const store::RecordRow &row) { return row.text(字段用户名) == name; }))
         return std::nullopt;
-    return 用户{engine.recordId(), engine.readText(字段用户名), engine.readText(字段类型),
-                engine.readText(字段提示问题)};
+    return 用户{yh.recordId(), yh.readText(字段用户名), yh.readText(字段类型), yh.readText(字段提示问题)};
+}
+
+std::optional<UsersService::用户> UsersService::查找记录(qint64 记录) const
+{
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    if (!moveToRecord(yh, 记录))
+        return std::nullopt;
+    return 用户{yh.recordId(), yh.readText(字段用户名), yh.readText(字段类型), yh.readText(字段提示问题)};
+}
+
+int UsersService::字段宽度(const QString &field) const
+{
+    for (const auto &definition : std::as_const(m_session.engine).file(别名::yh).fields()) {
+        if (definition.name == field)
+            return definition.width;
+    }
+    return 默认字段宽度;
+}
+
+int UsersService::管理员数() const
+{
+    const store::ConstRecordHandle yh = std::as_const(m_session.engine).file(别名::yh);
+    int count = 0;
+    for (int number = 1, total = yh.recordCount(); number <= total; ++number) {
+        if (yh.readAt(number, 字段类型).toString() == 管理员)
+            ++count;
+    }
+    return count;
 }
 
 bool UsersService::核对密码(const 用户 &user, const QString &typed)
@@ -62,11 +131,10 @@ bool UsersService::核对回答(const 用户 &user, const QString &typed)
 
 bool UsersService::核对(qint64 记录, const QString &field, const QString &typed)
 {
-    CurrentFile use(m_session, 别名::yh);
-    auto &engine = use.engine();
-    if (!moveToRecord(engine, 记录))
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    if (!moveToRecord(yh, 记录))
         return false;
-    const QString stored = engine.readText(field);
+    const QString stored = yh.readText(field);
     if (!store::passwords::matches(typed, stored))
         return false;
     // A secret still kept as plain text is known now: store its hash at once
@@ -75,7 +143,7 @@ bool UsersService::核对(qint64 记录, const QString &field, const QString &ty
     if (!store::passwords::isHash(stored)) {
         // An empty hash (the library out of memory) would store an empty secret.
         if (const QString hashed = store::passwords::hash(typed); !hashed.isEmpty())
-            engine.write(QVariantMap{{field, hashed}});
+            yh.write(QVariantMap{{field, hashed}});
     }
     return true;
 }
@@ -96,17 +164,84 @@ bool UsersService::写入(qint64 记录, const 用户资料 &values, QString *er
         }
         fields.insert(field, hashed);
     }
-    CurrentFile use(m_session, 别名::yh);
-    auto &engine = use.engine();
-    if (!moveToRecord(engine, 记录)) {
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    if (!moveToRecord(yh, 记录)) {
         *error = u"找不到这个用户的记录"_s;
         return false;
     }
-    if (!engine.write(fields)) {
-        *error = engine.lastError();
+    if (!yh.write(fields)) {
+        *error = yh.lastError();
         return false;
     }
     return true;
+}
+
+std::optional<操作结果> UsersService::名称和问题超宽(const 用户资料 &values) const
+{
+    for (const auto &[field, text] : {std::pair{字段用户名, values.用户名}, std::pair{字段提示问题, values.提示问题}}) {
+        if (const QString why = store::gbk::checkFits(field, text, 字段宽度(field)); !why.isEmpty())
+            return 拒绝(操作结果::状况::未通过, why, u"提示！"_s, Icon::Information, field);
+    }
+    return std::nullopt;
+}
+
+操作结果 UsersService::添加(const 用户资料 &values)
+{
+    if (values.用户名.isEmpty())
+        return 拒绝(操作结果::状况::未通过, u"请输入用户名！"_s);
+    if (!values.密码 || values.密码->isEmpty())
+        return 拒绝(操作结果::状况::未通过, u"请输入密码！"_s);
+    if (auto refused = 名称和问题超宽(values))
+        return *refused;
+
+    const QString 密码 = store::passwords::hash(*values.密码);
+    const QString 回答 = store::passwords::hash(values.回答.value_or(QString()));
+    // An empty hash means the library could not work; it would store no password at all.
+    const bool added = !密码.isEmpty() && !回答.isEmpty() &&
+                       m_session.engine.file(别名::yh).add(
+                           {values.用户名, 密码, values.提示问题, 回答, values.类型.value_or(普通用户)});
+    if (!added)
+        return 拒绝(操作结果::状况::失败, u"添加不成功！请退出后重试！"_s);
+    return {};
+}
+
+操作结果 UsersService::修改(qint64 记录, const 用户资料 &values)
+{
+    if (auto refused = 名称和问题超宽(values))
+        return *refused;
+    const QString 修改失败 = u"修改不成功！请退出后重试！"_s;
+
+    用户资料 written = values;
+    {
+        store::RecordHandle yh = m_session.engine.file(别名::yh);
+        if (!moveToRecord(yh, 记录))
+            return 拒绝(操作结果::状况::不存在, 修改失败, {}, Icon::Information);
+        const bool 改为普通用户 = values.类型 && *values.类型 != 管理员;
+        if (yh.readText(字段类型) == 管理员 && 改为普通用户 && 管理员数() == 1)
+            return 保留管理员();
+        written.密码 = 新密文(values.密码, yh.readText(字段密码));
+        written.回答 = 新密文(values.回答, yh.readText(字段回答));
+    }
+    QString error;
+    if (!写入(记录, written, &error))
+        return 拒绝(操作结果::状况::失败, 修改失败, {}, Icon::Information);
+    return {};
+}
+
+操作结果 UsersService::删除(qint64 记录)
+{
+    const QString 删除失败 = u"删除不成功！请退出后重试！"_s;
+    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    if (!moveToRecord(yh, 记录))
+        return 拒绝(操作结果::状况::不存在, 删除失败);
+    if (yh.readText(字段类型) == 管理员 && 管理员数() == 1)
+        return 保留管理员();
+    if (yh.recordCount() == 1)
+        return 拒绝(操作结果::状况::未通过, u"最后一个用户不可以删除！"_s);
+    yh.deleteCurrent();
+    if (!yh.purge())
+        return 拒绝(操作结果::状况::失败, 删除失败);
+    return {};
 }
 
 } // namespace session

@@ -106,13 +106,16 @@ DataFilesResult createWithFirstRunRecords(RecordEngine &engine, const QString &r
         discardNewFile(engine, path);
         return fail(creationFailureMessage(path, detail));
     }
+    RecordHandle created = engine.file(QFileInfo(path).completeBaseName());
     for (const QVariantList &record : file.firstRunRecords) {
-        if (!engine.add(record)) {
+        if (!created.add(record)) {
             const QString detail = engine.lastError();
             discardNewFile(engine, path);
             return fail(creationFailureMessage(path, detail));
         }
     }
+    // As a file opened from disk: at its first record.
+    created.first();
     return {true, {}};
 }
 
@@ -141,7 +144,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
     for (const StandingFile &file : files) {
         const QString path = dataFile(root, file.name);
         if (engine.open(path)) {
-            if (file.name == u"yh.kx"_s && needsWidening(engine.fields())) {
+            if (file.name == u"yh.kx"_s && needsWidening(engine.file(u"yh"_s).fields())) {
                 QString problem;
                 if (!widenUsersFile(engine, path, &problem))
                     return fail(withDetail(
@@ -151,7 +154,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             }
             if (file.name == u"yh.kx"_s) {
                 QString problem;
-                if (!hashPlainSecrets(engine, &problem))
+                if (!hashPlainSecrets(engine, u"yh"_s, &problem))
                     return fail(
                         withDetail(u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
                                    u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
@@ -175,8 +178,6 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             return created;
     }
 
-    engine.select(u"yh"_s);
-    engine.first();
     return {true, {}};
 }
 

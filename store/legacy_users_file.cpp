@@ -64,15 +64,16 @@ bool needsWidening(const FieldList &fields)
 
 bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error)
 {
-    FieldList fields = engine.fields();
+    RecordHandle users = engine.file(aliasOf(path));
+    FieldList fields = users.fields();
     for (字段定义 &field : fields)
         if (isHashField(field.name) && field.type == FieldType::Text)
             field.width = std::max(field.width, wideWidth(field.name));
 
     QList<QVariantList> records;
-    for (int number = 1; number <= engine.recordCount(); ++number) {
-        engine.moveTo(number);
-        records.append(engine.currentRow().values());
+    for (int number = 1; number <= users.recordCount(); ++number) {
+        users.moveTo(number);
+        records.append(users.currentRow().values());
     }
 
     // No dot before the extension, so the alias cannot be taken for the users file's own.
@@ -82,10 +83,11 @@ bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error)
         return giveUp(engine, scratch, path, u"不能删除上次未完成的临时文件。"_s, error);
     if (!engine.create(scratch, fields) || !engine.open(scratch))
         return giveUp(engine, scratch, path, engine.lastError(), error);
+    RecordHandle widened = engine.file(aliasOf(scratch));
     for (const QVariantList &record : records)
-        if (!engine.add(record))
+        if (!widened.add(record))
             return giveUp(engine, scratch, path, engine.lastError(), error);
-    if (engine.recordCount() != records.size())
+    if (widened.recordCount() != records.size())
         return giveUp(engine, scratch, path, u"复制的记录数不符。"_s, error);
     engine.close(aliasOf(scratch));
     engine.close(aliasOf(path));
@@ -104,19 +106,20 @@ bool widenUsersFile(RecordEngine &engine, const QString &path, QString *error)
     return true;
 }
 
-bool hashPlainSecrets(RecordEngine &engine, QString *error)
+bool hashPlainSecrets(RecordEngine &engine, const QString &alias, QString *error)
 {
+    RecordHandle users = engine.file(alias);
     QStringList secretFields;
-    for (const 字段定义 &field : engine.fields())
+    for (const 字段定义 &field : users.fields())
         if (isHashField(field.name))
             secretFields.append(field.name);
 
     // Hashing is slow on purpose: all of it happens before the file is locked for writing.
     QMap<int, QVariantMap> changes;
-    for (int number = 1; number <= engine.recordCount(); ++number) {
+    for (int number = 1; number <= users.recordCount(); ++number) {
         QVariantMap hashed;
         for (const QString &field : std::as_const(secretFields)) {
-            const QString stored = engine.readAt(number, field).toString();
+            const QString stored = users.readAt(number, field).toString();
             if (passwords::isHash(stored))
                 continue;
             const QString value = passwords::hash(stored);
@@ -131,7 +134,7 @@ bool hashPlainSecrets(RecordEngine &engine, QString *error)
         if (!hashed.isEmpty())
             changes.insert(number, hashed);
     }
-    if (changes.isEmpty() || engine.writeRecords(changes))
+    if (changes.isEmpty() || users.writeRecords(changes))
         return true;
     if (error)
         *error = engine.lastError();

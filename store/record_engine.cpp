@@ -21,11 +21,6 @@ const RecordRow &noRow()
 RecordEngine::RecordEngine() = default;
 RecordEngine::~RecordEngine() = default;
 
-RecordFile *RecordEngine::currentFile() const
-{
-    return fileOf(m_current);
-}
-
 RecordFile *RecordEngine::fileOf(const QString &alias) const
 {
     const auto found = m_files.find(alias);
@@ -56,15 +51,6 @@ bool RecordEngine::open(const QString &path)
     if (!file)
         return fail(error);
     m_files[alias] = std::move(file);
-    m_current = alias;
-    return true;
-}
-
-bool RecordEngine::select(const QString &alias)
-{
-    if (!isOpen(alias))
-        return fail(u"记录文件“%1”没有打开。"_s.arg(alias));
-    m_current = alias;
     return true;
 }
 
@@ -82,191 +68,35 @@ QString RecordEngine::pathOf(const QString &alias) const
 void RecordEngine::close(const QString &alias)
 {
     m_files.erase(alias);
-    if (m_current == alias)
-        m_current.clear();
 }
 
 void RecordEngine::closeAll()
 {
     m_files.clear();
-    m_current.clear();
 }
 
-FieldList RecordEngine::fields() const
+RecordHandle RecordEngine::file(const QString &alias)
 {
-    const RecordFile *file = currentFile();
-    return file ? file->fields() : FieldList();
+    return RecordHandle(*this, alias);
 }
 
-int RecordEngine::recordCount() const
+ConstRecordHandle RecordEngine::file(const QString &alias) const
 {
-    const RecordFile *file = currentFile();
-    return file ? file->recordCount() : 0;
+    return ConstRecordHandle(*this, alias);
 }
 
-int RecordEngine::recordNumber() const
-{
-    const RecordFile *file = currentFile();
-    return file ? file->recordNumber() : 0;
-}
-
-void RecordEngine::first()
-{
-    if (RecordFile *file = currentFile())
-        file->first();
-}
-
-void RecordEngine::last()
-{
-    if (RecordFile *file = currentFile())
-        file->last();
-}
-
-void RecordEngine::moveTo(int recordNumber)
-{
-    if (RecordFile *file = currentFile())
-        file->moveTo(recordNumber);
-}
-
-void RecordEngine::skip()
-{
-    if (RecordFile *file = currentFile())
-        file->skip();
-}
-
-bool RecordEngine::pastEnd() const
-{
-    const RecordFile *file = currentFile();
-    return file ? file->pastEnd() : true;
-}
-
-QVariant RecordEngine::read(const QString &field) const
-{
-    return currentRow().value(field);
-}
-
-QString RecordEngine::readText(const QString &field) const
-{
-    return currentRow().text(field);
-}
-
-QDateTime RecordEngine::readDateTime(const QString &field) const
-{
-    return currentRow().dateTime(field);
-}
-
-bool RecordEngine::readLogical(const QString &field) const
-{
-    return currentRow().logical(field);
-}
-
-int RecordEngine::readInteger(const QString &field) const
-{
-    return currentRow().integer(field);
-}
-
-const RecordRow &RecordEngine::currentRow() const
-{
-    const RecordFile *file = currentFile();
-    return file ? file->currentRow() : noRow();
-}
-
-QVariant RecordEngine::readAt(int recordNumber, const QString &field) const
-{
-    return readAt(m_current, recordNumber, field);
-}
-
-int RecordEngine::recordCountOf(const QString &alias) const
+bool RecordEngine::inFieldOrder(const QString &alias, const QVariantMap &valuesByField, QVariantList *values)
 {
     const RecordFile *file = fileOf(alias);
-    return file ? file->recordCount() : 0;
-}
-
-QVariant RecordEngine::readAt(const QString &alias, int recordNumber, const QString &field) const
-{
-    const RecordFile *file = fileOf(alias);
-    return file ? file->readAt(recordNumber, field) : QVariant();
-}
-
-bool RecordEngine::add(const QVariantList &values)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QString error;
-    return file->add(values, &error) || fail(error);
-}
-
-bool RecordEngine::write(const QVariantList &values)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QString error;
-    return file->write(values, &error) || fail(error);
-}
-
-bool RecordEngine::inFieldOrder(const QVariantMap &valuesByField, QVariantList *values)
-{
-    const RecordFile *file = currentFile();
     *values = QVariantList(file->fields().size());
     for (auto it = valuesByField.constBegin(); it != valuesByField.constEnd(); ++it) {
         const int position = file->fieldPosition(it.key());
         if (position < 0)
-            return fail(u"记录文件“%1”中没有字段“%2”。"_s.arg(m_current, it.key()));
+            return fail(u"记录文件“%1”中没有字段“%2”。"_s.arg(alias, it.key()));
         // An invalid value would mean "keep"; a caller naming a field means to set it.
         (*values)[position] = it.value().isValid() ? it.value() : QVariant(QString());
     }
     return true;
-}
-
-bool RecordEngine::write(const QVariantMap &valuesByField)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QVariantList values;
-    if (!inFieldOrder(valuesByField, &values))
-        return false;
-    QString error;
-    return file->write(values, &error) || fail(error);
-}
-
-bool RecordEngine::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QMap<int, QVariantList> records;
-    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
-        QVariantList values;
-        if (!inFieldOrder(it.value(), &values))
-            return false;
-        records.insert(it.key(), values);
-    }
-    QString error;
-    return file->writeRecords(records, &error) || fail(error);
-}
-
-void RecordEngine::deleteCurrent()
-{
-    if (RecordFile *file = currentFile())
-        file->deleteCurrent();
-}
-
-bool RecordEngine::purge()
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QString error;
-    return file->purge(&error) || fail(error);
-}
-
-bool RecordEngine::find(const Predicate &predicate)
-{
-    RecordFile *file = currentFile();
-    return file && predicate && file->find(predicate);
 }
 
 bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error)
@@ -274,89 +104,273 @@ bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *erro
     return RecordFile::inspect(path, fields, error);
 }
 
-bool RecordEngine::scan(const QStringList &fields, const ScanVisitor &visit)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    QString error;
-    return file->scan(fields, visit, &error) || fail(error);
-}
-
-bool RecordEngine::copyMatching(const QString &newPath, const Predicate &predicate)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    if (!predicate)
-        return fail(u"没有给出复制条件。"_s);
-    if (RecordFile::isSameFile(newPath, file->path()))
-        return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
-    closeFilesAt(newPath);
-    QString error;
-    return file->copyMatching(newPath, predicate, &error) || fail(error);
-}
-
-bool RecordEngine::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate)
-{
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
-    if (!predicate)
-        return fail(u"没有给出复制条件。"_s);
-    if (file->fieldPosition(field) < 0)
-        return fail(u"记录文件中没有字段“%1”。"_s.arg(field));
-    if (RecordFile::isSameFile(newPath, file->path()))
-        return fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
-    closeFilesAt(newPath);
-    QString error;
-    return file->copyMatching(newPath, field, predicate, &error) || fail(error);
-}
-
 void RecordEngine::closeFilesAt(const QString &path)
 {
     for (auto it = m_files.begin(); it != m_files.end();) {
-        if (RecordFile::isSameFile(path, it->second->path())) {
-            if (m_current == it->first)
-                m_current.clear();
+        if (RecordFile::isSameFile(path, it->second->path()))
             it = m_files.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
 }
 
-bool RecordEngine::appendFrom(const QString &path)
+// ---------------------------------------------------------------- reading a file
+
+const RecordFile *ConstRecordHandle::file() const
 {
-    RecordFile *file = currentFile();
-    if (!file)
-        return fail(u"没有打开的记录文件。"_s);
+    return m_engine->fileOf(m_alias);
+}
+
+bool ConstRecordHandle::isOpen() const
+{
+    return file() != nullptr;
+}
+
+QString ConstRecordHandle::path() const
+{
+    const RecordFile *f = file();
+    return f ? f->path() : QString();
+}
+
+FieldList ConstRecordHandle::fields() const
+{
+    const RecordFile *f = file();
+    return f ? f->fields() : FieldList();
+}
+
+int ConstRecordHandle::recordCount() const
+{
+    const RecordFile *f = file();
+    return f ? f->recordCount() : 0;
+}
+
+int ConstRecordHandle::recordNumber() const
+{
+    const RecordFile *f = file();
+    return f ? f->recordNumber() : 0;
+}
+
+bool ConstRecordHandle::pastEnd() const
+{
+    const RecordFile *f = file();
+    return f ? f->pastEnd() : true;
+}
+
+QVariant ConstRecordHandle::read(const QString &field) const
+{
+    return currentRow().value(field);
+}
+
+QString ConstRecordHandle::readText(const QString &field) const
+{
+    return currentRow().text(field);
+}
+
+QDateTime ConstRecordHandle::readDateTime(const QString &field) const
+{
+    return currentRow().dateTime(field);
+}
+
+bool ConstRecordHandle::readLogical(const QString &field) const
+{
+    return currentRow().logical(field);
+}
+
+int ConstRecordHandle::readInteger(const QString &field) const
+{
+    return currentRow().integer(field);
+}
+
+const RecordRow &ConstRecordHandle::currentRow() const
+{
+    const RecordFile *f = file();
+    return f ? f->currentRow() : noRow();
+}
+
+QVariant ConstRecordHandle::readAt(int recordNumber, const QString &field) const
+{
+    const RecordFile *f = file();
+    return f ? f->readAt(recordNumber, field) : QVariant();
+}
+
+qint64 ConstRecordHandle::recordId() const
+{
+    const RecordFile *f = file();
+    return f ? f->recordId() : 0;
+}
+
+int ConstRecordHandle::recordNumberOfId(qint64 id) const
+{
+    const RecordFile *f = file();
+    return f ? f->recordNumberOfId(id) : 0;
+}
+
+qint64 ConstRecordHandle::sourceRecordId() const
+{
+    const RecordFile *f = file();
+    return f ? f->sourceRecordId() : 0;
+}
+
+QString ConstRecordHandle::sourcePath() const
+{
+    const RecordFile *f = file();
+    return f ? f->sourcePath() : QString();
+}
+
+// ---------------------------------------------------------------- moving and writing
+
+RecordFile *RecordHandle::file() const
+{
+    return engine().fileOf(m_alias);
+}
+
+void RecordHandle::first()
+{
+    if (RecordFile *f = file())
+        f->first();
+}
+
+void RecordHandle::last()
+{
+    if (RecordFile *f = file())
+        f->last();
+}
+
+void RecordHandle::moveTo(int recordNumber)
+{
+    if (RecordFile *f = file())
+        f->moveTo(recordNumber);
+}
+
+void RecordHandle::skip()
+{
+    if (RecordFile *f = file())
+        f->skip();
+}
+
+namespace {
+
+QString notOpen(const QString &alias)
+{
+    return u"记录文件“%1”没有打开。"_s.arg(alias);
+}
+
+} // namespace
+
+bool RecordHandle::add(const QVariantList &values)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
     QString error;
-    return file->appendFrom(path, &error) || fail(error);
+    return f->add(values, &error) || engine().fail(error);
 }
 
-qint64 RecordEngine::recordId() const
+bool RecordHandle::write(const QVariantList &values)
 {
-    const RecordFile *file = currentFile();
-    return file ? file->recordId() : 0;
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->write(values, &error) || engine().fail(error);
 }
 
-int RecordEngine::recordNumberOfId(qint64 id) const
+bool RecordHandle::write(const QVariantMap &valuesByField)
 {
-    const RecordFile *file = currentFile();
-    return file ? file->recordNumberOfId(id) : 0;
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QVariantList values;
+    if (!engine().inFieldOrder(m_alias, valuesByField, &values))
+        return false;
+    QString error;
+    return f->write(values, &error) || engine().fail(error);
 }
 
-qint64 RecordEngine::sourceRecordId() const
+bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
 {
-    const RecordFile *file = currentFile();
-    return file ? file->sourceRecordId() : 0;
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QMap<int, QVariantList> records;
+    for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
+        QVariantList values;
+        if (!engine().inFieldOrder(m_alias, it.value(), &values))
+            return false;
+        records.insert(it.key(), values);
+    }
+    QString error;
+    return f->writeRecords(records, &error) || engine().fail(error);
 }
 
-QString RecordEngine::sourcePath() const
+void RecordHandle::deleteCurrent()
 {
-    const RecordFile *file = currentFile();
-    return file ? file->sourcePath() : QString();
+    if (RecordFile *f = file())
+        f->deleteCurrent();
+}
+
+bool RecordHandle::purge()
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->purge(&error) || engine().fail(error);
+}
+
+bool RecordHandle::find(const RecordEngine::Predicate &predicate)
+{
+    RecordFile *f = file();
+    return f && predicate && f->find(predicate);
+}
+
+bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->scan(fields, visit, &error) || engine().fail(error);
+}
+
+bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    if (!predicate)
+        return engine().fail(u"没有给出复制条件。"_s);
+    if (RecordFile::isSameFile(newPath, f->path()))
+        return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
+    engine().closeFilesAt(newPath);
+    QString error;
+    return f->copyMatching(newPath, predicate, &error) || engine().fail(error);
+}
+
+bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
+                                const RecordEngine::FieldPredicate &predicate)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    if (!predicate)
+        return engine().fail(u"没有给出复制条件。"_s);
+    if (f->fieldPosition(field) < 0)
+        return engine().fail(u"记录文件中没有字段“%1”。"_s.arg(field));
+    if (RecordFile::isSameFile(newPath, f->path()))
+        return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
+    engine().closeFilesAt(newPath);
+    QString error;
+    return f->copyMatching(newPath, field, predicate, &error) || engine().fail(error);
+}
+
+bool RecordHandle::appendFrom(const QString &path)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->appendFrom(path, &error) || engine().fail(error);
 }
 
 } // namespace store

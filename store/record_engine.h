@@ -18,11 +18,13 @@
 namespace store {
 
 class RecordFile;
+class RecordHandle;
+class ConstRecordHandle;
 
-// Several record files open at once, addressed by alias (the file's base name),
-// one of them current; every record operation acts on the current file and its
-// current record. Paths are taken as given (callers pass absolute paths or
-// paths relative to the process's current directory).
+// Several record files open at once, addressed by alias (the file's base
+// name); each keeps its own current record. Record operations go through the
+// handle file(alias) gives. Paths are taken as given (callers pass absolute
+// paths or paths relative to the process's current directory).
 class RecordEngine
 {
 public:
@@ -49,8 +51,8 @@ public:
     // Refuses (returns false, sets lastError) when the file already exists:
     // nothing here ever overwrites a file that may hold data.
     bool create(const QString &path, const FieldList &fields);
-    // Opens and makes current at its first record. An alias already open is
-    // closed first. On failure openFailure() tells why and lastError() says it in words.
+    // Opens at its first record. An alias already open is closed first. On
+    // failure openFailure() tells why and lastError() says it in words.
     bool open(const QString &path);
     // Whether the file is a record file this program can open, and its
     // fields, read without opening it for work (its records are not read):
@@ -59,22 +61,50 @@ public:
     static bool inspect(const QString &path, FieldList *fields, QString *error);
     OpenFailure openFailure() const { return m_openFailure; }
 
-    bool select(const QString &alias);
-    QString currentAlias() const { return m_current; }
     bool isOpen(const QString &alias) const;
     QString pathOf(const QString &alias) const;
     void close(const QString &alias);
     void closeAll();
 
-    // All of the following act on the current file; with no current file they
-    // yield empty values / 0 / false.
+    // The open file of that alias, with its own cursor. Code that reads or
+    // writes a record file names it here, so no operation can leave another
+    // file "current" behind for the next one. A handle to an alias that is
+    // not open (or closed later) reads empty values and refuses writes.
+    RecordHandle file(const QString &alias);
+    ConstRecordHandle file(const QString &alias) const;
+
+    // Why the last open, create or handle operation failed.
+    QString lastError() const { return m_lastError; }
+
+private:
+    friend class RecordHandle;
+    friend class ConstRecordHandle;
+    RecordFile *fileOf(const QString &alias) const;
+    // A file about to be replaced: a connection to it would keep reading the old one.
+    void closeFilesAt(const QString &path);
+    // The file's values in field order; unnamed fields stay invalid ("keep").
+    bool inFieldOrder(const QString &alias, const QVariantMap &valuesByField, QVariantList *values);
+    bool fail(const QString &message);
+
+    std::map<QString, std::unique_ptr<RecordFile>> m_files;
+    QString m_lastError;
+    OpenFailure m_openFailure = OpenFailure::None;
+};
+
+// Reads one open file by alias: its fields, its records and its cursor's
+// record. Looks the file up on every call, so a handle kept past a close reads
+// empty values rather than a file that is gone.
+class ConstRecordHandle
+{
+public:
+    ConstRecordHandle(const RecordEngine &engine, QString alias) : m_engine(&engine), m_alias(std::move(alias)) {}
+
+    QString alias() const { return m_alias; }
+    bool isOpen() const;
+    QString path() const;
     FieldList fields() const;
     int recordCount() const;
     int recordNumber() const; // 1-based; recordCount()+1 once past the end; 0 when empty
-    void first();
-    void last();
-    void moveTo(int recordNumber); // out of range: past end
-    void skip();
     bool pastEnd() const;
 
     QVariant read(const QString &field) const;
@@ -83,45 +113,8 @@ public:
     bool readLogical(const QString &field) const;
     int readInteger(const QString &field) const;
     const RecordRow &currentRow() const;
-    // Reads one field of another record without moving the cursor (for lazy list models).
+    // One field of another record, without moving the cursor (for lazy list models).
     QVariant readAt(int recordNumber, const QString &field) const;
-    // The same of a file named by alias, whichever file is current; neither
-    // the current file nor any cursor moves. 0 / empty when it is not open.
-    int recordCountOf(const QString &alias) const;
-    QVariant readAt(const QString &alias, int recordNumber, const QString &field) const;
-
-    // values in field order; a missing or invalid QVariant means "empty" for add
-    // and "keep the stored value" for write.
-    bool add(const QVariantList &values);
-    bool write(const QVariantList &values);
-    bool write(const QVariantMap &valuesByField);
-    // Writes several records of the current file, keyed by record number, in
-    // one transaction: all of them or none. The cursor stays where it is.
-    bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
-
-    QString lastError() const { return m_lastError; }
-
-    // Marks the current record; purge() removes the marked records for good,
-    // all or none. A failed purge drops the marks, so nothing is removed later
-    // that the caller was told had not been.
-    void deleteCurrent();
-    bool purge();
-
-    bool find(const Predicate &predicate);
-    // Reads the named fields of every record of the current file in file
-    // order, in one pass, leaving the cursor where it is: for lists of many
-    // records that need a few fields each. visit gets the values in the order
-    // named, straight from the file: no string, variant or time-zone
-    // conversion per value, so a long register costs little more than the
-    // reading itself. False (lastError says why) when a field is unknown or
-    // the file cannot be read.
-    bool scan(const QStringList &fields, const ScanVisitor &visit);
-    bool copyMatching(const QString &newPath, const Predicate &predicate);
-    // The same copy for a condition on one field: only that column is read
-    // while scanning, and only the matching records are read whole. A query
-    // over a large register costs little more than one pass over the column.
-    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate);
-    bool appendFrom(const QString &path);
 
     // Stable identity of the current record, kept across purges.
     qint64 recordId() const;
@@ -131,19 +124,62 @@ public:
     qint64 sourceRecordId() const;
     QString sourcePath() const;
 
-private:
-    RecordFile *currentFile() const;
-    RecordFile *fileOf(const QString &alias) const;
-    // A file about to be replaced: a connection to it would keep reading the old one.
-    void closeFilesAt(const QString &path);
-    // The current file's values in field order; unnamed fields stay invalid ("keep").
-    bool inFieldOrder(const QVariantMap &valuesByField, QVariantList *values);
-    bool fail(const QString &message);
+    QString lastError() const { return m_engine->lastError(); }
 
-    std::map<QString, std::unique_ptr<RecordFile>> m_files;
-    QString m_current;
-    QString m_lastError;
-    OpenFailure m_openFailure = OpenFailure::None;
+protected:
+    const RecordFile *file() const;
+
+    const RecordEngine *m_engine;
+    QString m_alias;
+};
+
+// Reads, moves through and writes one open file by alias. Failures set the
+// engine's lastError(), which the handle also gives.
+class RecordHandle : public ConstRecordHandle
+{
+public:
+    RecordHandle(RecordEngine &engine, QString alias) : ConstRecordHandle(engine, std::move(alias)) {}
+
+    void first();
+    void last();
+    void moveTo(int recordNumber); // out of range: past end
+    void skip();
+
+    // values in field order; a missing or invalid QVariant means "empty" for add
+    // and "keep the stored value" for write.
+    bool add(const QVariantList &values);
+    bool write(const QVariantList &values);
+    bool write(const QVariantMap &valuesByField);
+    // Writes several records, keyed by record number, in one transaction: all
+    // of them or none. The cursor stays where it is.
+    bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
+
+    // Marks the current record; purge() removes the marked records for good,
+    // all or none. A failed purge drops the marks, so nothing is removed later
+    // that the caller was told had not been.
+    void deleteCurrent();
+    bool purge();
+
+    // From the current record forward, the first record the predicate accepts
+    // becomes current.
+    bool find(const RecordEngine::Predicate &predicate);
+    // Reads the named fields of every record in file order, in one pass,
+    // leaving the cursor where it is: for lists of many records that need a
+    // few fields each. visit gets the values in the order named, straight
+    // from the file: no string, variant or time-zone conversion per value, so
+    // a long register costs little more than the reading itself. False
+    // (lastError says why) when a field is unknown or the file cannot be read.
+    bool scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit);
+    bool copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate);
+    // The same copy for a condition on one field: only that column is read
+    // while scanning, and only the matching records are read whole. A query
+    // over a large register costs little more than one pass over the column.
+    bool copyMatching(const QString &newPath, const QString &field, const RecordEngine::FieldPredicate &predicate);
+    bool appendFrom(const QString &path);
+
+private:
+    RecordEngine &engine() const { return const_cast<RecordEngine &>(*m_engine); }
+    RecordFile *file() const;
 };
 
 } // namespace store

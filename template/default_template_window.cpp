@@ -29,7 +29,7 @@ const QString 女 = u"女"_s;
 } // namespace
 
 默认模板窗口::默认模板窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_模板文件(session, session::别名::mr)
+    : QDialog(parent), m_session(session), m_模板文件(session.engine.file(session::别名::mr))
 {
     setObjectName(u"默认模板窗口"_s);
     建立控件();
@@ -69,7 +69,7 @@ void 默认模板窗口::建立控件()
 
     // Each box holds no more than its template field can store; a refused
     // keystroke is told rather than dropped in silence.
-    const store::FieldList fields = m_session.engine.fields();
+    const store::FieldList fields = m_模板文件.fields();
     auto 宽度 = [&fields](const QString &field) {
         for (const auto &definition : fields) {
             if (definition.name == field)
@@ -97,7 +97,7 @@ void 默认模板窗口::建立控件()
 
 void 默认模板窗口::窗口创建()
 {
-    auto &engine = m_模板文件.engine();
+    store::RecordHandle &engine = m_模板文件;
     engine.first();
     if (engine.readText(字段性别) == 男)
         m_单选框10->setChecked(true);
@@ -113,13 +113,13 @@ void 默认模板窗口::窗口创建()
 
 void 默认模板窗口::按钮11被单击()
 {
-    auto &engine = m_模板文件.engine();
+    store::RecordHandle &engine = m_模板文件;
     engine.first();
     const QVariantList values{
         m_单选框10->isChecked() ? 男 : 女, m_ss->text(),           m_s1->text(), m_xx->text(), m_x1->text(),
         m_出生地点分类1->text(),           m_接生机构名称1->text()};
     // A template file without its record has nothing to write into.
-    const bool written = m_模板文件.ok() && engine.recordCount() > 0 && engine.write(values);
+    const bool written = m_模板文件.isOpen() && engine.recordCount() > 0 && engine.write(values);
     auto &messages = m_session.platform.messages;
     if (!written) {
         messages.tell(this, u"修改失败!"_s, u"提示！"_s, platform::Icon::Information);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/current_file.h"
+#include "store/record_engine.h"
 
 #include <QDialog>
 
@@ -16,9 +16,7 @@ class Session;
 namespace default_template {
 
 // 默认模板窗口: shows the template a new certificate record starts from and
-// stores it on 修　改. The template file mr is the engine's current file for as
-// long as the window lives; afterwards the main window's record file is
-// current again.
+// stores it on 修　改, in the template file mr.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII; the window needs
 // no signals or slots of its own and connects through lambdas.)
@@ -34,7 +32,7 @@ private:
     void 按钮11被单击();
 
     session::Session &m_session;
-    session::CurrentFile m_模板文件;
+    store::RecordHandle m_模板文件;
 
     QGroupBox *m_模板设置 = nullptr;
     QRadioButton *m_单选框10 = nullptr;

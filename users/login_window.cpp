@@ -2,7 +2,6 @@
 
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
-#include "session/current_file.h"
 #include "session/session.h"
 #include "store/date_text.h"
 #include "users/login_pictures.h"
@@ -36,9 +35,6 @@ const QString 设置密码文字 = u"设置密码"_s;
 const QString 找回密码文字 = u"找回密码"_s;
 const QString 退出文字 = u"退出"_s;
 const QString 返回文字 = u"返回"_s;
-
-// Old users files keep every text field 8 bytes wide.
-constexpr int 默认字段宽度 = 8;
 
 QString 星期(int dayOfWeek) // 1 Monday … 7 Sunday
 {
@@ -135,16 +131,8 @@ void 登录窗口::建立控件()
     m_状态条1->addWidget(m_状态条面板, 1);
 
     // The boxes are as wide as the users file's text fields.
-    const store::FieldList fields = session::CurrentFile(m_session, session::别名::yh).engine().fields();
-    auto 宽度 = [&fields](const QString &field) {
-        for (const auto &definition : fields) {
-            if (definition.name == field)
-                return definition.width;
-        }
-        return 默认字段宽度;
-    };
     for (auto [edit, field] : {std::pair{m_编辑框4, 字段用户名}, std::pair{m_编辑框6, 字段提示问题}}) {
-        auto *validator = new platform::GbkWidthValidator(edit, field, 宽度(field), false);
+        auto *validator = new platform::GbkWidthValidator(edit, field, m_users.字段宽度(field), false);
         edit->setValidator(validator);
         connect(validator, &platform::GbkWidthValidator::refused, this, [this](const QString &message) {
             m_session.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);

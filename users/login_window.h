@@ -27,7 +27,6 @@ namespace users {
 // exec() yields Accepted only after a successful 进入, with 当前操作员 and
 // 当前操作员类型 set in the context; 退出, the close box and Escape (in the
 // login mode; in the other two it goes back to it, as 返回 does) reject.
-// The users file yh is the engine's current file while the window works.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII; the window needs
 // no signals or slots of its own and connects through lambdas.)

@@ -2,10 +2,7 @@
 
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
-#include "session/current_file.h"
 #include "session/session.h"
-#include "store/gbk_text.h"
-#include "store/password_hash.h"
 #include "users/user_settings_window_list_model.h"
 
 #include <QCloseEvent>
@@ -18,8 +15,6 @@
 #include <QRadioButton>
 #include <QTreeView>
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 namespace users {
@@ -31,16 +26,12 @@ using platform::新按钮;
 using platform::新编辑框;
 
 const QString 字段用户名 = u"用户名"_s;
-const QString 字段密码 = u"密码"_s;
 const QString 字段提示问题 = u"密码提示问题"_s;
-const QString 字段回答 = u"密码回答问题"_s;
-const QString 字段类型 = u"类型"_s;
 
 const QString 管理员 = u"管理员"_s;
 const QString 普通用户 = u"普通用户"_s;
 const QString 添加文字 = u"添　加"_s;
 const QString 修改文字 = u"修　改"_s;
-const QString 保留管理员 = u"您必须保留一个管理员！"_s;
 
 QLabel *新标签(QWidget *parent, const QString &name, const QString &text, QPoint position)
 {
@@ -55,29 +46,6 @@ void 遮住输入(QLineEdit *edit)
 {
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(u"QLineEdit { lineedit-password-character: 42; }"_s); // '*'
-}
-
-// The secret to hand to the users service for a password or answer box:
-// what was typed; for an empty box nothing (the stored hash stays), unless
-// the stored value is still plain text, which is then stored as its hash.
-std::optional<QString> 新密文(const QString &typed, const QString &stored)
-{
-    if (!typed.isEmpty())
-        return typed;
-    if (store::passwords::isHash(stored))
-        return std::nullopt;
-    return stored;
-}
-
-// Read without moving the cursor, so the record a step stands on stays current.
-int 管理员数(const store::RecordEngine &engine)
-{
-    int count = 0;
-    for (int number = 1, total = engine.recordCount(); number <= total; ++number) {
-        if (engine.readAt(number, 字段类型).toString() == 管理员)
-            ++count;
-    }
-    return count;
 }
 
 } // namespace
@@ -161,20 +129,8 @@ void 用户设置窗口::建立编辑面板()
 
     // The name and the question are stored as typed: each box takes no more
     // than its field holds, and a refused keystroke is told.
-    store::FieldList fields;
-    {
-        session::CurrentFile use(m_session, session::别名::yh);
-        fields = use.engine().fields();
-    }
-    auto 宽度 = [&fields](const QString &field) {
-        for (const auto &definition : fields) {
-            if (definition.name == field)
-                return definition.width;
-        }
-        return 8;
-    };
     for (const auto &[edit, field] : {std::pair{m_用户名, 字段用户名}, std::pair{m_提示问题, 字段提示问题}}) {
-        auto *validator = new platform::GbkWidthValidator(edit, field, 宽度(field), false);
+        auto *validator = new platform::GbkWidthValidator(edit, field, m_users.字段宽度(field), false);
         edit->setValidator(validator);
         connect(validator, &platform::GbkWidthValidator::refused, this, [this](const QString &message) {
             m_session.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);
@@ -195,8 +151,7 @@ void 用户设置窗口::建立编辑面板()
 
 void 用户设置窗口::填充列表()
 {
-    session::CurrentFile use(m_session, session::别名::yh);
-    m_列表->refill(use.engine());
+    m_列表->refill(m_users.用户列表());
 }
 
 void 用户设置窗口::按钮1被单击()
@@ -212,25 +167,21 @@ void 用户设置窗口::按钮1被单击()
 
 void 用户设置窗口::按钮5被单击()
 {
-    const int number = 选中的记录号();
-    if (number == 0) {
+    const std::optional<session::UsersService::用户> user = m_users.查找记录(选中的记录());
+    if (!user) {
         提示(u"请先在列表中选中要修改的用户！"_s);
         return;
     }
-    session::CurrentFile use(m_session, session::别名::yh);
-    auto &engine = use.engine();
-    engine.moveTo(number);
-    m_修改的记录 = engine.recordId();
-    m_修改用户类型 = engine.readText(字段类型);
+    m_修改的记录 = user->记录;
 
     打开编辑面板(面板::修改);
-    m_用户名->setText(engine.readText(字段用户名));
-    m_提示问题->setText(engine.readText(字段提示问题));
+    m_用户名->setText(user->用户名);
+    m_提示问题->setText(user->提示问题);
     // What is stored for these is a hash; the boxes start empty, and left
     // empty they keep it.
     m_密码->clear();
     m_答案->clear();
-    if (m_修改用户类型 == 管理员)
+    if (user->类型 == 管理员)
         m_单选框1->setChecked(true);
     else
         m_单选框2->setChecked(true);
@@ -238,30 +189,19 @@ void 用户设置窗口::按钮5被单击()
 
 void 用户设置窗口::按钮4被单击()
 {
-    const int number = 选中的记录号();
-    if (number == 0) {
+    const qint64 record = 选中的记录();
+    if (record == 0) {
         提示(u"请先在列表中选中要删除的用户！"_s);
         return;
     }
-    bool purged = false;
-    {
-        session::CurrentFile use(m_session, session::别名::yh);
-        auto &engine = use.engine();
-        engine.moveTo(number);
-        if (engine.readText(字段类型) == 管理员 && 管理员数(engine) == 1) {
-            提示(保留管理员);
-            return;
-        }
-        if (engine.recordCount() == 1) {
-            提示(u"最后一个用户不可以删除！"_s);
-            return;
-        }
-        engine.deleteCurrent();
-        purged = engine.purge();
+    const session::操作结果 outcome = m_users.删除(record);
+    if (outcome.结果 == session::操作结果::状况::未通过) {
+        告知(outcome);
+        return;
     }
+    // Whatever came of it, the list shows the file as it now stands.
     填充列表();
-    if (!purged)
-        提示(u"删除不成功！请退出后重试！"_s);
+    告知(outcome);
 }
 
 void 用户设置窗口::按钮7被单击()
@@ -280,65 +220,21 @@ void 用户设置窗口::按钮9被单击()
 
 void 用户设置窗口::添加用户()
 {
-    if (m_用户名->text().isEmpty()) {
-        提示(u"请输入用户名！"_s);
+    const session::UsersService::用户资料 values{m_用户名->text(), m_提示问题->text(), m_密码->text(), m_答案->text(),
+                                                 新类型()};
+    if (!告知(m_users.添加(values)))
         return;
-    }
-    if (m_密码->text().isEmpty()) {
-        提示(u"请输入密码！"_s);
-        return;
-    }
-    if (!名称和问题可以保存())
-        return;
-
-    const QString 密码 = store::passwords::hash(m_密码->text());
-    const QString 回答 = store::passwords::hash(m_答案->text());
-    bool added = false;
-    // An empty hash means the library could not work; it would store no password at all.
-    if (!密码.isEmpty() && !回答.isEmpty()) {
-        session::CurrentFile use(m_session, session::别名::yh);
-        added = use.ok() && use.engine().add({m_用户名->text(), 密码, m_提示问题->text(), 回答, 新类型()});
-    }
-    if (!added) {
-        提示(u"添加不成功！请退出后重试！"_s);
-        return;
-    }
     m_session.platform.messages.tell(this, u"用户添加成功！"_s, u"恭喜！"_s, platform::Icon::Information);
     关闭编辑面板();
 }
 
 void 用户设置窗口::修改用户()
 {
-    if (!名称和问题可以保存())
+    const session::UsersService::用户资料 values{m_用户名->text(), m_提示问题->text(), m_密码->text(), m_答案->text(),
+                                                 新类型()};
+    if (!告知(m_users.修改(m_修改的记录, values)))
         return;
-    auto &messages = m_session.platform.messages;
-    auto 失败 = [this, &messages] {
-        messages.tell(this, u"修改不成功！请退出后重试！"_s, QString(), platform::Icon::Information);
-    };
-
-    session::UsersService::用户资料 values{m_用户名->text(), m_提示问题->text(), std::nullopt, std::nullopt, 新类型()};
-    {
-        session::CurrentFile use(m_session, session::别名::yh);
-        auto &engine = use.engine();
-        const int number = engine.recordNumberOfId(m_修改的记录);
-        if (number <= 0) {
-            失败();
-            return;
-        }
-        if (m_修改用户类型 == 管理员 && 管理员数(engine) == 1 && m_单选框2->isChecked()) {
-            提示(保留管理员);
-            return;
-        }
-        engine.moveTo(number);
-        values.密码 = 新密文(m_密码->text(), engine.readText(字段密码));
-        values.回答 = 新密文(m_答案->text(), engine.readText(字段回答));
-    }
-    QString error;
-    if (!m_users.写入(m_修改的记录, values, &error)) {
-        失败();
-        return;
-    }
-    messages.tell(this, u"修改成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    m_session.platform.messages.tell(this, u"修改成功！"_s, u"恭喜！"_s, platform::Icon::Information);
     关闭编辑面板();
 }
 
@@ -356,7 +252,6 @@ void 用户设置窗口::打开编辑面板(面板 mode)
 void 用户设置窗口::关闭编辑面板()
 {
     m_面板 = 面板::关闭;
-    m_修改用户类型.clear();
     m_修改的记录 = 0;
     // Nothing typed into the secret boxes stays behind the hidden panel.
     m_密码->clear();
@@ -367,26 +262,10 @@ void 用户设置窗口::关闭编辑面板()
     m_超级列表框1->setFocus();
 }
 
-int 用户设置窗口::选中的记录号() const
+qint64 用户设置窗口::选中的记录() const
 {
     const QModelIndexList rows = m_超级列表框1->selectionModel()->selectedRows();
-    return rows.isEmpty() ? 0 : rows.first().row() + 1;
-}
-
-bool 用户设置窗口::名称和问题可以保存()
-{
-    for (QLineEdit *edit : {m_用户名, m_提示问题}) {
-        const auto *width = qobject_cast<const platform::GbkWidthValidator *>(edit->validator());
-        if (!width)
-            continue;
-        if (const QString why = store::gbk::checkFits(width->fieldName(), edit->text(), width->width());
-            !why.isEmpty()) {
-            m_session.platform.messages.tell(this, why, u"提示！"_s, platform::Icon::Information);
-            edit->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return rows.isEmpty() ? 0 : m_列表->recordOf(rows.first().row());
 }
 
 QString 用户设置窗口::新类型() const
@@ -397,6 +276,17 @@ QString 用户设置窗口::新类型() const
 void 用户设置窗口::提示(const QString &text)
 {
     m_session.platform.messages.tell(this, text);
+}
+
+bool 用户设置窗口::告知(const session::操作结果 &outcome)
+{
+    if (!outcome.text.isEmpty())
+        m_session.platform.messages.tell(this, outcome.text, outcome.title, outcome.icon);
+    if (outcome.focus == 字段用户名)
+        m_用户名->setFocus();
+    else if (outcome.focus == 字段提示问题)
+        m_提示问题->setFocus();
+    return outcome.成功();
 }
 
 void 用户设置窗口::keyPressEvent(QKeyEvent *event)

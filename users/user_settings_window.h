@@ -14,11 +14,10 @@ namespace users {
 
 class UserListModel;
 
-// 用户设置窗口: lists, adds, changes and deletes the users who may log in,
-// keeping at least one user and at least one administrator. Each step works
-// on the users file yh through a current-file guard, so between steps and
-// once the window has closed the main window's record file (sj, or a
-// query's result) is current.
+// 用户设置窗口: lists, adds, changes and deletes the users who may log in.
+// The rules (at least one user, at least one administrator, secrets stored
+// only as hashes) are the users service's; the window asks for the values
+// and shows what the service answers.
 //
 // Browsing: the list with 添　加 / 修　改 / 删　除 / 退　出. Editing: the panel
 // laid over the list, confirmed by 按钮7 (captioned for adding or changing)
@@ -55,10 +54,13 @@ private:
 
     void 打开编辑面板(面板 mode);
     void 关闭编辑面板();
-    int 选中的记录号() const;
-    bool 名称和问题可以保存();
+    // The users file's record of the selected row; 0 when none is selected.
+    qint64 选中的记录() const;
     QString 新类型() const;
     void 提示(const QString &text);
+    // Shows why the service refused, sending the clerk back to the box
+    // concerned; false then.
+    bool 告知(const session::操作结果 &outcome);
 
     session::Session &m_session;
     session::UsersService m_users;
@@ -81,10 +83,8 @@ private:
     QPushButton *m_按钮7 = nullptr;
     QPushButton *m_按钮9 = nullptr;
 
-    // The 类型 of the user that 修　改 loaded, and that user's record (its
-    // identity survives purges and refills). Both hold while the panel is
-    // open, so a refused change cannot be pressed through a second time.
-    QString m_修改用户类型;
+    // The record of the user that 修　改 loaded: its identity survives purges
+    // and refills, so a confirm writes to that user whatever the list shows.
     qint64 m_修改的记录 = 0;
     面板 m_面板 = 面板::关闭;
 };

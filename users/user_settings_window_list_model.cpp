@@ -1,7 +1,5 @@
 #include "users/user_settings_window_list_model.h"
 
-#include "store/record_engine.h"
-
 using namespace Qt::StringLiterals;
 
 namespace users {
@@ -21,18 +19,16 @@ QString UserListModel::mask()
     return u"******"_s;
 }
 
-void UserListModel::refill(const store::RecordEngine &engine)
+void UserListModel::refill(const QList<session::UsersService::用户> &users)
 {
     beginResetModel();
-    m_rows.clear();
-    const int count = engine.recordCount();
-    m_rows.reserve(count);
-    for (int number = 1; number <= count; ++number) {
-        m_rows.append({engine.readAt(number, u"用户名"_s).toString(),
-                       engine.readAt(number, u"密码提示问题"_s).toString(),
-                       engine.readAt(number, u"类型"_s).toString()});
-    }
+    m_rows = users;
     endResetModel();
+}
+
+qint64 UserListModel::recordOf(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).记录 : 0;
 }
 
 int UserListModel::rowCount(const QModelIndex &parent) const
@@ -49,7 +45,7 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const auto &row = m_rows.at(index.row());
     switch (index.column()) {
     case 姓名列:
         return row.用户名;
@@ -57,7 +53,7 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
     case 答案列:
         return mask();
     case 问题列:
-        return row.密码提示问题;
+        return row.提示问题;
     case 类型列:
         return row.类型;
     default:

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "session/users_service.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
-namespace store {
-class RecordEngine;
-}
-
 namespace users {
 
-// The users of 用户设置窗口: row i is record i + 1 of the users file. The
-// password and answer columns show the same mask for every user; the model
-// never reads those fields, so nothing stored for them can reach the screen.
+// The users of 用户设置窗口, in record order. The password and answer columns
+// show the same mask for every user; the model is never given those fields,
+// so nothing stored for them can reach the screen.
 class UserListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,8 +18,9 @@ class UserListModel : public QAbstractTableModel
 public:
     explicit UserListModel(QObject *parent = nullptr);
 
-    // Lists the records of the engine's current file as they stand now, in record order.
-    void refill(const store::RecordEngine &engine);
+    void refill(const QList<session::UsersService::用户> &users);
+    // The users file's record of that row; 0 for no row.
+    qint64 recordOf(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -31,14 +30,7 @@ public:
     static QString mask();
 
 private:
-    struct Row
-    {
-        QString 用户名;
-        QString 密码提示问题;
-        QString 类型;
-    };
-
-    QList<Row> m_rows;
+    QList<session::UsersService::用户> m_rows;
 };
 
 } // namespace users

@@ -34,12 +34,13 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     const QString source = scratch.filePath(u"data/sj.kx"_s);
     if (!QFileInfo(source).isFile())
         return {false, false, u"所选的备份文件中没有出生医学证明记录（data\\sj.kx），没有合并任何记录。"_s, 0};
-    if (!engine.select(session::别名::sj))
+    store::RecordHandle sj = engine.file(session::别名::sj);
+    if (!sj.isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
-    const int before = engine.recordCount();
-    if (!engine.appendFrom(source))
-        return {false, false, engine.lastError(), 0};
-    return {true, false, {}, engine.recordCount() - before};
+    const int before = sj.recordCount();
+    if (!sj.appendFrom(source))
+        return {false, false, sj.lastError(), 0};
+    return {true, false, {}, sj.recordCount() - before};
 }
 
 void 清除合并残留(const QString &root)

@@ -1,6 +1,5 @@
 #include "maintenance/core/standing_files.h"
 
-#include "session/aliases.h"
 #include "session/session.h"
 #include "store/data_files.h"
 
@@ -10,8 +9,6 @@ QString 重新打开数据文件(session::Session &session)
 {
     const store::DataFilesResult opened = store::openDataFiles(
         session.engine, session.root, session.platform.clock.now().date(), session.settings.初始密码);
-    session.主窗口记录文件 = session::别名::sj;
-    session.engine.select(session::别名::sj);
     return opened.ok ? QString() : opened.message;
 }
 

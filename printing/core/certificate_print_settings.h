@@ -25,7 +25,7 @@ struct CertificatePrintSettings
     int O = 0; // 1 "横向", 0 "纵向"
 };
 
-// Reads them from the settings file, which must be the engine's current file.
-CertificatePrintSettings 读证明打印设置(const store::RecordEngine &settingsFile);
+// Reads them from the settings file id.
+CertificatePrintSettings 读证明打印设置(const store::RecordEngine &engine);
 
 } // namespace printing

@@ -49,7 +49,8 @@ QString 报表日期(const QDate &date)
     return QString::number(date.year()) + u'/' + 两位(date.month()) + u'/' + 两位(date.day());
 }
 
-int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &记录范围, const QDate &今天)
+int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &listed, const QString &记录范围,
+             const QDate &今天)
 {
     constexpr int 列数 = 9;
     const auto &columns = 报表列表();
@@ -64,7 +65,7 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
     std::array<QUtf8StringView, 列数> texts;
     std::array<std::array<char, 10>, 列数> dates;
     std::array<QByteArray, 列数> longDates;
-    const bool read = engine.scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
+    const bool read = engine.file(listed).scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
         for (size_t column = 0; column < size_t(列数); ++column) {
             const auto &value = values[column];
             if (!columns[column].日期) {
@@ -89,7 +90,6 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &�
 
     grid.setCellText(4, 1, u"    "_s + 记录范围);
 
-    engine.select(session::别名::id);
     const 报表设置 settings = 报表设置::读取(engine);
     grid.setCellText(1, 1, settings.标题);
     grid.setFontSize(1, 1, 1, 1, settings.标题字号);

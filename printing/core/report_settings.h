@@ -20,7 +20,7 @@ struct 报表设置
     QString 报表字体;
     int 报表字号 = 0;
 
-    // From the current record of the current file, which the caller has made id.
+    // From the settings file id.
     static 报表设置 读取(const store::RecordEngine &engine);
 
     friend bool operator==(const 报表设置 &, const 报表设置 &) = default;

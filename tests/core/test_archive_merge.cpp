@@ -38,6 +38,8 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    // This workstation's register.
+    store::RecordHandle here() { return m_engine.file(u"sj"_s); }
     void makeOther(int extra);
 
     QTemporaryDir m_dir;
@@ -53,10 +55,9 @@ void TestArchiveMerge::init()
     // Here: ten certificates.
     const auto opened = store::openDataFiles(m_engine, path(u"here"_s), QDate(2024, 1, 1), u"kite"_s);
     QVERIFY2(opened.ok, qPrintable(opened.message));
-    QVERIFY(m_engine.select(u"sj"_s));
     for (int i = 0; i < 9; ++i)
-        QVERIFY(m_engine.add(QVariantList{u"here%1"_s.arg(i)}));
-    QCOMPARE(m_engine.recordCount(), 10);
+        QVERIFY(here().add(QVariantList{u"here%1"_s.arg(i)}));
+    QCOMPARE(here().recordCount(), 10);
 }
 
 void TestArchiveMerge::makeOther(int extra)
@@ -64,13 +65,12 @@ void TestArchiveMerge::makeOther(int extra)
     store::RecordEngine engine;
     const auto opened = store::openDataFiles(engine, path(u"other"_s), QDate(2023, 7, 8), u"secret"_s);
     QVERIFY2(opened.ok, qPrintable(opened.message));
-    QVERIFY(engine.select(u"sj"_s));
+    store::RecordHandle sj = engine.file(u"sj"_s);
     for (int i = 0; i < extra; ++i) {
         QVariantList values{u"other%1"_s.arg(i), u"新生儿%1"_s.arg(i)};
-        QVERIFY(engine.add(values));
+        QVERIFY(sj.add(values));
     }
-    QVERIFY(engine.select(u"mr"_s));
-    QVERIFY(engine.write(QVariantMap{{u"省"_s, u"别处"_s}}));
+    QVERIFY(engine.file(u"mr"_s).write(QVariantMap{{u"省"_s, u"别处"_s}}));
     engine.closeAll();
     QVERIFY(writeFile(path(u"other/data/bbdy.kx"_s), "their layout"));
     QCOMPARE(数据打包(path(u"other/data"_s), path(u"other.cssj"_s)), QString());
@@ -81,12 +81,11 @@ void TestArchiveMerge::threeIntoTenGivesThirteenThenSixteen()
     合并结果 result = 合并数据(m_engine, path(u"here"_s), path(u"other.cssj"_s));
     QVERIFY2(result.成功, qPrintable(result.原因));
     QCOMPARE(result.合并记录数, 3);
-    QCOMPARE(m_engine.currentAlias(), u"sj"_s);
-    QCOMPARE(m_engine.recordCount(), 13);
+    QCOMPARE(here().recordCount(), 13);
 
     result = 合并数据(m_engine, path(u"here"_s), path(u"other.cssj"_s));
     QVERIFY(result.成功);
-    QCOMPARE(m_engine.recordCount(), 16);
+    QCOMPARE(here().recordCount(), 16);
     // No scratch folder is left behind.
     QCOMPARE(QDir(path(u"here"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({u"data"_s}));
@@ -95,13 +94,14 @@ void TestArchiveMerge::threeIntoTenGivesThirteenThenSixteen()
 void TestArchiveMerge::recordsArriveWhole()
 {
     QVERIFY(合并数据(m_engine, path(u"here"_s), path(u"other.cssj"_s)).成功);
-    m_engine.moveTo(11);
-    QCOMPARE(m_engine.readText(u"出生证编号"_s), u"20030917"_s);
-    QCOMPARE(m_engine.readText(u"该记录操作员"_s), u"超级用户"_s);
-    QCOMPARE(m_engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
-    m_engine.moveTo(13);
-    QCOMPARE(m_engine.readText(u"出生证编号"_s), u"other1"_s);
-    QCOMPARE(m_engine.readText(u"新生儿姓名"_s), u"新生儿1"_s);
+    store::RecordHandle sj = here();
+    sj.moveTo(11);
+    QCOMPARE(sj.readText(u"出生证编号"_s), u"20030917"_s);
+    QCOMPARE(sj.readText(u"该记录操作员"_s), u"超级用户"_s);
+    QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
+    sj.moveTo(13);
+    QCOMPARE(sj.readText(u"出生证编号"_s), u"other1"_s);
+    QCOMPARE(sj.readText(u"新生儿姓名"_s), u"新生儿1"_s);
 }
 
 void TestArchiveMerge::nothingButTheRegisterReachesData()
@@ -148,7 +148,7 @@ void TestArchiveMerge::failureLeavesTheRegisterUnchanged()
     QVERIFY(!result.成功);
     QCOMPARE(result.解包失败, unpackFailed);
     QVERIFY2(result.原因.contains(reason), qPrintable(result.原因));
-    QCOMPARE(m_engine.recordCount(), 10);
+    QCOMPARE(here().recordCount(), 10);
     m_engine.closeAll();
     QCOMPARE(readFile(path(u"here/data/sj.kx"_s)), register_);
     QCOMPARE(QDir(path(u"here"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -171,7 +171,7 @@ void TestArchiveMerge::leftoversOfACutShortMergeAreRemoved()
     QVERIFY(!QFileInfo::exists(path(u"here/.merge-a1B2c3"_s)));
     QVERIFY(QFileInfo::exists(path(u"here/.merge-notes/keep.txt"_s)));
     QVERIFY(QFileInfo::exists(path(u"here/back/mine.txt"_s)));
-    QCOMPARE(m_engine.recordCount(), 10);
+    QCOMPARE(here().recordCount(), 10);
 }
 
 void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
@@ -184,9 +184,10 @@ void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
     QVERIFY(QDir().mkpath(path(u"wide/data"_s)));
     QVERIFY(other.create(path(u"wide/data/sj.kx"_s), wide));
     QVERIFY(other.open(path(u"wide/data/sj.kx"_s)));
-    QVERIFY(other.add(QVariantList{u"short1"_s}));
-    QVERIFY(other.add(QVariantList{u"short2"_s}));
-    QVERIFY(other.add(QVariantList{u"a number thirty bytes long...."_s}));
+    store::RecordHandle wideRegister = other.file(u"sj"_s);
+    QVERIFY(wideRegister.add(QVariantList{u"short1"_s}));
+    QVERIFY(wideRegister.add(QVariantList{u"short2"_s}));
+    QVERIFY(wideRegister.add(QVariantList{u"a number thirty bytes long...."_s}));
     other.closeAll();
     QCOMPARE(数据打包(path(u"wide/data"_s), path(u"wide.cssj"_s)), QString());
 
@@ -194,10 +195,10 @@ void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
 
     QVERIFY(!result.成功);
     QVERIFY2(result.原因.contains(u"出生证编号"_s), qPrintable(result.原因));
-    QCOMPARE(m_engine.recordCount(), 10);
+    QCOMPARE(here().recordCount(), 10);
     m_engine.closeAll();
     QVERIFY(m_engine.open(path(u"here/data/sj.kx"_s)));
-    QCOMPARE(m_engine.recordCount(), 10);
+    QCOMPARE(here().recordCount(), 10);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveMerge)

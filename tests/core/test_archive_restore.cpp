@@ -74,14 +74,13 @@ void TestArchiveRestore::makeInstallation(const QString &root, int extra, const 
     store::RecordEngine engine;
     const auto result = store::openDataFiles(engine, root, QDate(2024, 5, 6), tag);
     QVERIFY2(result.ok, qPrintable(result.message));
-    QVERIFY(engine.select(u"sj"_s));
+    store::RecordHandle sj = engine.file(u"sj"_s);
     for (int i = 0; i < extra; ++i) {
         QVariantList values;
         values.append(tag + QString::number(i));
-        QVERIFY(engine.add(values));
+        QVERIFY(sj.add(values));
     }
-    QVERIFY(engine.select(u"id"_s));
-    QVERIFY(engine.write(QVariantMap{{u"标题"_s, tag}}));
+    QVERIFY(engine.file(u"id"_s).write(QVariantMap{{u"标题"_s, tag}}));
     engine.closeAll();
 }
 
@@ -114,7 +113,7 @@ int TestArchiveRestore::certificates(const QString &root)
     store::RecordEngine engine;
     if (!engine.open(store::dataFile(root, u"sj.kx"_s)))
         return -1;
-    return engine.recordCount();
+    return engine.file(u"sj"_s).recordCount();
 }
 
 void TestArchiveRestore::restoreReplacesEverythingAndKeepsTheOldFiles()

@@ -26,12 +26,11 @@ void TestCertificateLayoutSettings::firstRunSettings()
     QVERIFY(dir.isValid());
     store::RecordEngine engine;
     QVERIFY(store::openDataFiles(engine, dir.path(), QDate(2026, 12, 13), u"kite"_s).ok);
-    QVERIFY(engine.select(u"id"_s));
     const printing::CertificatePrintSettings settings = printing::读证明打印设置(engine);
     QCOMPARE(settings.X, 220);
     QCOMPARE(settings.Y, 240);
     QCOMPARE(settings.O, 0);
-    QCOMPARE(engine.readInteger(printing::设置字段::dyxz), 0);
+    QCOMPARE(engine.file(u"id"_s).readInteger(printing::设置字段::dyxz), 0);
 }
 
 void TestCertificateLayoutSettings::offsetsAndOrientation_data()
@@ -59,8 +58,7 @@ void TestCertificateLayoutSettings::offsetsAndOrientation()
     QVERIFY(dir.isValid());
     store::RecordEngine engine;
     QVERIFY(store::openDataFiles(engine, dir.path(), QDate(2026, 12, 13), u"kite"_s).ok);
-    QVERIFY(engine.select(u"id"_s));
-    QVERIFY(engine.write(QVariantMap{
+    QVERIFY(engine.file(u"id"_s).write(QVariantMap{
         {printing::设置字段::横坐标, 横坐标}, {printing::设置字段::纵坐标, 纵坐标}, {printing::设置字段::yy, yy}}));
     const printing::CertificatePrintSettings settings = printing::读证明打印设置(engine);
     QCOMPARE(settings.X, X);

@@ -14,6 +14,7 @@
 
 using namespace Qt::StringLiterals;
 using store::RecordEngine;
+using store::RecordHandle;
 namespace passwords = store::passwords;
 
 class TestDataFiles : public QObject
@@ -71,9 +72,9 @@ QHash<QString, QByteArray> snapshot(const QString &root)
     return result;
 }
 
-int countOf(RecordEngine &engine, const QString &alias)
+int countOf(const RecordEngine &engine, const QString &alias)
 {
-    return engine.select(alias) ? engine.recordCount() : -1;
+    return engine.isOpen(alias) ? engine.file(alias).recordCount() : -1;
 }
 
 // A first start, then an added certificate so "untouched" has something to lose.
@@ -82,10 +83,9 @@ void prepareStandingFiles(const QString &root)
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root, QDate(2024, 1, 2), u"kite"_s);
     QVERIFY2(result.ok, qPrintable(result.message));
-    QVERIFY(engine.select(u"sj"_s));
     QVariantList record = store::schema::示范记录(QDate(2024, 1, 2));
     record[1] = u"后加一"_s;
-    QVERIFY2(engine.add(record), qPrintable(engine.lastError()));
+    QVERIFY2(engine.file(u"sj"_s).add(record), qPrintable(engine.lastError()));
 }
 
 const QList<QVariantList> legacyUsers = {
@@ -103,9 +103,10 @@ void writeLegacyUsersFile(const QString &path)
     RecordEngine engine;
     QVERIFY2(engine.create(path, narrow), qPrintable(engine.lastError()));
     QVERIFY(engine.open(path));
+    RecordHandle users = engine.file(QFileInfo(path).completeBaseName());
     for (const QVariantList &user : legacyUsers)
-        QVERIFY2(engine.add(user), qPrintable(engine.lastError()));
-    QVERIFY(!engine.write(QVariantMap{{u"密码"_s, passwords::hash(u"abc"_s)}}));
+        QVERIFY2(users.add(user), qPrintable(users.lastError()));
+    QVERIFY(!users.write(QVariantMap{{u"密码"_s, passwords::hash(u"abc"_s)}}));
 }
 
 } // namespace
@@ -121,29 +122,28 @@ void TestDataFiles::firstRunCreatesTheFourFiles()
     for (const QString &name : store::schema::standingFileNames())
         QVERIFY2(QFileInfo(root.filePath(u"data/"_s + name)).isFile(), qPrintable(name));
 
-    // The users file is opened last and stays current at its first record.
-    QCOMPARE(engine.currentAlias(), u"yh"_s);
-    QCOMPARE(engine.recordNumber(), 1);
-    QCOMPARE(engine.readText(u"用户名"_s), u"超级用户"_s);
+    QCOMPARE(engine.file(u"yh"_s).readAt(1, u"用户名"_s).toString(), u"超级用户"_s);
 
     QCOMPARE(countOf(engine, u"sj"_s), 1);
-    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"示范一"_s);
-    QCOMPARE(engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
-    QCOMPARE(engine.readDateTime(u"签发日期"_s), QDateTime(today, QTime(0, 0)));
-    QCOMPARE(engine.readText(u"出生编号"_s), u"wh20031213"_s);
-    QCOMPARE(engine.readText(u"该记录操作员"_s), u"超级用户"_s);
-    QCOMPARE(engine.readLogical(u"是否作废"_s), false);
-    QCOMPARE(engine.readText(u"备注"_s), QString());
-    QCOMPARE(engine.readText(u"胞胎"_s), QString());
-    QCOMPARE(engine.fields().size(), 48);
+    const RecordHandle sj = engine.file(u"sj"_s);
+    QCOMPARE(sj.readText(u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
+    QCOMPARE(sj.readDateTime(u"签发日期"_s), QDateTime(today, QTime(0, 0)));
+    QCOMPARE(sj.readText(u"出生编号"_s), u"wh20031213"_s);
+    QCOMPARE(sj.readText(u"该记录操作员"_s), u"超级用户"_s);
+    QCOMPARE(sj.readLogical(u"是否作废"_s), false);
+    QCOMPARE(sj.readText(u"备注"_s), QString());
+    QCOMPARE(sj.readText(u"胞胎"_s), QString());
+    QCOMPARE(sj.fields().size(), 48);
 
     QCOMPARE(countOf(engine, u"mr"_s), 1);
-    QCOMPARE(engine.readText(u"接生机构名称"_s), u"样例市试点卫生院"_s);
+    QCOMPARE(engine.file(u"mr"_s).readText(u"接生机构名称"_s), u"样例市试点卫生院"_s);
     QCOMPARE(countOf(engine, u"id"_s), 1);
-    QCOMPARE(engine.readText(u"横坐标"_s), u"220"_s);
-    QCOMPARE(engine.readInteger(u"标题字号"_s), 60);
-    QCOMPARE(engine.readText(u"标题"_s), u"请在系统设置里设置"_s);
-    QCOMPARE(engine.readInteger(u"yy"_s), 0);
+    const RecordHandle id = engine.file(u"id"_s);
+    QCOMPARE(id.readText(u"横坐标"_s), u"220"_s);
+    QCOMPARE(id.readInteger(u"标题字号"_s), 60);
+    QCOMPARE(id.readText(u"标题"_s), u"请在系统设置里设置"_s);
+    QCOMPARE(id.readInteger(u"yy"_s), 0);
     QCOMPARE(countOf(engine, u"yh"_s), 2);
 }
 
@@ -155,14 +155,14 @@ void TestDataFiles::firstRunUsersHaveHashedInitialPassword()
 
     const QStringList names = {u"超级用户"_s, u"普通用户"_s};
     const QStringList types = {u"管理员"_s, u"普通用户"_s};
-    QVERIFY(engine.select(u"yh"_s));
+    RecordHandle yh = engine.file(u"yh"_s);
     for (int number = 1; number <= 2; ++number) {
-        engine.moveTo(number);
-        QCOMPARE(engine.readText(u"用户名"_s), names.at(number - 1));
-        QCOMPARE(engine.readText(u"类型"_s), types.at(number - 1));
-        QCOMPARE(engine.readText(u"密码提示问题"_s), u"kite"_s);
+        yh.moveTo(number);
+        QCOMPARE(yh.readText(u"用户名"_s), names.at(number - 1));
+        QCOMPARE(yh.readText(u"类型"_s), types.at(number - 1));
+        QCOMPARE(yh.readText(u"密码提示问题"_s), u"kite"_s);
         for (const QString &field : {u"密码"_s, u"密码回答问题"_s}) {
-            const QString stored = engine.readText(field);
+            const QString stored = yh.readText(field);
             QVERIFY2(passwords::isHash(stored), qPrintable(field));
             QVERIFY(passwords::matches(u"kite"_s, stored));
             QVERIFY(!passwords::matches(u"kitE"_s, stored));
@@ -179,8 +179,11 @@ void TestDataFiles::secondStartAddsNothing()
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
     QVERIFY2(result.ok, qPrintable(result.message));
+    // Each file opened, hashed or not, is left at its first record.
+    for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
+        QCOMPARE(engine.file(alias).recordNumber(), 1);
     QCOMPARE(countOf(engine, u"sj"_s), 2);
-    QCOMPARE(engine.readDateTime(u"签发日期"_s), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+    QCOMPARE(engine.file(u"sj"_s).readDateTime(u"签发日期"_s), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
     QCOMPARE(countOf(engine, u"mr"_s), 1);
     QCOMPARE(countOf(engine, u"id"_s), 1);
     QCOMPARE(countOf(engine, u"yh"_s), 2);
@@ -214,13 +217,14 @@ void TestDataFiles::missingFileIsRecreated()
         const QString alias = QFileInfo(name).completeBaseName();
         QCOMPARE(countOf(engine, alias), firstRunCount);
         if (name == u"id.kx"_s) {
-            QCOMPARE(engine.readText(u"纵坐标"_s), u"240"_s);
-            QCOMPARE(engine.readInteger(u"报表字号"_s), 40);
+            QCOMPARE(engine.file(u"id"_s).readText(u"纵坐标"_s), u"240"_s);
+            QCOMPARE(engine.file(u"id"_s).readInteger(u"报表字号"_s), 40);
         }
         if (name != u"sj.kx"_s) {
             QCOMPARE(countOf(engine, u"sj"_s), 2);
-            engine.last();
-            QCOMPARE(engine.readText(u"新生儿姓名"_s), u"后加一"_s);
+            RecordHandle sj = engine.file(u"sj"_s);
+            sj.last();
+            QCOMPARE(sj.readText(u"新生儿姓名"_s), u"后加一"_s);
         }
     }
 
@@ -355,8 +359,7 @@ void TestDataFiles::legacyUsersFileIsWidened()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(u"data"_s));
-    const QString yh = store::dataFile(root.path(), u"yh.kx"_s);
-    writeLegacyUsersFile(yh);
+    writeLegacyUsersFile(store::dataFile(root.path(), u"yh.kx"_s));
     if (QTest::currentTestFailed())
         return;
     const QList<QVariantList> &users = legacyUsers;
@@ -364,18 +367,18 @@ void TestDataFiles::legacyUsersFileIsWidened()
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
     QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(engine.currentAlias(), u"yh"_s);
-    QCOMPARE(engine.recordNumber(), 1);
-    const store::FieldList fields = engine.fields();
+    RecordHandle yh = engine.file(u"yh"_s);
+    QCOMPARE(yh.recordNumber(), 1);
+    const store::FieldList fields = yh.fields();
     QCOMPARE(fields.size(), 5);
     const QList<int> widths = {8, 128, 8, 128, 8};
     for (int i = 0; i < fields.size(); ++i)
         QCOMPARE(fields.at(i).width, widths.at(i));
 
-    QCOMPARE(engine.recordCount(), users.size());
+    QCOMPARE(yh.recordCount(), users.size());
     for (int number = 1; number <= users.size(); ++number) {
-        engine.moveTo(number);
-        const QVariantList values = engine.currentRow().values();
+        yh.moveTo(number);
+        const QVariantList values = yh.currentRow().values();
         const QVariantList &before = users.at(number - 1);
         for (int field : {0, 2, 4})
             QCOMPARE(values.at(field), before.at(field));
@@ -385,7 +388,6 @@ void TestDataFiles::legacyUsersFileIsWidened()
             QVERIFY(passwords::matches(before.at(field).toString(), values.at(field).toString()));
         }
     }
-    engine.first();
     QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden),
              (QStringList{u"id.kx"_s, u"mr.kx"_s, u"sj.kx"_s, u"yh.kx"_s}));
 }
@@ -430,12 +432,13 @@ void TestDataFiles::configuredInitialPasswordIsUsed()
     const store::AppSettings settings = store::AppSettings::load(root.path());
     RecordEngine engine;
     QVERIFY(store::openDataFiles(engine, root.path(), today, settings.初始密码).ok);
+    RecordHandle yh = engine.file(u"yh"_s);
     for (int number = 1; number <= 2; ++number) {
-        engine.moveTo(number);
-        QVERIFY(passwords::matches(u"dove"_s, engine.readText(u"密码"_s)));
-        QVERIFY(!passwords::matches(u"kite"_s, engine.readText(u"密码"_s)));
-        QVERIFY(passwords::matches(u"dove"_s, engine.readText(u"密码回答问题"_s)));
-        QCOMPARE(engine.readText(u"密码提示问题"_s), u"dove"_s);
+        yh.moveTo(number);
+        QVERIFY(passwords::matches(u"dove"_s, yh.readText(u"密码"_s)));
+        QVERIFY(!passwords::matches(u"kite"_s, yh.readText(u"密码"_s)));
+        QVERIFY(passwords::matches(u"dove"_s, yh.readText(u"密码回答问题"_s)));
+        QCOMPARE(yh.readText(u"密码提示问题"_s), u"dove"_s);
     }
 }
 
@@ -450,22 +453,23 @@ void TestDataFiles::plainSecretsAreHashedWhenUsersFileOpens()
     {
         RecordEngine engine;
         QVERIFY(engine.open(store::dataFile(root.path(), u"yh.kx"_s)));
+        RecordHandle yh = engine.file(u"yh"_s);
         for (int number = 1; number <= 2; ++number) {
-            engine.moveTo(number);
-            QVERIFY(engine.write(QVariantMap{{u"密码"_s, plain.at(number - 1).first},
-                                             {u"密码回答问题"_s, plain.at(number - 1).second}}));
+            yh.moveTo(number);
+            QVERIFY(yh.write(QVariantMap{{u"密码"_s, plain.at(number - 1).first},
+                                         {u"密码回答问题"_s, plain.at(number - 1).second}}));
         }
     }
 
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
     QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(engine.currentAlias(), u"yh"_s);
-    QCOMPARE(engine.recordNumber(), 1);
+    RecordHandle yh = engine.file(u"yh"_s);
+    QCOMPARE(yh.recordNumber(), 1);
     for (int number = 1; number <= 2; ++number) {
-        engine.moveTo(number);
-        const QString password = engine.readText(u"密码"_s);
-        const QString answer = engine.readText(u"密码回答问题"_s);
+        yh.moveTo(number);
+        const QString password = yh.readText(u"密码"_s);
+        const QString answer = yh.readText(u"密码回答问题"_s);
         QVERIFY(passwords::isHash(password));
         QVERIFY(passwords::isHash(answer));
         QVERIFY(passwords::matches(plain.at(number - 1).first, password));
@@ -473,11 +477,11 @@ void TestDataFiles::plainSecretsAreHashedWhenUsersFileOpens()
         QVERIFY(!passwords::matches(u"secret1"_s, password));
     }
     // Hashes already there are left as they are.
-    engine.first();
-    const QString hashed = engine.readText(u"密码"_s);
+    yh.first();
+    const QString hashed = yh.readText(u"密码"_s);
     RecordEngine again;
     QVERIFY(store::openDataFiles(again, root.path(), today, u"kite"_s).ok);
-    QCOMPARE(again.readText(u"密码"_s), hashed);
+    QCOMPARE(again.file(u"yh"_s).readText(u"密码"_s), hashed);
 }
 
 void TestDataFiles::failedHashingLeavesUsersFileAsItWas()
@@ -498,10 +502,12 @@ void TestDataFiles::failedHashingLeavesUsersFileAsItWas()
     }
     RecordEngine engine;
     QVERIFY(engine.open(store::dataFile(root.path(), u"yh.kx"_s)));
+    RecordHandle yh = engine.file(u"yh"_s);
+    QCOMPARE(yh.recordCount(), legacyUsers.size());
     for (int number = 1; number <= legacyUsers.size(); ++number) {
-        engine.moveTo(number);
-        QCOMPARE(engine.readText(u"密码"_s), legacyUsers.at(number - 1).at(1).toString());
-        QCOMPARE(engine.readText(u"密码回答问题"_s), legacyUsers.at(number - 1).at(3).toString());
+        yh.moveTo(number);
+        QCOMPARE(yh.readText(u"密码"_s), legacyUsers.at(number - 1).at(1).toString());
+        QCOMPARE(yh.readText(u"密码回答问题"_s), legacyUsers.at(number - 1).at(3).toString());
     }
 }
 

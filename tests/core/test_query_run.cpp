@@ -1,8 +1,7 @@
 #include "query/core/query_condition.h"
-#include "query/core/query_mode.h"
 #include "query/core/query_run.h"
 #include "session/aliases.h"
-#include "session/main_view.h"
+#include "session/session.h"
 #include "store/schema.h"
 #include "support/core/session_fixture.h"
 
@@ -17,31 +16,29 @@ namespace 别名 = session::别名;
 
 namespace {
 
-// Notes what the main window was asked to do, with the file current at the time.
-class RecordingView final : public session::MainView
+// Notes what the register object told the main window, in order, with what was in view.
+class RecordingView final : public QObject
 {
 public:
-    explicit RecordingView(store::RecordEngine &engine) : m_engine(engine) {}
-
-    void 显示当前记录() override
+    explicit RecordingView(session::Register &登记) : m_登记(登记)
     {
-        calls << u"显示当前记录"_s;
-        shownName = m_engine.readText(u"新生儿姓名"_s);
-        shownFile = m_engine.currentAlias();
+        connect(&登记, &session::Register::recordShown, this, [this] {
+            calls << u"显示当前记录"_s;
+            shownName = m_登记.当前记录().text(u"新生儿姓名"_s);
+            shownFile = m_登记.显示文件别名();
+        });
+        connect(&登记, &session::Register::listChanged, this,
+                [this] { calls << u"刷新记录列表:"_s + m_登记.显示文件别名(); });
+        connect(&登记, &session::Register::counterChanged, this, [this] { calls << u"更新记录计数"_s; });
+        connect(&登记, &session::Register::recordHintChanged, this, [this](const QString &text) {
+            calls << u"设置记录提示"_s;
+            提示3 = text;
+        });
+        connect(&登记, &session::Register::operatorHintChanged, this, [this](const QString &text) {
+            calls << u"设置操作员提示"_s;
+            operatorPanel = text;
+        });
     }
-    void 刷新记录列表() override { calls << u"刷新记录列表:"_s + m_engine.currentAlias(); }
-    void 更新记录计数() override { calls << u"更新记录计数"_s; }
-    void 设置记录提示(const QString &text) override
-    {
-        calls << u"设置记录提示"_s;
-        提示3 = text;
-    }
-    void 设置操作员提示(const QString &text) override
-    {
-        calls << u"设置操作员提示"_s;
-        operatorPanel = text;
-    }
-    QString 编辑框文字(const QString &) const override { return {}; }
 
     QStringList calls;
     QString shownName;
@@ -50,7 +47,7 @@ public:
     QString operatorPanel;
 
 private:
-    store::RecordEngine &m_engine;
+    session::Register &m_登记;
 };
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
@@ -100,6 +97,7 @@ private slots:
 
 private:
     void add(const QString &name, const QString &sex, const QDateTime &birth, const QString &mother = u"王芳"_s);
+    void comeBackTo(int recordNumber);
     QStringList namesIn(const QString &alias);
 
     std::unique_ptr<SessionFixture> m_f;
@@ -113,22 +111,17 @@ void TestQueryRun::init()
     QVERIFY2(m_f->ok(), qPrintable(m_f->failure()));
     s = m_f->session.get();
     s->当前操作员 = u"张医生"_s;
-    s->主窗口记录文件 = 别名::sj;
-    s->回到主窗口记录文件();
     // The register starts with its first-run record; these follow it (numbers 2 to 6).
     add(u"张丽"_s, u"女"_s, at(2024, 1, 5, 8, 0));
     add(u"章莉"_s, u"女"_s, at(2024, 1, 10, 0, 0));
     add(u"张力"_s, u"男"_s, at(2024, 1, 10, 21, 3), u"陈芳"_s);
     add(u"李强"_s, u"男"_s, at(2024, 2, 1, 9, 30), u"程芳"_s);
     add(u"理想"_s, u"女"_s, at(2024, 3, 1, 9, 30));
-    m_view = std::make_unique<RecordingView>(s->engine);
-    s->mainView = m_view.get();
+    m_view = std::make_unique<RecordingView>(s->登记);
 }
 
 void TestQueryRun::cleanup()
 {
-    if (s)
-        s->mainView = nullptr;
     m_view.reset();
     m_f.reset();
     s = nullptr;
@@ -148,20 +141,26 @@ void TestQueryRun::add(const QString &name, const QString &sex, const QDateTime 
     set(u"性别"_s, sex);
     set(u"出生时间"_s, birth);
     set(u"母亲姓名"_s, mother);
-    QVERIFY(s->engine.select(别名::sj));
-    QVERIFY2(s->engine.add(values), qPrintable(s->engine.lastError()));
+    QVERIFY2(s->engine.file(别名::sj).add(values), qPrintable(s->engine.lastError()));
 }
 
 QStringList TestQueryRun::namesIn(const QString &alias)
 {
     QStringList names;
-    const QString current = s->engine.currentAlias();
-    if (!s->engine.select(alias))
+    const store::RecordHandle file = s->engine.file(alias);
+    if (!file.isOpen())
         return {u"(not open)"_s};
-    for (int record = 1; record <= s->engine.recordCount(); ++record)
-        names << s->engine.readAt(record, u"新生儿姓名"_s).toString();
-    s->engine.select(current);
+    for (int record = 1; record <= file.recordCount(); ++record)
+        names << file.readAt(record, u"新生儿姓名"_s).toString();
     return names;
+}
+
+void TestQueryRun::comeBackTo(int recordNumber)
+{
+    // 返回记录号 follows the record shown when the list was last refilled.
+    s->engine.file(别名::sj).moveTo(recordNumber);
+    s->登记.登录后显示();
+    m_view->calls.clear();
 }
 
 void TestQueryRun::homophonesAreCopiedIntoTheFirstResult()
@@ -171,10 +170,9 @@ void TestQueryRun::homophonesAreCopiedIntoTheFirstResult()
     QCOMPARE(result.结果, 查询结果::状况::找到);
     QCOMPARE(result.记录数, 3);
     QCOMPARE(namesIn(别名::cx), (QStringList{u"张丽"_s, u"章莉"_s, u"张力"_s}));
-    QCOMPARE(s->主窗口记录文件, 别名::cx);
-    QVERIFY(s->查询模式());
-    QCOMPARE(s->engine.currentAlias(), 别名::cx);
-    QCOMPARE(s->记录范围, u"[姓名]等于[张丽]"_s);
+    QCOMPARE(s->登记.显示文件别名(), 别名::cx);
+    QVERIFY(s->登记.查询模式());
+    QCOMPARE(s->登记.记录范围(), u"[姓名]等于[张丽]"_s);
     QVERIFY(QFile::exists(s->dataFile(u"cx.kx"_s)));
     QCOMPARE(namesIn(别名::sj).size(), 6); // the register is never changed
 }
@@ -185,7 +183,7 @@ void TestQueryRun::spacesInTheValueAreIgnored()
 
     QCOMPARE(result.结果, 查询结果::状况::找到);
     QCOMPARE(namesIn(别名::cx), QStringList{u"理想"_s});
-    QCOMPARE(s->记录范围, u"[姓名]等于[ 理　想 ]"_s);
+    QCOMPARE(s->登记.记录范围(), u"[姓名]等于[ 理　想 ]"_s);
 }
 
 void TestQueryRun::twoConditionsNarrowInTurn()
@@ -197,8 +195,8 @@ void TestQueryRun::twoConditionsNarrowInTurn()
     QCOMPARE(namesIn(别名::cx1), (QStringList{u"张丽"_s, u"章莉"_s}));
     QCOMPARE(result.记录数, 2);
     QVERIFY(namesIn(别名::cx).size() > 2);
-    QCOMPARE(s->主窗口记录文件, 别名::cx1);
-    QCOMPARE(s->记录范围, u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
+    QCOMPARE(s->登记.显示文件别名(), 别名::cx1);
+    QCOMPARE(s->登记.记录范围(), u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
 }
 
 void TestQueryRun::aSecondQueryStartsFromTheWholeRegister()
@@ -209,22 +207,20 @@ void TestQueryRun::aSecondQueryStartsFromTheWholeRegister()
     QCOMPARE(second.结果, 查询结果::状况::找到);
     QVERIFY(second.原在查询模式);
     QCOMPARE(namesIn(别名::cx), QStringList{u"李强"_s});
-    QCOMPARE(s->记录范围, u"[姓名]等于[李强]"_s);
+    QCOMPARE(s->登记.记录范围(), u"[姓名]等于[李强]"_s);
 }
 
 void TestQueryRun::noMatchReturnsToTheRegister()
 {
-    s->返回记录号 = 3;
+    comeBackTo(3);
     const 查询结果 result = query::执行查询(*s, text(0, u"赵"_s), std::nullopt);
     QCOMPARE(result.结果, 查询结果::状况::未找到);
-    QCOMPARE(s->主窗口记录文件, 别名::sj);
+    QCOMPARE(s->登记.显示文件别名(), 别名::sj);
 
-    query::回到全部记录(*s, result);
-    QCOMPARE(s->记录范围, u"全部记录"_s);
+    QCOMPARE(s->登记.记录范围(), u"全部记录"_s);
     QVERIFY(!s->engine.isOpen(别名::cx));
     QVERIFY(!s->engine.isOpen(别名::cx1));
-    QCOMPARE(s->engine.currentAlias(), 别名::sj);
-    QCOMPARE(s->engine.recordNumber(), 3);
+    QCOMPARE(s->登记.记录号(), 3);
     QCOMPARE(m_view->shownName, u"章莉"_s);
     // Out of query mode the list and the operator panel are left alone.
     QCOMPARE(m_view->calls, (QStringList{u"显示当前记录"_s, u"更新记录计数"_s}));
@@ -235,9 +231,8 @@ void TestQueryRun::noMatchAfterAQueryLeavesQueryModeWhole()
     QCOMPARE(query::执行查询(*s, text(0, u"张丽"_s), std::nullopt).结果, 查询结果::状况::找到);
     const 查询结果 result = query::执行查询(*s, text(0, u"赵"_s), std::nullopt);
     QVERIFY(result.原在查询模式);
-    query::回到全部记录(*s, result);
 
-    QVERIFY(!s->查询模式());
+    QVERIFY(!s->登记.查询模式());
     QVERIFY(m_view->calls.contains(u"刷新记录列表:sj"_s));
     QCOMPARE(m_view->operatorPanel, u" 操作员：张医生"_s);
     QCOMPARE(m_view->提示3, u"共有6条记录！"_s);
@@ -258,16 +253,13 @@ void TestQueryRun::failedCopyIsReportedAndEndsWithTheRegister()
 
     QCOMPARE(result.结果, 查询结果::状况::复制失败);
     QVERIFY(!result.错误.isEmpty());
-    QCOMPARE(s->主窗口记录文件, 别名::sj);
-    query::回到全部记录(*s, result);
-    QCOMPARE(s->记录范围, u"全部记录"_s);
-    QCOMPARE(s->engine.currentAlias(), 别名::sj);
+    QCOMPARE(s->登记.显示文件别名(), 别名::sj);
+    QCOMPARE(s->登记.记录范围(), u"全部记录"_s);
 }
 
 void TestQueryRun::showingTheResult()
 {
-    const 查询结果 result = query::执行查询(*s, text(0, u"张丽"_s), std::nullopt);
-    query::显示查询结果(*s, result.记录数);
+    query::执行查询(*s, text(0, u"张丽"_s), std::nullopt);
 
     QCOMPARE(m_view->shownFile, 别名::cx);
     QCOMPARE(m_view->shownName, u"张丽"_s);
@@ -278,28 +270,28 @@ void TestQueryRun::showingTheResult()
 
 void TestQueryRun::rightClickOutsideQueryModeDoesNothing()
 {
-    s->engine.moveTo(4);
-    s->记录范围 = u"全部记录"_s;
-    query::离开查询模式(*s);
+    comeBackTo(4);
+    s->登记.离开查询();
 
     QVERIFY(m_view->calls.isEmpty());
-    QCOMPARE(s->engine.currentAlias(), 别名::sj);
-    QCOMPARE(s->engine.recordNumber(), 4);
+    QCOMPARE(s->登记.显示文件别名(), 别名::sj);
+    QCOMPARE(s->登记.记录号(), 4);
 }
 
 void TestQueryRun::rightClickLeavesQueryMode()
 {
-    const 查询结果 result = query::执行查询(*s, text(0, u"张丽"_s), std::nullopt);
-    query::显示查询结果(*s, result.记录数);
-    s->返回记录号 = 5;
+    comeBackTo(5);
+    query::执行查询(*s, text(0, u"张丽"_s), std::nullopt);
+    // Refilling the list for the result took its first record's number.
+    QCOMPARE(s->登记.返回记录号(), 1);
     m_view->calls.clear();
 
-    query::离开查询模式(*s);
+    s->登记.离开查询();
 
-    QVERIFY(!s->查询模式());
-    QCOMPARE(s->记录范围, u"全部记录"_s);
-    QCOMPARE(s->engine.currentAlias(), 别名::sj);
-    QCOMPARE(m_view->shownName, u"李强"_s);
+    QVERIFY(!s->登记.查询模式());
+    QCOMPARE(s->登记.记录范围(), u"全部记录"_s);
+    QCOMPARE(s->登记.显示文件别名(), 别名::sj);
+    QCOMPARE(m_view->shownName, namesIn(别名::sj).first());
     QCOMPARE(m_view->operatorPanel, u" 操作员：张医生"_s);
     QCOMPARE(m_view->提示3, u"共有6条记录！"_s);
     QCOMPARE(m_view->calls, (QStringList{u"设置操作员提示"_s, u"显示当前记录"_s, u"更新记录计数"_s,

@@ -8,12 +8,15 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using store::ConstRecordHandle;
 using store::FieldList;
 using store::FieldType;
 using store::RecordEngine;
+using store::RecordHandle;
 using store::RecordRow;
 
 Q_DECLARE_METATYPE(RecordEngine::OpenFailure)
@@ -70,11 +73,11 @@ private:
     bool m_locked = false;
 };
 
-QStringList namesInOrder(RecordEngine &engine)
+QStringList namesInOrder(RecordHandle file)
 {
     QStringList names;
-    for (engine.first(); !engine.pastEnd(); engine.skip())
-        names << engine.readText(kName);
+    for (file.first(); !file.pastEnd(); file.skip())
+        names << file.readText(kName);
     return names;
 }
 
@@ -94,7 +97,9 @@ private slots:
     void openFailures_data();
     void openFailures();
     void openLockedFile();
-    void aliasesAndSelect();
+    void eachFileKeepsItsOwnCursor();
+    void handleToFileNotOpenReadsEmptyAndRefusesWrites();
+    void workOnOneFileNeverMovesAnother();
     void navigation();
     void emptyFileReadsEmptyValues();
     void typedRoundTrip();
@@ -120,6 +125,7 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
+    RecordHandle file(const QString &alias) { return m_engine->file(alias); }
     // Creates name with the register fields, opens it and adds the given names.
     void makeRegister(const QString &name, const QStringList &names, const FieldList &fields = registerFields());
 
@@ -144,9 +150,9 @@ void TestRecordEngine::makeRegister(const QString &name, const QStringList &name
 {
     QVERIFY2(m_engine->create(path(name), fields), qPrintable(m_engine->lastError()));
     QVERIFY2(m_engine->open(path(name)), qPrintable(m_engine->lastError()));
+    RecordHandle made = file(QFileInfo(name).completeBaseName());
     for (qsizetype i = 0; i < names.size(); ++i)
-        QVERIFY2(m_engine->add({names.at(i), at(2003, 12, 13, 21, 3), false, int(i + 1)}),
-                 qPrintable(m_engine->lastError()));
+        QVERIFY2(made.add({names.at(i), at(2003, 12, 13, 21, 3), false, int(i + 1)}), qPrintable(made.lastError()));
 }
 
 void TestRecordEngine::createRefusesExistingFile()
@@ -165,7 +171,7 @@ void TestRecordEngine::createRefusesExistingFile()
     QCOMPARE(garbage.readAll(), QByteArray("keep me"));
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"甲"_s});
+    QCOMPARE(namesInOrder(file(u"sj"_s)), QStringList{u"甲"_s});
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no scratch left behind
 }
 
@@ -234,7 +240,7 @@ void TestRecordEngine::openFailures()
     QCOMPARE(m_engine->openFailure(), failure);
     QVERIFY2(m_engine->lastError().contains(QDir::toNativeSeparators(file)), qPrintable(m_engine->lastError()));
     QVERIFY(!m_engine->isOpen(u"sj"_s));
-    QCOMPARE(m_engine->currentAlias(), QString());
+    QVERIFY(!m_engine->file(u"sj"_s).isOpen());
 
     if (kind == u"missing"_s) {
         QVERIFY(!QFileInfo::exists(file));
@@ -254,131 +260,277 @@ void TestRecordEngine::openLockedFile()
         QVERIFY(!m_engine->open(path(u"yh.kx"_s)));
         QCOMPARE(m_engine->openFailure(), RecordEngine::OpenFailure::Locked);
         QVERIFY(m_engine->lastError().contains(u"yh.kx"_s));
+        QVERIFY(!m_engine->isOpen(u"yh"_s));
     }
     QVERIFY(m_engine->open(path(u"yh.kx"_s)));
     QCOMPARE(m_engine->openFailure(), RecordEngine::OpenFailure::None);
 }
 
-void TestRecordEngine::aliasesAndSelect()
+void TestRecordEngine::eachFileKeepsItsOwnCursor()
 {
     makeRegister(u"Sj.kx"_s, {u"甲"_s, u"乙"_s, u"丙"_s});
-    makeRegister(u"mr.kx"_s, {u"模板"_s});
-    QCOMPARE(m_engine->currentAlias(), u"mr"_s);
+    makeRegister(u"mr.kx"_s, {u"模板"_s, u"样板"_s});
     QVERIFY(m_engine->isOpen(u"Sj"_s));
     QVERIFY(!m_engine->isOpen(u"sj"_s));
     QCOMPARE(m_engine->pathOf(u"Sj"_s), path(u"Sj.kx"_s));
 
-    QVERIFY(m_engine->select(u"Sj"_s));
-    m_engine->moveTo(2);
-    QVERIFY(m_engine->select(u"mr"_s));
-    QCOMPARE(m_engine->readText(kName), u"模板"_s);
-    QVERIFY(m_engine->select(u"Sj"_s));
-    QCOMPARE(m_engine->recordNumber(), 2);
-    QCOMPARE(m_engine->readText(kName), u"乙"_s);
+    RecordHandle sj = file(u"Sj"_s);
+    RecordHandle mr = file(u"mr"_s);
+    QCOMPARE(sj.alias(), u"Sj"_s);
+    QCOMPARE(sj.path(), path(u"Sj.kx"_s));
+    QVERIFY(sj.isOpen());
+    QVERIFY(!file(u"sj"_s).isOpen());
 
-    QVERIFY(!m_engine->select(u"cx"_s));
-    QCOMPARE(m_engine->currentAlias(), u"Sj"_s);
-    m_engine->close(u"cx"_s); // not open: nothing happens
-    QCOMPARE(m_engine->currentAlias(), u"Sj"_s);
+    sj.moveTo(2);
+    mr.first();
+    QCOMPARE(mr.readText(kName), u"模板"_s);
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(sj.readText(kName), u"乙"_s);
+    mr.skip();
+    QCOMPARE(sj.readText(kName), u"乙"_s);
 
-    // Opening an alias again starts over at the first record.
+    // Handles are views of the file, not cursors of their own.
+    RecordHandle again = file(u"Sj"_s);
+    again.skip();
+    QCOMPARE(sj.recordNumber(), 3);
+    const RecordEngine &readOnly = *m_engine;
+    const ConstRecordHandle seen = readOnly.file(u"Sj"_s);
+    QCOMPARE(seen.readText(kName), u"丙"_s);
+    QCOMPARE(seen.readAt(1, kName).toString(), u"甲"_s);
+    QCOMPARE(seen.recordCount(), 3);
+    QCOMPARE(readOnly.file(u"mr"_s).recordNumber(), 2);
+
+    // Opening an alias again starts over at the first record, and a handle taken
+    // before sees the file opened anew; the other file stays where it was.
     QVERIFY(m_engine->open(path(u"Sj.kx"_s)));
-    QCOMPARE(m_engine->recordNumber(), 1);
+    QCOMPARE(sj.recordNumber(), 1);
+    QCOMPARE(sj.readText(kName), u"甲"_s);
+    QCOMPARE(mr.recordNumber(), 2);
+    QCOMPARE(mr.readText(kName), u"样板"_s);
 
+    m_engine->close(u"cx"_s); // not open: nothing happens
+    QVERIFY(sj.isOpen());
+    QVERIFY(mr.isOpen());
     m_engine->close(u"Sj"_s);
-    QVERIFY(!m_engine->isOpen(u"Sj"_s));
-    QCOMPARE(m_engine->currentAlias(), QString());
-    QCOMPARE(m_engine->recordCount(), 0);
-    QCOMPARE(m_engine->readText(kName), QString());
-    QVERIFY(!m_engine->add({u"无处可加"_s}));
-
+    QVERIFY(!sj.isOpen());
+    QCOMPARE(mr.readText(kName), u"样板"_s);
     m_engine->closeAll();
     QVERIFY(!m_engine->isOpen(u"mr"_s));
+    QVERIFY(!mr.isOpen());
+}
+
+void TestRecordEngine::handleToFileNotOpenReadsEmptyAndRefusesWrites()
+{
+    makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s});
+    makeRegister(u"mr.kx"_s, {u"模板"_s});
+    RecordHandle sj = file(u"sj"_s);
+    RecordHandle mr = file(u"mr"_s);
+    sj.moveTo(2);
+    QCOMPARE(sj.readText(kName), u"乙"_s);
+    m_engine->close(u"sj"_s);        // after the handle was taken
+    RecordHandle cx = file(u"cx"_s); // never opened
+
+    using Attempt = std::function<bool(RecordHandle &)>;
+    const QString out = path(u"out.kx"_s);
+    const QList<std::pair<const char *, Attempt>> attempts = {
+        {"add", [](RecordHandle &h) { return h.add({u"无处可加"_s}); }},
+        {"write in field order", [](RecordHandle &h) { return h.write({u"无处可写"_s}); }},
+        {"write by field name",
+         [](RecordHandle &h) {
+             return h.write(QVariantMap{{kName, u"无处可写"_s}});
+         }},
+        {"writeRecords",
+         [](RecordHandle &h) {
+             return h.writeRecords({{1, {{kName, u"无处可写"_s}}}});
+         }},
+        {"purge", [](RecordHandle &h) { return h.purge(); }},
+        {"scan", [](RecordHandle &h) { return h.scan({kName}, [](auto) {}); }},
+        {"copyMatching",
+         [out](RecordHandle &h) { return h.copyMatching(out, [](const RecordRow &) { return true; }); }},
+        {"copyMatching by field",
+         [out](RecordHandle &h) { return h.copyMatching(out, kName, [](const QVariant &) { return true; }); }},
+        {"appendFrom", [this](RecordHandle &h) { return h.appendFrom(path(u"mr.kx"_s)); }},
+    };
+
+    for (RecordHandle *handle : {&sj, &cx}) {
+        RecordHandle &h = *handle;
+        const QByteArray alias = h.alias().toUtf8();
+        QVERIFY2(!h.isOpen(), alias.constData());
+        QCOMPARE(h.path(), QString());
+        QVERIFY(h.fields().isEmpty());
+        QCOMPARE(h.recordCount(), 0);
+        h.first();
+        h.moveTo(1);
+        h.last();
+        h.skip();
+        h.deleteCurrent();
+        QCOMPARE(h.recordNumber(), 0);
+        QVERIFY(h.pastEnd());
+        QCOMPARE(h.readText(kName), QString());
+        QVERIFY(!h.read(kName).isValid());
+        QVERIFY(h.currentRow().isEmpty());
+        QCOMPARE(h.readInteger(kCount), 0);
+        QCOMPARE(h.readLogical(kVoid), false);
+        QVERIFY(!h.readAt(1, kName).isValid());
+        QCOMPARE(h.recordId(), 0);
+        QCOMPARE(h.recordNumberOfId(1), 0);
+        QCOMPARE(h.sourceRecordId(), 0);
+        QCOMPARE(h.sourcePath(), QString());
+        QVERIFY(!h.find([](const RecordRow &) { return true; }));
+
+        for (const auto &[name, attempt] : attempts) {
+            // A refusal of another file first, so a message left over cannot pass for this one.
+            QVERIFY(!mr.write(QVariantMap{{u"体重"_s, 1}}));
+            QVERIFY2(!attempt(h), name);
+            QVERIFY2(h.lastError().contains(u"“%1”"_s.arg(h.alias())), qPrintable(h.lastError()));
+            QCOMPARE(m_engine->lastError(), h.lastError());
+        }
+    }
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(!m_engine->isOpen(u"cx"_s));
+    QCOMPARE(mr.recordCount(), 1);
+    QCOMPARE(mr.readText(kName), u"模板"_s);
+
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    QCOMPARE(sj.recordNumber(), 1);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"乙"_s}));
+}
+
+void TestRecordEngine::workOnOneFileNeverMovesAnother()
+{
+    makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s});
+    makeRegister(u"mr.kx"_s, {u"模板"_s, u"样板"_s});
+    RecordHandle sj = file(u"sj"_s);
+    RecordHandle mr = file(u"mr"_s);
+    RecordHandle cx = file(u"cx"_s);
+    sj.moveTo(3);
+    mr.moveTo(2);
+    const auto staysPut = [&] {
+        QCOMPARE(sj.recordNumber(), 3);
+        QCOMPARE(sj.readText(kName), u"三"_s);
+        QCOMPARE(mr.recordNumber(), 2);
+    };
+
+    QVERIFY(sj.copyMatching(path(u"cx.kx"_s), [](const RecordRow &row) { return row.integer(kCount) % 2 == 0; }));
+    staysPut();
+    QVERIFY(m_engine->open(path(u"cx.kx"_s)));
+    staysPut();
+    QCOMPARE(cx.recordNumber(), 1);
+
+    cx.last();
+    cx.skip();
+    QVERIFY(cx.pastEnd());
+    cx.first();
+    QVERIFY(cx.write({u"改"_s}));
+    QVERIFY(cx.add({u"新"_s}));
+    cx.moveTo(1);
+    cx.deleteCurrent();
+    QVERIFY(cx.purge());
+    QVERIFY(cx.writeRecords({{1, {{kCount, 9}}}}));
+    QVERIFY(cx.find([](const RecordRow &row) { return row.text(kName) == u"新"_s; }));
+    QVERIFY(cx.scan({kName}, [](auto) {}));
+    QVERIFY(cx.appendFrom(path(u"mr.kx"_s)));
+    QVERIFY(cx.copyMatching(path(u"cx1.kx"_s), kName, [](const QVariant &) { return true; }));
+    staysPut();
+    QCOMPARE(namesInOrder(cx), (QStringList{u"四"_s, u"新"_s, u"模板"_s, u"样板"_s}));
+
+    // And the other way round: the source's work leaves the copy's cursor alone.
+    cx.moveTo(2);
+    QVERIFY(sj.add({u"五"_s}));
+    sj.first();
+    QVERIFY(sj.write({u"壹"_s}));
+    QVERIFY(sj.copyMatching(path(u"cx2.kx"_s), [](const RecordRow &) { return true; }));
+    QCOMPARE(cx.recordNumber(), 2);
+    QCOMPARE(cx.readText(kName), u"新"_s);
+    QCOMPARE(mr.recordNumber(), 2);
 }
 
 void TestRecordEngine::navigation()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s});
-    m_engine->first();
-    QCOMPARE(m_engine->recordNumber(), 1);
-    QCOMPARE(m_engine->readText(kName), u"一"_s);
-    m_engine->skip();
-    QCOMPARE(m_engine->readText(kName), u"二"_s);
-    m_engine->last();
-    QCOMPARE(m_engine->recordNumber(), 5);
-    QVERIFY(!m_engine->pastEnd());
-    m_engine->skip();
-    QVERIFY(m_engine->pastEnd());
-    QCOMPARE(m_engine->recordNumber(), 6);
-    m_engine->skip();
-    QCOMPARE(m_engine->recordNumber(), 6);
-    QCOMPARE(m_engine->readText(kName), QString());
-    QCOMPARE(m_engine->readInteger(kCount), 0);
-    QVERIFY(m_engine->currentRow().isEmpty());
-    QCOMPARE(m_engine->recordId(), 0);
+    RecordHandle sj = file(u"sj"_s);
+    sj.first();
+    QCOMPARE(sj.recordNumber(), 1);
+    QCOMPARE(sj.readText(kName), u"一"_s);
+    sj.skip();
+    QCOMPARE(sj.readText(kName), u"二"_s);
+    sj.last();
+    QCOMPARE(sj.recordNumber(), 5);
+    QVERIFY(!sj.pastEnd());
+    sj.skip();
+    QVERIFY(sj.pastEnd());
+    QCOMPARE(sj.recordNumber(), 6);
+    sj.skip();
+    QCOMPARE(sj.recordNumber(), 6);
+    QCOMPARE(sj.readText(kName), QString());
+    QCOMPARE(sj.readInteger(kCount), 0);
+    QVERIFY(sj.currentRow().isEmpty());
+    QCOMPARE(sj.recordId(), 0);
 
-    m_engine->moveTo(3);
-    QCOMPARE(m_engine->readText(kName), u"三"_s);
-    QCOMPARE(m_engine->readInteger(kCount), 3);
+    sj.moveTo(3);
+    QCOMPARE(sj.readText(kName), u"三"_s);
+    QCOMPARE(sj.readInteger(kCount), 3);
     for (int outside : {0, -1, 6, 100}) {
-        m_engine->moveTo(outside);
-        QVERIFY(m_engine->pastEnd());
-        QCOMPARE(m_engine->recordNumber(), 6);
+        sj.moveTo(outside);
+        QVERIFY(sj.pastEnd());
+        QCOMPARE(sj.recordNumber(), 6);
     }
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s}));
+    QCOMPARE(namesInOrder(sj), (QStringList{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s}));
 }
 
 void TestRecordEngine::emptyFileReadsEmptyValues()
 {
     makeRegister(u"cx.kx"_s, {});
-    QCOMPARE(m_engine->recordCount(), 0);
-    QCOMPARE(m_engine->recordNumber(), 0);
-    QVERIFY(m_engine->pastEnd());
-    m_engine->last();
-    m_engine->skip();
-    QVERIFY(m_engine->pastEnd());
-    QCOMPARE(m_engine->readText(kName), QString());
-    QVERIFY(store::dates::isUnset(m_engine->readDateTime(kBorn)));
-    QCOMPARE(m_engine->readLogical(kVoid), false);
-    QCOMPARE(m_engine->readInteger(kCount), 0);
-    QCOMPARE(m_engine->read(kCount), QVariant(0));
-    QVERIFY(!m_engine->read(u"没有的字段"_s).isValid());
-    QCOMPARE(m_engine->readAt(1, kName).toString(), QString());
-    QVERIFY(!m_engine->write({u"甲"_s}));
-    QVERIFY(!m_engine->lastError().isEmpty());
+    RecordHandle cx = file(u"cx"_s);
+    QCOMPARE(cx.recordCount(), 0);
+    QCOMPARE(cx.recordNumber(), 0);
+    QVERIFY(cx.pastEnd());
+    cx.last();
+    cx.skip();
+    QVERIFY(cx.pastEnd());
+    QCOMPARE(cx.readText(kName), QString());
+    QVERIFY(store::dates::isUnset(cx.readDateTime(kBorn)));
+    QCOMPARE(cx.readLogical(kVoid), false);
+    QCOMPARE(cx.readInteger(kCount), 0);
+    QCOMPARE(cx.read(kCount), QVariant(0));
+    QVERIFY(!cx.read(u"没有的字段"_s).isValid());
+    QCOMPARE(cx.readAt(1, kName).toString(), QString());
+    QVERIFY(!cx.write({u"甲"_s}));
+    QVERIFY(!cx.lastError().isEmpty());
 }
 
 void TestRecordEngine::typedRoundTrip()
 {
     makeRegister(u"sj.kx"_s, {});
-    QVERIFY(m_engine->add({u"示范一"_s, at(2003, 12, 13, 21, 3, 5), true, -2147483647 - 1}));
-    QVERIFY(m_engine->add({u""_s, store::dates::unset(), false, 2147483647}));
-    QVERIFY(m_engine->add({u"日期"_s, QDate(2024, 2, 29), QVariant(), u"42"_s}));
-    QVERIFY(m_engine->add({u"文本"_s, u"2003年12月13日21时3分"_s, 1, u"不是数"_s}));
+    RecordHandle sj = file(u"sj"_s);
+    QVERIFY(sj.add({u"示范一"_s, at(2003, 12, 13, 21, 3, 5), true, -2147483647 - 1}));
+    QVERIFY(sj.add({u""_s, store::dates::unset(), false, 2147483647}));
+    QVERIFY(sj.add({u"日期"_s, QDate(2024, 2, 29), QVariant(), u"42"_s}));
+    QVERIFY(sj.add({u"文本"_s, u"2003年12月13日21时3分"_s, 1, u"不是数"_s}));
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
 
-    m_engine->moveTo(1);
-    QCOMPARE(m_engine->read(kName), QVariant(u"示范一"_s));
-    QCOMPARE(m_engine->readDateTime(kBorn), at(2003, 12, 13, 21, 3, 5));
-    QCOMPARE(m_engine->read(kVoid), QVariant(true));
-    QCOMPARE(m_engine->read(kCount), QVariant(-2147483647 - 1));
-    m_engine->moveTo(2);
-    QCOMPARE(m_engine->readText(kName), QString());
-    QVERIFY(m_engine->readDateTime(kBorn).isValid());
-    QVERIFY(m_engine->readDateTime(kBorn).date().year() < 1900);
-    QCOMPARE(m_engine->readLogical(kVoid), false);
-    QCOMPARE(m_engine->readInteger(kCount), 2147483647);
-    m_engine->moveTo(3);
-    QCOMPARE(m_engine->readDateTime(kBorn), at(2024, 2, 29));
-    QCOMPARE(m_engine->readLogical(kVoid), false);
-    QCOMPARE(m_engine->readInteger(kCount), 42);
-    m_engine->moveTo(4);
-    QCOMPARE(m_engine->readDateTime(kBorn), at(2003, 12, 13, 21, 3));
-    QCOMPARE(m_engine->readLogical(kVoid), true);
-    QCOMPARE(m_engine->readInteger(kCount), 0);
+    sj.moveTo(1);
+    QCOMPARE(sj.read(kName), QVariant(u"示范一"_s));
+    QCOMPARE(sj.readDateTime(kBorn), at(2003, 12, 13, 21, 3, 5));
+    QCOMPARE(sj.read(kVoid), QVariant(true));
+    QCOMPARE(sj.read(kCount), QVariant(-2147483647 - 1));
+    sj.moveTo(2);
+    QCOMPARE(sj.readText(kName), QString());
+    QVERIFY(sj.readDateTime(kBorn).isValid());
+    QVERIFY(sj.readDateTime(kBorn).date().year() < 1900);
+    QCOMPARE(sj.readLogical(kVoid), false);
+    QCOMPARE(sj.readInteger(kCount), 2147483647);
+    sj.moveTo(3);
+    QCOMPARE(sj.readDateTime(kBorn), at(2024, 2, 29));
+    QCOMPARE(sj.readLogical(kVoid), false);
+    QCOMPARE(sj.readInteger(kCount), 42);
+    sj.moveTo(4);
+    QCOMPARE(sj.readDateTime(kBorn), at(2003, 12, 13, 21, 3));
+    QCOMPARE(sj.readLogical(kVoid), true);
+    QCOMPARE(sj.readInteger(kCount), 0);
 
-    const FieldList fields = m_engine->fields();
+    const FieldList fields = sj.fields();
     QCOMPARE(fields.size(), 4);
     QCOMPARE(fields.at(1).name, kBorn);
     QCOMPARE(fields.at(1).type, FieldType::DateTime);
@@ -390,63 +542,67 @@ void TestRecordEngine::quotedFieldNamesAndDefaultWidth()
     const FieldList fields{{u"备\"注"_s, FieldType::Text, 0},
                            {u"a]; DROP TABLE kx_records; --"_s, FieldType::Integer, 0}};
     makeRegister(u"odd.kx"_s, {}, fields);
-    QCOMPARE(m_engine->fields().at(0).width, 20);
-    QVERIFY(m_engine->add({u"一二三四五六七八九十"_s, 7}));
-    QVERIFY(!m_engine->add({u"一二三四五六七八九十一"_s, 7}));
+    RecordHandle odd = file(u"odd"_s);
+    QCOMPARE(odd.fields().at(0).width, 20);
+    QVERIFY(odd.add({u"一二三四五六七八九十"_s, 7}));
+    QVERIFY(!odd.add({u"一二三四五六七八九十一"_s, 7}));
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"odd.kx"_s)));
-    QCOMPARE(m_engine->recordCount(), 1);
-    QCOMPARE(m_engine->readText(u"备\"注"_s), u"一二三四五六七八九十"_s);
-    QCOMPARE(m_engine->readInteger(fields.at(1).name), 7);
+    QCOMPARE(odd.recordCount(), 1);
+    QCOMPARE(odd.readText(u"备\"注"_s), u"一二三四五六七八九十"_s);
+    QCOMPARE(odd.readInteger(fields.at(1).name), 7);
 }
 
 void TestRecordEngine::addFillsOmittedValues()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s});
-    QVERIFY(m_engine->add({u"乙"_s}));
-    QCOMPARE(m_engine->recordNumber(), 2);
-    QCOMPARE(m_engine->readText(kName), u"乙"_s);
-    QVERIFY(store::dates::isUnset(m_engine->readDateTime(kBorn)));
-    QCOMPARE(m_engine->readLogical(kVoid), false);
-    QCOMPARE(m_engine->readInteger(kCount), 0);
-    QVERIFY(m_engine->add({}));
-    QCOMPARE(m_engine->recordCount(), 3);
-    QCOMPARE(m_engine->readText(kName), QString());
-    QVERIFY(!m_engine->add({u"甲"_s, QVariant(), false, 1, u"多余"_s}));
-    QCOMPARE(m_engine->recordCount(), 3);
+    RecordHandle sj = file(u"sj"_s);
+    QVERIFY(sj.add({u"乙"_s}));
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(sj.readText(kName), u"乙"_s);
+    QVERIFY(store::dates::isUnset(sj.readDateTime(kBorn)));
+    QCOMPARE(sj.readLogical(kVoid), false);
+    QCOMPARE(sj.readInteger(kCount), 0);
+    QVERIFY(sj.add({}));
+    QCOMPARE(sj.recordCount(), 3);
+    QCOMPARE(sj.readText(kName), QString());
+    QVERIFY(!sj.add({u"甲"_s, QVariant(), false, 1, u"多余"_s}));
+    QCOMPARE(sj.recordCount(), 3);
 }
 
 void TestRecordEngine::writeKeepsOmittedValues()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s});
-    m_engine->moveTo(1);
-    QVERIFY(m_engine->write({QVariant(), QVariant(), true}));
-    QCOMPARE(m_engine->readText(kName), u"甲"_s);
-    QCOMPARE(m_engine->readDateTime(kBorn), at(2003, 12, 13, 21, 3));
-    QCOMPARE(m_engine->readLogical(kVoid), true);
-    QCOMPARE(m_engine->readInteger(kCount), 1);
-    QVERIFY(m_engine->write({u"丁"_s, store::dates::unset()}));
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(1);
+    QVERIFY(sj.write({QVariant(), QVariant(), true}));
+    QCOMPARE(sj.readText(kName), u"甲"_s);
+    QCOMPARE(sj.readDateTime(kBorn), at(2003, 12, 13, 21, 3));
+    QCOMPARE(sj.readLogical(kVoid), true);
+    QCOMPARE(sj.readInteger(kCount), 1);
+    QVERIFY(sj.write({u"丁"_s, store::dates::unset()}));
 
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(m_engine->readText(kName), u"丁"_s);
-    QVERIFY(store::dates::isUnset(m_engine->readDateTime(kBorn)));
-    QCOMPARE(m_engine->readLogical(kVoid), true);
-    m_engine->skip();
-    QCOMPARE(m_engine->readText(kName), u"乙"_s); // the other record untouched
-    QCOMPARE(m_engine->readLogical(kVoid), false);
+    QCOMPARE(sj.readText(kName), u"丁"_s);
+    QVERIFY(store::dates::isUnset(sj.readDateTime(kBorn)));
+    QCOMPARE(sj.readLogical(kVoid), true);
+    sj.skip();
+    QCOMPARE(sj.readText(kName), u"乙"_s); // the other record untouched
+    QCOMPARE(sj.readLogical(kVoid), false);
 }
 
 void TestRecordEngine::writeByFieldName()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s});
-    QVERIFY(m_engine->write(QVariantMap{{kCount, 9}, {kVoid, true}}));
-    QCOMPARE(m_engine->readText(kName), u"甲"_s);
-    QCOMPARE(m_engine->readInteger(kCount), 9);
+    RecordHandle sj = file(u"sj"_s);
+    QVERIFY(sj.write(QVariantMap{{kCount, 9}, {kVoid, true}}));
+    QCOMPARE(sj.readText(kName), u"甲"_s);
+    QCOMPARE(sj.readInteger(kCount), 9);
 
-    QVERIFY(!m_engine->write(QVariantMap{{kName, u"乙"_s}, {u"体重"_s, u"3500"_s}}));
-    QVERIFY(m_engine->lastError().contains(u"体重"_s));
-    QCOMPARE(m_engine->readText(kName), u"甲"_s);
+    QVERIFY(!sj.write(QVariantMap{{kName, u"乙"_s}, {u"体重"_s, u"3500"_s}}));
+    QVERIFY(sj.lastError().contains(u"体重"_s));
+    QCOMPARE(sj.readText(kName), u"甲"_s);
 }
 
 void TestRecordEngine::refusesValuesThatDoNotFit_data()
@@ -469,221 +625,235 @@ void TestRecordEngine::refusesValuesThatDoNotFit()
     QFETCH(QString, message);
 
     makeRegister(u"sj.kx"_s, {u"甲"_s});
-    QVERIFY(!m_engine->add(values));
-    QCOMPARE(m_engine->lastError(), message);
-    QCOMPARE(m_engine->recordCount(), 1);
-    QCOMPARE(m_engine->recordNumber(), 1);
+    RecordHandle sj = file(u"sj"_s);
+    QVERIFY(!sj.add(values));
+    QCOMPARE(sj.lastError(), message);
+    QCOMPARE(sj.recordCount(), 1);
+    QCOMPARE(sj.recordNumber(), 1);
 
     // A write that would also change a field that fits changes nothing at all.
     QVariantList rewrite = values;
     rewrite.resize(4);
     rewrite[2] = true;
-    QVERIFY(!m_engine->write(rewrite));
-    QCOMPARE(m_engine->lastError(), message);
+    QVERIFY(!sj.write(rewrite));
+    QCOMPARE(sj.lastError(), message);
 
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(m_engine->recordCount(), 1);
-    QCOMPARE(m_engine->readText(kName), u"甲"_s);
-    QCOMPARE(m_engine->readLogical(kVoid), false);
-    QCOMPARE(m_engine->readInteger(kCount), 1);
+    QCOMPARE(sj.recordCount(), 1);
+    QCOMPARE(sj.readText(kName), u"甲"_s);
+    QCOMPARE(sj.readLogical(kVoid), false);
+    QCOMPARE(sj.readInteger(kCount), 1);
 }
 
 void TestRecordEngine::failedWriteToLockedFileChangesNothing()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s});
-    m_engine->moveTo(1);
-    m_engine->deleteCurrent();
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(1);
+    sj.deleteCurrent();
     {
         ForeignLock lock(path(u"sj.kx"_s));
         QVERIFY(lock.isLocked());
-        QVERIFY(!m_engine->add({u"丙"_s}));
-        QVERIFY2(m_engine->lastError().contains(u"sj.kx"_s), qPrintable(m_engine->lastError()));
-        QVERIFY(!m_engine->write({u"丁"_s}));
-        QVERIFY(!m_engine->purge());
-        QCOMPARE(m_engine->recordCount(), 2);
-        QCOMPARE(m_engine->recordNumber(), 1);
+        QVERIFY(!sj.add({u"丙"_s}));
+        QVERIFY2(sj.lastError().contains(u"sj.kx"_s), qPrintable(sj.lastError()));
+        QVERIFY(!sj.write({u"丁"_s}));
+        QVERIFY(!sj.purge());
+        QCOMPARE(sj.recordCount(), 2);
+        QCOMPARE(sj.recordNumber(), 1);
     }
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"乙"_s}));
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"乙"_s}));
     // The failed delete is not carried out later by the purge of another record.
-    QVERIFY(m_engine->purge());
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"乙"_s}));
-    m_engine->moveTo(2);
-    m_engine->deleteCurrent();
-    QVERIFY(m_engine->purge());
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"甲"_s});
+    QVERIFY(sj.purge());
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"乙"_s}));
+    sj.moveTo(2);
+    sj.deleteCurrent();
+    QVERIFY(sj.purge());
+    QCOMPARE(namesInOrder(sj), QStringList{u"甲"_s});
 }
 
 void TestRecordEngine::writeRecordsIsAllOrNothing()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s, u"丙"_s});
-    m_engine->moveTo(2);
-    QVERIFY(m_engine->writeRecords({{1, {{kName, u"一"_s}}}, {3, {{kCount, 7}}}}));
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
-    QCOMPARE(m_engine->readAt(3, kCount).toInt(), 7);
-    m_engine->moveTo(2);
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(2);
+    QVERIFY(sj.writeRecords({{1, {{kName, u"一"_s}}}, {3, {{kCount, 7}}}}));
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
+    QCOMPARE(sj.readAt(3, kCount).toInt(), 7);
+    sj.moveTo(2);
 
     // One value that does not fit: nothing is written.
-    QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {3, {{kName, u"太长太长太长"_s}}}}));
-    QVERIFY2(m_engine->lastError().contains(kName), qPrintable(m_engine->lastError()));
-    QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {4, {{kName, u"四"_s}}}}));
-    QVERIFY(!m_engine->writeRecords({{1, {{u"没有"_s, u"二"_s}}}}));
+    QVERIFY(!sj.writeRecords({{1, {{kName, u"二"_s}}}, {3, {{kName, u"太长太长太长"_s}}}}));
+    QVERIFY2(sj.lastError().contains(kName), qPrintable(sj.lastError()));
+    QVERIFY(!sj.writeRecords({{1, {{kName, u"二"_s}}}, {4, {{kName, u"四"_s}}}}));
+    QVERIFY(!sj.writeRecords({{1, {{u"没有"_s, u"二"_s}}}}));
     {
         ForeignLock lock(path(u"sj.kx"_s));
         QVERIFY(lock.isLocked());
-        QVERIFY(!m_engine->writeRecords({{1, {{kName, u"二"_s}}}, {2, {{kName, u"三"_s}}}}));
+        QVERIFY(!sj.writeRecords({{1, {{kName, u"二"_s}}}, {2, {{kName, u"三"_s}}}}));
     }
-    QCOMPARE(m_engine->recordNumber(), 2);
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"一"_s, u"乙"_s, u"丙"_s}));
 }
 
 void TestRecordEngine::committedAddSurvivesReopen()
 {
     makeRegister(u"sj.kx"_s, {u"甲"_s});
-    QVERIFY(m_engine->add({u"乙"_s, at(2024, 5, 6, 7, 8)}));
+    QVERIFY(file(u"sj"_s).add({u"乙"_s, at(2024, 5, 6, 7, 8)}));
     m_engine.reset(); // no orderly close
 
     RecordEngine later;
     QVERIFY(later.open(path(u"sj.kx"_s)));
-    QCOMPARE(namesInOrder(later), (QStringList{u"甲"_s, u"乙"_s}));
-    later.last();
-    QCOMPARE(later.readDateTime(kBorn), at(2024, 5, 6, 7, 8));
+    RecordHandle sj = later.file(u"sj"_s);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"乙"_s}));
+    sj.last();
+    QCOMPARE(sj.readDateTime(kBorn), at(2024, 5, 6, 7, 8));
 }
 
 void TestRecordEngine::purgeRenumbersAndKeepsIds()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s});
-    m_engine->moveTo(5);
-    const qint64 fifth = m_engine->recordId();
-    m_engine->moveTo(2);
-    m_engine->deleteCurrent();
-    m_engine->moveTo(4);
-    m_engine->deleteCurrent();
-    QCOMPARE(m_engine->recordCount(), 5); // marked only
-    QVERIFY(m_engine->purge());
-    QCOMPARE(m_engine->recordCount(), 3);
-    QVERIFY(!m_engine->pastEnd());
-    QCOMPARE(m_engine->readText(kName), u"五"_s); // took the deleted record's place
-    QCOMPARE(m_engine->recordId(), fifth);
-    QCOMPARE(m_engine->recordNumberOfId(fifth), 3);
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"三"_s, u"五"_s}));
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(5);
+    const qint64 fifth = sj.recordId();
+    sj.moveTo(2);
+    sj.deleteCurrent();
+    sj.moveTo(4);
+    sj.deleteCurrent();
+    QCOMPARE(sj.recordCount(), 5); // marked only
+    QVERIFY(sj.purge());
+    QCOMPARE(sj.recordCount(), 3);
+    QVERIFY(!sj.pastEnd());
+    QCOMPARE(sj.readText(kName), u"五"_s); // took the deleted record's place
+    QCOMPARE(sj.recordId(), fifth);
+    QCOMPARE(sj.recordNumberOfId(fifth), 3);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"一"_s, u"三"_s, u"五"_s}));
 
-    m_engine->last();
-    m_engine->deleteCurrent();
-    QVERIFY(m_engine->purge());
-    QCOMPARE(m_engine->readText(kName), u"三"_s);
-    QCOMPARE(m_engine->recordNumberOfId(fifth), 0);
-    QVERIFY(m_engine->add({u"六"_s}));
-    QVERIFY(m_engine->recordId() > fifth); // ids are never handed out again
+    sj.last();
+    sj.deleteCurrent();
+    QVERIFY(sj.purge());
+    QCOMPARE(sj.readText(kName), u"三"_s);
+    QCOMPARE(sj.recordNumberOfId(fifth), 0);
+    QVERIFY(sj.add({u"六"_s}));
+    QVERIFY(sj.recordId() > fifth); // ids are never handed out again
 
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"一"_s, u"三"_s, u"六"_s}));
+    QCOMPARE(namesInOrder(sj), (QStringList{u"一"_s, u"三"_s, u"六"_s}));
 
     for (int i = 0; i < 3; ++i) {
-        m_engine->first();
-        m_engine->deleteCurrent();
-        QVERIFY(m_engine->purge());
+        sj.first();
+        sj.deleteCurrent();
+        QVERIFY(sj.purge());
     }
-    QCOMPARE(m_engine->recordCount(), 0);
-    QVERIFY(m_engine->pastEnd());
+    QCOMPARE(sj.recordCount(), 0);
+    QVERIFY(sj.pastEnd());
 }
 
 void TestRecordEngine::readAtDoesNotMove()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s});
-    m_engine->moveTo(2);
-    QCOMPARE(m_engine->readAt(3, kName).toString(), u"三"_s);
-    QCOMPARE(m_engine->readAt(1, kCount).toInt(), 1);
-    QCOMPARE(m_engine->readAt(2, kName).toString(), u"二"_s);
-    QCOMPARE(m_engine->readAt(4, kName).toString(), QString());
-    QCOMPARE(m_engine->recordNumber(), 2);
-    QCOMPARE(m_engine->readText(kName), u"二"_s);
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(2);
+    QCOMPARE(sj.readAt(3, kName).toString(), u"三"_s);
+    QCOMPARE(sj.readAt(1, kCount).toInt(), 1);
+    QCOMPARE(sj.readAt(2, kName).toString(), u"二"_s);
+    QCOMPARE(sj.readAt(4, kName).toString(), QString());
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(sj.readText(kName), u"二"_s);
 
-    QVERIFY(m_engine->write({u"改"_s}));
-    QCOMPARE(m_engine->readAt(2, kName).toString(), u"改"_s);
+    QVERIFY(sj.write({u"改"_s}));
+    QCOMPARE(sj.readAt(2, kName).toString(), u"改"_s);
 }
 
 void TestRecordEngine::findFromCurrentRecord()
 {
     makeRegister(u"yh.kx"_s, {u"超级用户"_s, u"普通用户"_s, u"超级用户"_s, u"张三"_s});
+    RecordHandle yh = file(u"yh"_s);
     const auto named = [](const QString &name) {
         return [name](const RecordRow &row) { return row.text(kName) == name; };
     };
-    m_engine->first();
-    QVERIFY(m_engine->find(named(u"超级用户"_s)));
-    QCOMPARE(m_engine->recordNumber(), 1);
-    m_engine->skip();
-    QVERIFY(m_engine->find(named(u"超级用户"_s)));
-    QCOMPARE(m_engine->recordNumber(), 3);
-    QCOMPARE(m_engine->readInteger(kCount), 3);
+    yh.first();
+    QVERIFY(yh.find(named(u"超级用户"_s)));
+    QCOMPARE(yh.recordNumber(), 1);
+    yh.skip();
+    QVERIFY(yh.find(named(u"超级用户"_s)));
+    QCOMPARE(yh.recordNumber(), 3);
+    QCOMPARE(yh.readInteger(kCount), 3);
 
-    // The record under test is current, so reads through the engine see it too.
-    m_engine->first();
-    RecordEngine &engine = *m_engine;
-    QVERIFY(engine.find([&engine](const RecordRow &) { return engine.readText(kName) == u"张三"_s; }));
-    QCOMPARE(engine.recordNumber(), 4);
+    // The record under test is current, so reads through the handle see it too.
+    yh.first();
+    QVERIFY(yh.find([&yh](const RecordRow &) { return yh.readText(kName) == u"张三"_s; }));
+    QCOMPARE(yh.recordNumber(), 4);
 
-    m_engine->moveTo(2);
-    QVERIFY(!m_engine->find(named(u"没有的人"_s)));
-    QVERIFY(m_engine->pastEnd());
-    QVERIFY(!m_engine->find(named(u"超级用户"_s)));
+    yh.moveTo(2);
+    QVERIFY(!yh.find(named(u"没有的人"_s)));
+    QVERIFY(yh.pastEnd());
+    QVERIFY(!yh.find(named(u"超级用户"_s)));
 }
 
 void TestRecordEngine::copyMatchingLinksToSource()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s});
+    RecordHandle sj = file(u"sj"_s);
     QList<qint64> evenIds;
     for (int n : {2, 4}) {
-        m_engine->moveTo(n);
-        evenIds << m_engine->recordId();
+        sj.moveTo(n);
+        evenIds << sj.recordId();
     }
-    m_engine->moveTo(3);
-    QVERIFY(
-        m_engine->copyMatching(path(u"cx.kx"_s), [](const RecordRow &row) { return row.integer(kCount) % 2 == 0; }));
-    QCOMPARE(m_engine->currentAlias(), u"sj"_s);
-    QCOMPARE(m_engine->recordNumber(), 3);
-    QCOMPARE(m_engine->readText(kName), u"三"_s);
-    QCOMPARE(m_engine->sourceRecordId(), 0);
+    sj.moveTo(3);
+    QVERIFY(sj.copyMatching(path(u"cx.kx"_s), [](const RecordRow &row) { return row.integer(kCount) % 2 == 0; }));
+    QVERIFY(!m_engine->isOpen(u"cx"_s)); // made, not opened
+    QCOMPARE(sj.recordNumber(), 3);
+    QCOMPARE(sj.readText(kName), u"三"_s);
+    QCOMPARE(sj.sourceRecordId(), 0);
 
     QVERIFY(m_engine->open(path(u"cx.kx"_s)));
-    QCOMPARE(m_engine->fields().size(), registerFields().size());
-    QCOMPARE(m_engine->fields().at(0).width, 8);
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"二"_s, u"四"_s}));
-    QCOMPARE(m_engine->sourcePath(), QFileInfo(path(u"sj.kx"_s)).absoluteFilePath());
+    RecordHandle cx = file(u"cx"_s);
+    QCOMPARE(cx.fields().size(), registerFields().size());
+    QCOMPARE(cx.fields().at(0).width, 8);
+    QCOMPARE(namesInOrder(cx), (QStringList{u"二"_s, u"四"_s}));
+    QCOMPARE(cx.sourcePath(), QFileInfo(path(u"sj.kx"_s)).absoluteFilePath());
     for (int n : {1, 2}) {
-        m_engine->moveTo(n);
-        QCOMPARE(m_engine->sourceRecordId(), evenIds.at(n - 1));
-        QCOMPARE(m_engine->readDateTime(kBorn), at(2003, 12, 13, 21, 3));
+        cx.moveTo(n);
+        QCOMPARE(cx.sourceRecordId(), evenIds.at(n - 1));
+        QCOMPARE(cx.readDateTime(kBorn), at(2003, 12, 13, 21, 3));
     }
 
-    QVERIFY(m_engine->select(u"sj"_s));
-    QVERIFY(m_engine->copyMatching(path(u"cx1.kx"_s), [](const RecordRow &) { return false; }));
+    QVERIFY(sj.copyMatching(path(u"cx1.kx"_s), [](const RecordRow &) { return false; }));
     QVERIFY(m_engine->open(path(u"cx1.kx"_s)));
-    QCOMPARE(m_engine->recordCount(), 0);
-    QVERIFY(!m_engine->copyMatching(path(u"cx1.kx"_s), [](const RecordRow &) { return true; }));
+    RecordHandle cx1 = file(u"cx1"_s);
+    QCOMPARE(cx1.recordCount(), 0);
+    QVERIFY(!cx1.copyMatching(path(u"cx1.kx"_s), [](const RecordRow &) { return true; }));
+    QVERIFY(cx1.isOpen());
 }
 
 void TestRecordEngine::copyMatchingReplacesOlderFile()
 {
     makeRegister(u"sj.kx"_s, {u"一"_s, u"二"_s, u"三"_s});
+    RecordHandle sj = file(u"sj"_s);
+    RecordHandle cx = file(u"cx"_s);
     const auto numbered = [](int wanted) {
         return [wanted](const RecordRow &row) { return row.integer(kCount) == wanted; };
     };
-    QVERIFY(m_engine->copyMatching(path(u"cx.kx"_s), numbered(1)));
+    QVERIFY(sj.copyMatching(path(u"cx.kx"_s), numbered(1)));
     QVERIFY(m_engine->open(path(u"cx.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"一"_s});
+    QCOMPARE(namesInOrder(cx), QStringList{u"一"_s});
 
-    QVERIFY(m_engine->select(u"sj"_s));
-    QVERIFY(m_engine->copyMatching(path(u"cx.kx"_s), numbered(3)));
+    sj.moveTo(2);
+    QVERIFY(sj.copyMatching(path(u"cx.kx"_s), numbered(3)));
     QVERIFY(!m_engine->isOpen(u"cx"_s)); // the older file was closed before being replaced
-    QCOMPARE(m_engine->currentAlias(), u"sj"_s);
+    QCOMPARE(cx.recordCount(), 0);
+    QCOMPARE(cx.readText(kName), QString());
+    QVERIFY(sj.isOpen());
+    QCOMPARE(sj.recordNumber(), 2);
     QVERIFY(m_engine->open(path(u"cx.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"三"_s});
+    QCOMPARE(namesInOrder(cx), QStringList{u"三"_s});
 
     // A copy that cannot be made leaves the older file as it was.
-    QVERIFY(!m_engine->copyMatching(path(u"no-such-folder/cx.kx"_s), numbered(2)));
-    QVERIFY(!m_engine->lastError().isEmpty());
+    QVERIFY(!sj.copyMatching(path(u"no-such-folder/cx.kx"_s), numbered(2)));
+    QVERIFY(!sj.lastError().isEmpty());
     const QStringList left = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, (QStringList{u"cx.kx"_s, u"sj.kx"_s}));
 }
@@ -692,21 +862,22 @@ void TestRecordEngine::appendFrom()
 {
     makeRegister(u"back.kx"_s, {u"丙"_s, u"丁"_s});
     makeRegister(u"sj.kx"_s, {u"甲"_s, u"乙"_s});
-    m_engine->moveTo(2);
-    QVERIFY2(m_engine->appendFrom(path(u"back.kx"_s)), qPrintable(m_engine->lastError()));
-    QCOMPARE(m_engine->recordCount(), 4);
-    QCOMPARE(m_engine->recordNumber(), 2);
-    m_engine->moveTo(4);
-    QCOMPARE(m_engine->readInteger(kCount), 2);
-    QCOMPARE(m_engine->readDateTime(kBorn), at(2003, 12, 13, 21, 3));
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(2);
+    QVERIFY2(sj.appendFrom(path(u"back.kx"_s)), qPrintable(sj.lastError()));
+    QCOMPARE(sj.recordCount(), 4);
+    QCOMPARE(sj.recordNumber(), 2);
+    sj.moveTo(4);
+    QCOMPARE(sj.readInteger(kCount), 2);
+    QCOMPARE(sj.readDateTime(kBorn), at(2003, 12, 13, 21, 3));
 
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s}));
-    QVERIFY(!m_engine->appendFrom(path(u"sj.kx"_s)));
-    QVERIFY(!m_engine->appendFrom(path(u"missing.kx"_s)));
-    QVERIFY(m_engine->lastError().contains(u"missing.kx"_s));
-    QCOMPARE(m_engine->recordCount(), 4);
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s}));
+    QVERIFY(!sj.appendFrom(path(u"sj.kx"_s)));
+    QVERIFY(!sj.appendFrom(path(u"missing.kx"_s)));
+    QVERIFY(sj.lastError().contains(u"missing.kx"_s));
+    QCOMPARE(sj.recordCount(), 4);
 }
 
 void TestRecordEngine::appendFromRefusesDifferentFields()
@@ -714,18 +885,19 @@ void TestRecordEngine::appendFromRefusesDifferentFields()
     FieldList reordered = registerFields();
     reordered.swapItemsAt(0, 3);
     makeRegister(u"other.kx"_s, {}, reordered);
-    QVERIFY(m_engine->add({1}));
+    QVERIFY(file(u"other"_s).add({1}));
     FieldList retyped = registerFields();
     retyped[3].type = FieldType::Text;
     makeRegister(u"retyped.kx"_s, {u"外"_s}, retyped);
     makeRegister(u"sj.kx"_s, {u"甲"_s});
+    RecordHandle sj = file(u"sj"_s);
 
     for (const QString &other : {u"other.kx"_s, u"retyped.kx"_s}) {
-        QVERIFY(!m_engine->appendFrom(path(other)));
-        QVERIFY2(m_engine->lastError().contains(other), qPrintable(m_engine->lastError()));
-        QCOMPARE(m_engine->recordCount(), 1);
+        QVERIFY(!sj.appendFrom(path(other)));
+        QVERIFY2(sj.lastError().contains(other), qPrintable(sj.lastError()));
+        QCOMPARE(sj.recordCount(), 1);
     }
-    QVERIFY(m_engine->lastError().contains(kCount));
+    QVERIFY(sj.lastError().contains(kCount));
 }
 
 void TestRecordEngine::appendFromRefusesOverWideText()
@@ -734,13 +906,14 @@ void TestRecordEngine::appendFromRefusesOverWideText()
     wide[0].width = 20;
     makeRegister(u"wide.kx"_s, {u"短"_s, u"太长太长的名字"_s}, wide);
     makeRegister(u"sj.kx"_s, {u"甲"_s});
+    RecordHandle sj = file(u"sj"_s);
 
-    QVERIFY(!m_engine->appendFrom(path(u"wide.kx"_s)));
-    QVERIFY2(m_engine->lastError().contains(u"“姓名”最多能存8个字节"_s), qPrintable(m_engine->lastError()));
-    QCOMPARE(m_engine->recordCount(), 1);
+    QVERIFY(!sj.appendFrom(path(u"wide.kx"_s)));
+    QVERIFY2(sj.lastError().contains(u"“姓名”最多能存8个字节"_s), qPrintable(sj.lastError()));
+    QCOMPARE(sj.recordCount(), 1);
     m_engine->closeAll();
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QCOMPARE(namesInOrder(*m_engine), QStringList{u"甲"_s});
+    QCOMPARE(namesInOrder(sj), QStringList{u"甲"_s});
 }
 
 void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold_data()
@@ -768,16 +941,17 @@ void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold()
     QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     makeRegister(u"sj.kx"_s, {u"甲"_s});
+    RecordHandle sj = file(u"sj"_s);
 
-    QVERIFY(!m_engine->appendFrom(path(u"foreign.kx"_s)));
-    QVERIFY2(m_engine->lastError().contains(u"第2条记录"_s), qPrintable(m_engine->lastError()));
-    QVERIFY2(m_engine->lastError().contains(problem), qPrintable(m_engine->lastError()));
-    QCOMPARE(m_engine->recordCount(), 1);
+    QVERIFY(!sj.appendFrom(path(u"foreign.kx"_s)));
+    QVERIFY2(sj.lastError().contains(u"第2条记录"_s), qPrintable(sj.lastError()));
+    QVERIFY2(sj.lastError().contains(problem), qPrintable(sj.lastError()));
+    QCOMPARE(sj.recordCount(), 1);
     // The source stays readable and the register usable: another append works.
     makeRegister(u"good.kx"_s, {u"己"_s});
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
-    QVERIFY2(m_engine->appendFrom(path(u"good.kx"_s)), qPrintable(m_engine->lastError()));
-    QCOMPARE(namesInOrder(*m_engine), (QStringList{u"甲"_s, u"己"_s}));
+    QVERIFY2(sj.appendFrom(path(u"good.kx"_s)), qPrintable(sj.lastError()));
+    QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"己"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

@@ -1,5 +1,4 @@
 // The register report's grid as the report fills it from the record files.
-#include "printing/core/report_file_return.h"
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_skeleton.h"
@@ -38,8 +37,8 @@ private slots:
     void scopeLine();
     void emptyTitleAndUnit();
     void pageSetup();
-    void listedFileAndWayBack_data();
-    void listedFileAndWayBack();
+    void listedFileAndCursors_data();
+    void listedFileAndCursors();
     void unreadableRecordsAreNotAnEmptyRegister();
 
 private:
@@ -51,7 +50,7 @@ private:
     {
         QVERIFY2(m_files->setSetting(field, value), qPrintable(m_files->engine.lastError()));
     }
-    // The report as the command builds it, with `alias` current before it starts.
+    // The report as the command builds it, listing `alias`.
     ReportGrid report(const QString &alias = 别名::sj, const QString &scope = u"全部记录"_s);
 
     std::unique_ptr<testing_support::ReportFiles> m_files;
@@ -70,12 +69,9 @@ void TestReportGridRegister::cleanup()
 
 ReportGrid TestReportGridRegister::report(const QString &alias, const QString &scope)
 {
-    store::RecordEngine &engine = m_files->engine;
-    engine.select(alias);
     ReportGrid grid;
-    printing::ReportFileReturn back(engine, 别名::sj);
     printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
-    printing::填写报表(grid, engine, scope, today);
+    printing::填写报表(grid, m_files->engine, alias, scope, today);
     return grid;
 }
 
@@ -191,49 +187,38 @@ void TestReportGridRegister::pageSetup()
     QCOMPARE(page, expected);
 }
 
-void TestReportGridRegister::listedFileAndWayBack_data()
+void TestReportGridRegister::listedFileAndCursors_data()
 {
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<QString>("mainWindowFile");
+    QTest::addColumn<QString>("listedFile");
     QTest::addColumn<int>("listed");
-    QTest::newRow("register") << 别名::sj << 别名::sj << 4;
-    QTest::newRow("while adding: the template file") << 别名::mr << 别名::sj << 4;
-    QTest::newRow("settings file") << 别名::id << 别名::sj << 4;
-    QTest::newRow("query result") << 别名::cx << 别名::cx << 2;
-    QTest::newRow("adding while a query result is in view") << 别名::mr << 别名::cx << 2;
+    QTest::newRow("register") << 别名::sj << 4;
+    QTest::newRow("query result") << 别名::cx << 2;
 }
 
-void TestReportGridRegister::listedFileAndWayBack()
+void TestReportGridRegister::listedFileAndCursors()
 {
-    QFETCH(QString, current);
-    QFETCH(QString, mainWindowFile);
+    QFETCH(QString, listedFile);
     QFETCH(int, listed);
     for (int i = 1; i <= 4; ++i)
         addBirth(u"D%1"_s.arg(i), u"丁"_s);
     store::RecordEngine &engine = m_files->engine;
-    engine.select(别名::sj);
-    QVERIFY(engine.copyMatching(m_files->path(别名::cx), [](const store::RecordRow &row) {
+    store::RecordHandle sj = engine.file(别名::sj);
+    QVERIFY(sj.copyMatching(m_files->path(别名::cx), [](const store::RecordRow &row) {
         return row.text(u"出生证编号"_s) != u"D2"_s && row.text(u"出生证编号"_s) != u"D4"_s;
     }));
     QVERIFY(engine.open(m_files->path(别名::cx)));
-    engine.moveTo(2);
-    engine.select(别名::sj);
-    engine.moveTo(3);
-    engine.select(current);
+    store::RecordHandle cx = engine.file(别名::cx);
+    cx.moveTo(2);
+    sj.moveTo(3);
 
-    ReportGrid grid;
-    {
-        printing::ReportFileReturn back(engine, mainWindowFile);
-        QCOMPARE(back.reportFile(), mainWindowFile);
-        printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
-        printing::填写报表(grid, engine, u"全部记录"_s, today);
-    }
+    const ReportGrid grid = report(listedFile);
     QCOMPARE(grid.rowCount(), 4 + listed);
-    QCOMPARE(engine.currentAlias(), current);
-    engine.select(别名::sj);
-    QCOMPARE(engine.recordNumber(), 3);
-    engine.select(别名::cx);
-    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(grid.cellText(4, 8), u"     共：%1人"_s.arg(listed));
+    QCOMPARE(grid.cellText(5, 1), u"D1"_s);
+    QCOMPARE(grid.cellText(4 + listed, 1), listed == 4 ? u"D4"_s : u"D3"_s);
+    // Reading moved neither file's record.
+    QCOMPARE(sj.recordNumber(), 3);
+    QCOMPARE(cx.recordNumber(), 2);
 }
 
 void TestReportGridRegister::unreadableRecordsAreNotAnEmptyRegister()
@@ -243,10 +228,9 @@ void TestReportGridRegister::unreadableRecordsAreNotAnEmptyRegister()
     store::RecordEngine &engine = m_files->engine;
     QVERIFY(engine.create(m_files->path(别名::yh), store::schema::用户字段()));
     QVERIFY(engine.open(m_files->path(别名::yh)));
-    QVERIFY(engine.select(别名::yh));
     ReportGrid grid;
     printing::载入报表骨架(grid, m_files->path(u"bbdy"_s));
-    QCOMPARE(printing::填写报表(grid, engine, u"全部记录"_s, today), -1);
+    QCOMPARE(printing::填写报表(grid, engine, 别名::yh, u"全部记录"_s, today), -1);
     QVERIFY(!engine.lastError().isEmpty());
     QCOMPARE(grid.rowCount(), 4);
     QVERIFY(!grid.cellText(4, 8).contains(u"共"_s));

@@ -37,6 +37,58 @@ private slots:
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
 
+    // Code that reads or writes a record file names it (engine.file(alias));
+    // nothing may make a file "current" for whoever comes next.
+    void recordFilesAreNamedWhereUsed()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QRegularExpression forbidden(uR"(\bselect\(|currentAlias\(|CurrentFile\b)"_s);
+        const QStringList folders{u"app"_s,      u"session"_s,     u"record_form"_s, u"users"_s,    u"query"_s,
+                                  u"printing"_s, u"maintenance"_s, u"template"_s,    u"platform"_s, u"bench"_s};
+        QStringList offenders;
+        for (const QString &folder : folders) {
+            QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                if (auto match = forbidden.match(text); match.hasMatch())
+                    offenders << file.fileName() + u": "_s + match.captured();
+            }
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
+
+    // A window reads another window's state through the register object, never
+    // through its widgets: only the shell may include a window's header.
+    void windowsIncludeNoOtherWindow()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QStringList windows{u"record_form"_s, u"users"_s,       u"query"_s,
+                                  u"printing"_s,    u"maintenance"_s, u"template"_s};
+        const QStringList below{u"store"_s, u"session"_s, u"platform"_s};
+        QStringList offenders;
+        for (const QString &folder : windows + below) {
+            QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                for (const QString &other : windows) {
+                    if (other == folder)
+                        continue;
+                    // A window folder's core/ holds no widgets; anything else is a window.
+                    const QRegularExpression include(u"#include \"%1/(?!core/)"_s.arg(other));
+                    if (include.match(text).hasMatch())
+                        offenders << file.fileName() + u" includes "_s + other;
+                }
+            }
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
+
     // The shell wires the windows together; nothing below it may reach up.
     // (The layer-check libraries refuse to link such code; this names the file.)
     void nothingBelowTheShellIncludesIt()

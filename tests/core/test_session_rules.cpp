@@ -1,14 +1,14 @@
-#include "session/current_file.h"
 #include "session/id_number_check.h"
-#include "session/register_link.h"
 #include "session/rights.h"
 #include "session/save_checks.h"
 #include "session/session.h"
 #include "session/users_service.h"
+#include "store/date_text.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
 #include "support/core/session_fixture.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,12 +27,12 @@ private slots:
     void saveChecks_data();
     void saveChecks();
 
-    void guardGivesBackTheMainWindowFileOnEveryWayOut();
-    void failingWriteInAnotherFileLeavesTheMainWindowFileCurrent();
-    void nestedGuardGivesBackTheOuterFile();
-
-    void copiesLeadBackToTheirRegisterRecord();
+    void filesKeepTheirOwnCursors();
+    void addedInQueryModeIsTheRecordChangedAfterwards();
+    void changeInASecondResultReachesItsRegisterRecord();
     void copyOfADeletedRecordHasNoRegisterRecord();
+    void lastRecordRuleCountsTheRegister();
+    void emptiedResultLandsOnARegisterRecord();
 
     void usersLookupAndPasswordCheck();
     void plainSecretsAreHashedOnceTypedCorrectly();
@@ -144,116 +144,203 @@ void TestSessionRules::saveChecks()
     }
 }
 
-void TestSessionRules::guardGivesBackTheMainWindowFileOnEveryWayOut()
-{
-    SessionFixture f;
-    QVERIFY2(f.ok(), qPrintable(f.failure()));
-    auto &engine = f.session->engine;
-    auto readTemplate = [&f](bool stopEarly) {
-        session::CurrentFile use(*f.session, 别名::mr);
-        if (stopEarly)
-            return f.session->engine.currentAlias();
-        use.engine().first();
-        return use.engine().currentAlias();
-    };
-    QCOMPARE(readTemplate(true), 别名::mr);
-    QCOMPARE(engine.currentAlias(), 别名::sj);
-    QCOMPARE(readTemplate(false), 别名::mr);
-    QCOMPARE(engine.currentAlias(), 别名::sj);
+namespace {
 
-    // A file that is not open: the guard says so and still gives sj back.
-    {
-        session::CurrentFile use(*f.session, 别名::cx);
-        QVERIFY(!use.ok());
+QVariantList birth(const SessionFixture &f, const QString &name, const QString &operatorName = u"超级用户"_s)
+{
+    QVariantList values = store::schema::示范记录(f.clock.now().date());
+    const store::FieldList fields = store::schema::证明字段();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).name == u"新生儿姓名"_s)
+            values[i] = name;
+        if (fields.at(i).name == u"该记录操作员"_s)
+            values[i] = operatorName;
     }
-    QCOMPARE(engine.currentAlias(), 别名::sj);
+    return values;
 }
 
-void TestSessionRules::failingWriteInAnotherFileLeavesTheMainWindowFileCurrent()
+// What the form would hand over: the shown record's values with one field changed.
+QVariantList changed(const session::Register &登记, const QString &field, const QString &value)
 {
-    SessionFixture f;
-    QVERIFY2(f.ok(), qPrintable(f.failure()));
+    QVariantList values = 登记.当前记录().values();
+    const store::FieldList fields = store::schema::证明字段();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name == field)
+            values[i] = value;
+    return values;
+}
+
+session::Register::输入 typedFrom(const session::Register &登记)
+{
+    // The checks read edit boxes; the shown record stands in for them.
+    return [&登记](const QString &control) {
+        static const QHash<QString, QString> fieldOf{{u"母亲身份证"_s, u"母亲身份证号"_s},
+                                                     {u"父亲身份证"_s, u"父亲身份证号"_s}};
+        const QString field = fieldOf.value(control, control);
+        if (field == u"出生时间"_s || field == u"签发日期"_s)
+            return store::dates::dateTimeText(登记.当前记录().dateTime(field));
+        return 登记.当前记录().text(field);
+    };
+}
+
+QStringList registerNames(const session::Session &s)
+{
+    QStringList names;
+    const store::ConstRecordHandle sj = s.engine.file(别名::sj);
+    for (int number = 1; number <= sj.recordCount(); ++number)
+        names << sj.readAt(number, u"新生儿姓名"_s).toString();
+    return names;
+}
+
+// The register holds the demonstration record and these; a query result of
+// the named records is in view.
+void showResult(SessionFixture &f, const QStringList &names, const QStringList &shown)
+{
     auto &engine = f.session->engine;
-    // While a query result is in view, that result is the file to come back to.
-    QVERIFY(engine.copyMatching(f.session->dataFile(u"cx.kx"_s), [](const store::RecordRow &) { return true; }));
+    for (const QString &name : names)
+        QVERIFY2(engine.file(别名::sj).add(birth(f, name)), qPrintable(engine.lastError()));
+    f.session->当前操作员 = u"超级用户"_s;
+    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->登记.登录后显示();
+    QVERIFY(engine.file(别名::sj).copyMatching(f.session->dataFile(u"cx.kx"_s), [&shown](const store::RecordRow &row) {
+        return shown.contains(row.text(u"新生儿姓名"_s));
+    }));
     QVERIFY(engine.open(f.session->dataFile(u"cx.kx"_s)));
-    f.session->主窗口记录文件 = 别名::cx;
-    {
-        session::CurrentFile use(*f.session, 别名::mr);
-        // Far wider than any template field: refused, nothing written.
-        QVERIFY(!use.engine().write(QVariantMap{{u"接生机构名称"_s, QString(300, u'院')}}));
-        QVERIFY(!use.engine().lastError().isEmpty());
-    }
-    QCOMPARE(engine.currentAlias(), 别名::cx);
+    f.session->登记.进入查询(别名::cx, u"[姓名]等于[甲]"_s);
 }
 
-void TestSessionRules::nestedGuardGivesBackTheOuterFile()
+} // namespace
+
+void TestSessionRules::filesKeepTheirOwnCursors()
+{
+    SessionFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.failure()));
+    showResult(f, {u"甲"_s, u"乙"_s, u"丙"_s}, {u"乙"_s, u"丙"_s});
+    session::Register &登记 = f.session->登记;
+    QVERIFY(登记.查询模式());
+    QCOMPARE(登记.当前记录().text(u"新生儿姓名"_s), u"乙"_s);
+    // Work on other files moves nothing the main window shows.
+    store::RecordHandle 模板 = f.session->engine.file(别名::mr);
+    模板.first();
+    QVERIFY(!模板.write(QVariantMap{{u"接生机构名称"_s, QString(300, u'院')}}));
+    f.session->engine.file(别名::sj).last();
+    QCOMPARE(登记.显示文件别名(), 别名::cx);
+    QCOMPARE(登记.记录号(), 1);
+    QCOMPARE(登记.当前记录().text(u"新生儿姓名"_s), u"乙"_s);
+}
+
+void TestSessionRules::addedInQueryModeIsTheRecordChangedAfterwards()
+{
+    SessionFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.failure()));
+    showResult(f, {u"甲"_s, u"乙"_s}, {u"甲"_s});
+    session::Register &登记 = f.session->登记;
+    QSignalSpy listed(&登记, &session::Register::listChanged);
+
+    登记.开始新增();
+    QVERIFY(登记.保存新增(birth(f, u"王五"_s), typedFrom(登记)).成功());
+    // The new record is in the register, and the register is in view at it.
+    QVERIFY(!登记.查询模式());
+    QCOMPARE(登记.记录范围(), u"全部记录"_s);
+    QCOMPARE(登记.当前记录().text(u"新生儿姓名"_s), u"王五"_s);
+    QVERIFY(!listed.isEmpty());
+
+    登记.保存修改(changed(登记, u"母亲姓名"_s, u"赵敏"_s), typedFrom(登记));
+    const QStringList names = registerNames(*f.session);
+    QCOMPARE(names.count(u"王五"_s), 1);
+    QCOMPARE(names.count(u"甲"_s), 1);
+    store::RecordHandle sj = f.session->engine.file(别名::sj);
+    sj.last();
+    QCOMPARE(sj.readText(u"新生儿姓名"_s), u"王五"_s);
+    QCOMPARE(sj.readText(u"母亲姓名"_s), u"赵敏"_s);
+
+    QVERIFY(登记.删除([] { return true; }).成功());
+    QCOMPARE(registerNames(*f.session).count(u"王五"_s), 0);
+    QCOMPARE(registerNames(*f.session).count(u"甲"_s), 1);
+}
+
+void TestSessionRules::changeInASecondResultReachesItsRegisterRecord()
 {
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     auto &engine = f.session->engine;
-    {
-        session::CurrentFile outer(*f.session, 别名::id);
-        {
-            session::CurrentFile inner(*f.session, 别名::yh);
-            QCOMPARE(engine.currentAlias(), 别名::yh);
-        }
-        QCOMPARE(engine.currentAlias(), 别名::id);
-    }
-    QCOMPARE(engine.currentAlias(), 别名::sj);
-}
-
-void TestSessionRules::copiesLeadBackToTheirRegisterRecord()
-{
-    SessionFixture f;
-    QVERIFY2(f.ok(), qPrintable(f.failure()));
-    auto &engine = f.session->engine;
-    for (const QString &name : {u"甲"_s, u"乙"_s, u"丙"_s}) {
-        QVariantList values = store::schema::示范记录(f.clock.now().date());
-        const store::FieldList fields = store::schema::证明字段();
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            if (fields.at(i).name == u"新生儿姓名"_s)
-                values[i] = name;
-        QVERIFY2(engine.add(values), qPrintable(engine.lastError()));
-    }
-    const auto named = [](const QString &name) {
-        return [name](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == name; };
-    };
+    for (const QString &name : {u"甲"_s, u"乙"_s, u"丙"_s})
+        QVERIFY2(engine.file(别名::sj).add(birth(f, name)), qPrintable(engine.lastError()));
     const auto either = [](const store::RecordRow &row) {
         return row.text(u"新生儿姓名"_s) == u"乙"_s || row.text(u"新生儿姓名"_s) == u"丙"_s;
     };
-    QVERIFY(engine.copyMatching(f.session->dataFile(u"cx.kx"_s), either));
+    QVERIFY(engine.file(别名::sj).copyMatching(f.session->dataFile(u"cx.kx"_s), either));
     QVERIFY(engine.open(f.session->dataFile(u"cx.kx"_s)));
-    QVERIFY(engine.copyMatching(f.session->dataFile(u"cx1.kx"_s), named(u"丙"_s)));
+    QVERIFY(engine.file(别名::cx).copyMatching(f.session->dataFile(u"cx1.kx"_s), [](const store::RecordRow &row) {
+        return row.text(u"新生儿姓名"_s) == u"丙"_s;
+    }));
     QVERIFY(engine.open(f.session->dataFile(u"cx1.kx"_s)));
-    QCOMPARE(engine.recordCount(), 1);
+    f.session->当前操作员 = u"超级用户"_s;
+    f.session->当前操作员类型 = u"管理员"_s;
+    session::Register &登记 = f.session->登记;
+    登记.进入查询(别名::cx1, u"[姓名]等于[丙]"_s);
 
     // Two steps back: cx1 → cx → sj.
-    QVERIFY(session::选择登记记录(engine, 别名::cx1));
-    QCOMPARE(engine.currentAlias(), 别名::sj);
-    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"丙"_s);
-
-    engine.select(别名::cx);
-    engine.first();
-    QVERIFY(session::选择登记记录(engine, 别名::cx));
-    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"乙"_s);
+    QVERIFY(登记.保存修改(changed(登记, u"备注"_s, u"改过"_s), typedFrom(登记)).成功());
+    store::RecordHandle sj = engine.file(别名::sj);
+    for (int number = 1; number <= sj.recordCount(); ++number) {
+        sj.moveTo(number);
+        QCOMPARE(sj.readText(u"备注"_s) == u"改过"_s, sj.readText(u"新生儿姓名"_s) == u"丙"_s);
+    }
+    QCOMPARE(登记.当前记录().text(u"备注"_s), u"改过"_s); // the copy in view agrees
 }
 
 void TestSessionRules::copyOfADeletedRecordHasNoRegisterRecord()
 {
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
-    auto &engine = f.session->engine;
-    QVERIFY(engine.add(store::schema::示范记录(f.clock.now().date())));
-    engine.last();
-    const qint64 lastId = engine.recordId();
-    QVERIFY(engine.copyMatching(f.session->dataFile(u"cx.kx"_s), [](const store::RecordRow &) { return true; }));
-    engine.moveTo(engine.recordNumberOfId(lastId));
-    engine.deleteCurrent();
-    QVERIFY(engine.purge());
-    QVERIFY(engine.open(f.session->dataFile(u"cx.kx"_s)));
-    engine.last();
-    QVERIFY(!session::选择登记记录(engine, 别名::cx));
+    showResult(f, {u"甲"_s}, {u"甲"_s});
+    store::RecordHandle sj = f.session->engine.file(别名::sj);
+    sj.last();
+    sj.deleteCurrent();
+    QVERIFY(sj.purge());
+    const session::操作结果 outcome =
+        f.session->登记.保存修改(changed(f.session->登记, u"备注"_s, u"x"_s), typedFrom(f.session->登记));
+    QCOMPARE(outcome.结果, session::操作结果::状况::不存在);
+    QCOMPARE(outcome.text, u"该记录在登记册中已不存在，不能保存！"_s);
+}
+
+void TestSessionRules::lastRecordRuleCountsTheRegister()
+{
+    SessionFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.failure()));
+    // A one-record result of a register of three: the delete goes ahead.
+    showResult(f, {u"甲"_s, u"乙"_s}, {u"甲"_s});
+    QVERIFY(f.session->登记.删除([] { return true; }).成功());
+    QCOMPARE(registerNames(*f.session).size(), 2);
+
+    // A result that holds the register's only record: refused.
+    SessionFixture g;
+    QVERIFY2(g.ok(), qPrintable(g.failure()));
+    showResult(g, {}, {registerNames(*g.session).first()});
+    const session::操作结果 outcome = g.session->登记.删除([] { return true; });
+    QCOMPARE(outcome.text, u"这是最后一条记录，不能删除！"_s);
+    QCOMPARE(registerNames(*g.session).size(), 1);
+}
+
+void TestSessionRules::emptiedResultLandsOnARegisterRecord()
+{
+    SessionFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.failure()));
+    showResult(f, {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s}, {u"乙"_s, u"丙"_s});
+    session::Register &登记 = f.session->登记;
+    QSignalSpy counter(&登记, &session::Register::counterChanged);
+    QVERIFY(登记.删除([] { return true; }).成功());
+    QVERIFY(登记.删除([] { return true; }).成功());
+    QVERIFY(!登记.查询模式());
+    QVERIFY(!登记.当前记录().isEmpty());
+    QVERIFY(登记.记录号() >= 1 && 登记.记录号() <= 登记.记录数());
+    QCOMPARE(登记.记录数(), 3);
+    QCOMPARE(counter.last().first().toString(), 登记.计数文字());
+    QVERIFY(!登记.操作员提示().contains(u"右键单击退出查询"_s));
+    // The right-click afterwards has nothing to leave.
+    登记.离开查询();
+    QCOMPARE(登记.显示文件别名(), 别名::sj);
 }
 
 void TestSessionRules::usersLookupAndPasswordCheck()
@@ -263,7 +350,6 @@ void TestSessionRules::usersLookupAndPasswordCheck()
     session::UsersService users(*f.session);
     const QStringList names = users.用户名列表();
     QVERIFY(!names.isEmpty());
-    QCOMPARE(f.session->engine.currentAlias(), 别名::sj);
 
     QVERIFY(!users.查找(u"无此人"_s));
     const auto first = users.查找(names.first());
@@ -271,7 +357,6 @@ void TestSessionRules::usersLookupAndPasswordCheck()
     QCOMPARE(first->用户名, names.first());
     QVERIFY(users.核对密码(*first, f.session->settings.初始密码));
     QVERIFY(!users.核对密码(*first, f.session->settings.初始密码 + u"x"_s));
-    QCOMPARE(f.session->engine.currentAlias(), 别名::sj);
 }
 
 void TestSessionRules::plainSecretsAreHashedOnceTypedCorrectly()
@@ -283,13 +368,13 @@ void TestSessionRules::plainSecretsAreHashedOnceTypedCorrectly()
     QVERIFY(user);
     // As an older users file keeps them.
     {
-        session::CurrentFile use(*f.session, 别名::yh);
-        use.engine().moveTo(use.engine().recordNumberOfId(user->记录));
-        QVERIFY(use.engine().write(QVariantMap{{u"密码"_s, u"旧密码"_s}, {u"密码回答问题"_s, u"小狗"_s}}));
+        store::RecordHandle yh = f.session->engine.file(别名::yh);
+        yh.moveTo(yh.recordNumberOfId(user->记录));
+        QVERIFY(yh.write(QVariantMap{{u"密码"_s, u"旧密码"_s}, {u"密码回答问题"_s, u"小狗"_s}}));
     }
     auto stored = [&f, &user](const QString &field) {
-        session::CurrentFile use(*f.session, 别名::yh);
-        return use.engine().readAt(use.engine().recordNumberOfId(user->记录), field).toString();
+        const store::RecordHandle yh = f.session->engine.file(别名::yh);
+        return yh.readAt(yh.recordNumberOfId(user->记录), field).toString();
     };
     QVERIFY(!users.核对回答(*user, u"小猫"_s));
     QCOMPARE(stored(u"密码回答问题"_s), u"小狗"_s); // a wrong answer teaches nothing

@@ -74,9 +74,10 @@ struct FormViewFixture
     // Appends a record, makes it current and shows it, as moving to it does.
     void showRecord(const QVariantMap &changes = {})
     {
-        QVERIFY(context.engine.add(certificateValues(changes)));
-        context.engine.last();
-        bindings.show(context.engine.currentRow());
+        store::RecordHandle sj = context.engine.file(QStringLiteral("sj"));
+        QVERIFY(sj.add(certificateValues(changes)));
+        sj.last();
+        bindings.show(sj.currentRow());
     }
 
     QVariant savedForModify(const QString &field) const

@@ -116,11 +116,12 @@ void TestBackupWindow::backupPacksTheDataFolder()
     MaintenanceShell f;
     QVERIFY(f.ok());
     auto &engine = f.session().engine;
-    QVERIFY(engine.select(u"sj"_s));
-    QVERIFY(engine.add({u"二号"_s}));
-    QVERIFY(engine.add({u"三号"_s}));
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    QVERIFY(sj.add({u"二号"_s}));
+    QVERIFY(sj.add({u"三号"_s}));
+    sj.moveTo(2);
     f.logIn(u"管理员"_s, u"管理员"_s);
-    engine.moveTo(2);
+    QCOMPARE(f.shownText(u"出生证编号"_s), u"二号"_s);
     f.fake.messages.clear();
     const QString archive = f.root() + u"/backup-disk/2025/backup.cssj"_s;
 
@@ -137,9 +138,11 @@ void TestBackupWindow::backupPacksTheDataFolder()
     QCOMPARE(archived(archive), QStringList({u"data/id.kx"_s, u"data/mr.kx"_s, u"data/sj.kx"_s, u"data/yh.kx"_s}));
     for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
         QVERIFY2(engine.isOpen(alias), qPrintable(alias));
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
-    QCOMPARE(engine.recordNumber(), 2);
-    QCOMPARE(engine.readText(u"出生证编号"_s), u"二号"_s);
+    // The files were closed and opened again; the clerk is still on the same record.
+    QCOMPARE(f.session().登记.显示文件别名(), u"sj"_s);
+    QCOMPARE(f.session().登记.记录号(), 2);
+    QCOMPARE(sj.readText(u"出生证编号"_s), u"二号"_s);
+    QCOMPARE(f.shownText(u"出生证编号"_s), u"二号"_s);
 
     // What was packed unpacks to the same bytes.
     engine.closeAll();
@@ -163,35 +166,27 @@ void TestBackupWindow::failedBackupSaysWhyAndKeepsTheWindow()
     QCOMPARE(f.fake.messages.boxes(), onlyBox(u"创建文件"_s + taken.toUpper() + u"失败！"_s, {}, platform::Icon::None));
     for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
         QVERIFY2(f.session().engine.isOpen(alias), qPrintable(alias));
-    QCOMPARE(f.session().engine.currentAlias(), u"sj"_s);
+    QCOMPARE(f.session().登记.显示文件别名(), u"sj"_s);
+    QCOMPARE(f.shownText(u"新生儿姓名"_s), u"示范一"_s);
 }
 
 void TestBackupWindow::backupDuringAQueryShowsTheRegister()
 {
     MaintenanceShell f;
     QVERIFY(f.ok());
-    auto &session = f.session();
-    auto &engine = session.engine;
-    QVERIFY(engine.select(u"sj"_s));
-    for (int i = 0; i < 4; ++i)
-        QVERIFY(engine.add({u"号%1"_s.arg(i)}));
-    f.logIn(u"管理员"_s, u"管理员"_s);
-    // A query's result in view: its file open, the main window showing it.
-    QVERIFY(engine.copyMatching(f.dataFile(u"cx.kx"_s), [](const store::RecordRow &) { return true; }));
-    QVERIFY(engine.open(f.dataFile(u"cx.kx"_s)));
-    session.主窗口记录文件 = u"cx"_s;
-    session.记录范围 = u"查询结果"_s;
-    engine.moveTo(3);
+    QVERIFY(f.addChildren({u"李明"_s, u"王芳"_s, u"李明"_s, u"赵刚"_s}));
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.queryChildName(u"李明"_s));
+    QVERIFY(f.operatorPanel().contains(u"右键单击退出查询！"_s));
+    QCOMPARE(f.提示3(), u"符合条件有2条！"_s);
     f.fake.messages.clear();
     const QString archive = f.root() + u"/q.cssj"_s;
 
     QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
 
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information));
     QVERIFY(archived(archive).contains(u"data/cx.kx"_s));
-    QCOMPARE(session.主窗口记录文件, u"sj"_s);
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
-    QCOMPARE(engine.recordNumber(), 3);
-    QCOMPARE(session.记录范围, u"查询结果"_s);
+    testing_support::verifyRegisterInView(f, 5);
 }
 
 QTEST_MAIN(TestBackupWindow)

@@ -3,9 +3,8 @@
 // the first-print advice once, and the clerk told when anything went wrong.
 #include "printing/core/certificate_id_run.h"
 #include "printing/core/certificate_layout.h"
+#include "query/core/query_run.h"
 #include "record_form/record_form.h"
-#include "session/current_file.h"
-#include "session/main_view.h"
 #include "session/session.h"
 #include "store/record_engine.h"
 #include "support/gui/certificate_print_fixture.h"
@@ -16,6 +15,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using platform::Answer;
 using platform::Icon;
 using platform::Printer;
 using printing::PrintStep;
@@ -29,11 +29,29 @@ namespace {
 const QString advice =
     u"首次打印为避免打印出废证，请先用普通纸试好打印的准确位置，如有偏移请在\r\n系统设置里调整好！"_s;
 
-// The certificate the main window shows, as the print takes it.
+const QString stored身份证号 = u"123456789123456789"_s;
+const testing_support::Box 是否保存{u"记录已被修改，是否保存！"_s, u"询问！"_s, Icon::Question};
+
+// The certificate the main window shows, as stored.
 printing::CertificateValues shown(CertificatePrintFixture &f)
 {
-    return printing::CertificateValues::fromRecord(f.session->engine.currentRow(), f.edit(u"母亲身份证"_s)->text(),
-                                                   f.edit(u"父亲身份证"_s)->text());
+    const store::RecordRow &record = f.session->登记.当前记录();
+    return printing::CertificateValues::fromRecord(record, record.text(u"母亲身份证号"_s),
+                                                   record.text(u"父亲身份证号"_s));
+}
+
+QString storedText(CertificatePrintFixture &f, const QString &field)
+{
+    return f.session->engine.file(session::别名::sj).readAt(1, field).toString();
+}
+
+// Types over the box's text as a clerk does, which starts modifying the shown record.
+void retype(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
 }
 
 QString textAt(const PrintSteps &steps, int x, int y)
@@ -56,7 +74,9 @@ private slots:
     void wholeSheetAtTheStoredOffsets_data();
     void wholeSheetAtTheStoredOffsets();
     void namesAndIdentityRunLandWhereTheFormHasThem();
-    void mainPageTakesTheIdentityBoxesAsTyped();
+    void pendingChangeIsSettledBeforePrinting_data();
+    void pendingChangeIsSettledBeforePrinting();
+    void refusedSavePrintsNothing();
     void printsTheRecordShownInQueryMode();
     void settingsChangedBetweenPrintsTakeEffectAtOnce();
     void failedStartIsTold();
@@ -83,8 +103,8 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     QVERIFY(f.platform.messages.boxes().isEmpty());
     QCOMPARE(f.platform.formPrinter.jobs.size(), 2);
     QCOMPARE(f.platform.formPrinter.jobs.at(1).steps, f.platform.formPrinter.jobs.at(0).steps);
-    // The main window's file stays current after printing.
-    QCOMPARE(f.session->engine.currentAlias(), session::别名::sj);
+    QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
 }
 
 void TestCertificatePrint::wholeSheetAtTheStoredOffsets_data()
@@ -137,30 +157,72 @@ void TestCertificatePrint::namesAndIdentityRunLandWhereTheFormHasThem()
     QCOMPARE(textAt(steps, 2296, 184), u"示范一"_s);
 }
 
-void TestCertificatePrint::mainPageTakesTheIdentityBoxesAsTyped()
+void TestCertificatePrint::pendingChangeIsSettledBeforePrinting_data()
 {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QList<testing_support::Box>>("boxes");
+    QTest::addColumn<QString>("mother");       // stored afterwards, and printed
+    QTest::addColumn<QString>("motherOnPage"); // the main page's spaced run
+    QTest::addColumn<QString>("fatherOnPage");
+
+    QTest::newRow("no: the stored values")
+        << Answer::No << QList<testing_support::Box>{是否保存} << stored身份证号
+        << u"1 2 3 4 5 6  7 8 9 1 2 3 4 5 6 7 8 9"_s << u"1 2 3 4 5 6  7 8 9 1 2 3 4 5 6 7 8 9"_s;
+    // 15 pieces, then the three empty ones with their spaces; an empty number gives only the spaces.
+    QTest::newRow("yes: saved, then the saved values")
+        << Answer::Yes << QList<testing_support::Box>{是否保存, {u"修改成功！"_s, QString(), Icon::Information}}
+        << u"110105491231002"_s << u"1 1 0 1 0 5  4 9 1 2 3 1 0 0 2   "_s << QString(18, u' ');
+}
+
+void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QList<testing_support::Box>, boxes);
+    QFETCH(QString, mother);
+    QFETCH(QString, motherOnPage);
+    QFETCH(QString, fatherOnPage);
+
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
-    QLineEdit *mother = f.edit(u"母亲身份证"_s);
-    QLineEdit *father = f.edit(u"父亲身份证"_s);
-    mother->setFocus();
-    mother->selectAll();
-    QTest::keyClicks(mother, u"110105491231002"_s);
-    father->setFocus();
-    father->selectAll();
-    QTest::keyClick(father, Qt::Key_Delete);
-    QCOMPARE(mother->text(), u"110105491231002"_s);
-    QCOMPARE(father->text(), QString());
+    retype(f.edit(u"母亲身份证"_s), u"110105491231002"_s);
+    retype(f.edit(u"父亲身份证"_s), QString());
+    QVERIFY(f.session->editModes.正在修改());
 
+    f.platform.messages.answerNext(answer);
     QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    QVERIFY(!f.session->editModes.正在修改());
+    QCOMPARE(storedText(f, u"母亲身份证号"_s), mother);
+    QCOMPARE(f.edit(u"母亲身份证"_s)->text(), mother);
+
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
     const PrintSteps &steps = f.platform.formPrinter.jobs.first().steps;
-    // 15 pieces, then the three empty ones with their spaces; an empty box gives only the spaces.
-    QCOMPARE(textAt(steps, 260, 607), u"1 1 0 1 0 5  4 9 1 2 3 1 0 0 2   "_s);
-    QCOMPARE(textAt(steps, 260, 772), QString(18, u' '));
-    // The side parts print the stored numbers.
-    QCOMPARE(textAt(steps, 216 + 1510, 254 + 280), u"123456789123456789"_s);
-    QCOMPARE(textAt(steps, 816 + 1510, 254 + 490), u"123456789123456789"_s);
+    QCOMPARE(textAt(steps, 260, 607), motherOnPage);
+    QCOMPARE(textAt(steps, 260, 772), fatherOnPage);
+    // Both side parts agree with the main page.
+    QCOMPARE(textAt(steps, 216 + 1510, 254 + 280), mother);
+    QCOMPARE(textAt(steps, 816 + 1510, 254 + 280), mother);
+    QCOMPARE(textAt(steps, 216 + 1510, 254 + 490), storedText(f, u"父亲身份证号"_s));
+}
+
+void TestCertificatePrint::refusedSavePrintsNothing()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    retype(f.edit(u"母亲身份证"_s), u"11010549"_s);
+
+    f.platform.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.messages.boxes(),
+             (QList<testing_support::Box>{是否保存, {u"母亲身份证号输入错误！"_s, QString(), Icon::None}}));
+    QVERIFY(f.platform.formPrinter.jobs.isEmpty());
+    // Nothing stored; the clerk is left with what was typed, to mend it.
+    QCOMPARE(storedText(f, u"母亲身份证号"_s), stored身份证号);
+    QCOMPARE(f.edit(u"母亲身份证"_s)->text(), u"11010549"_s);
+    QVERIFY(f.session->editModes.正在修改());
+    // The first-print advice waits for a print that happens.
+    QCOMPARE(f.setting(u"dyxz"_s).toInt(), 0);
 }
 
 void TestCertificatePrint::printsTheRecordShownInQueryMode()
@@ -169,21 +231,17 @@ void TestCertificatePrint::printsTheRecordShownInQueryMode()
     QVERIFY(f.addRecord({{u"新生儿姓名"_s, u"查询到的"_s}}));
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
-    {
-        // A query's result in view, as the query window leaves it.
-        session::CurrentFile use(*f.session, session::别名::sj);
-        QVERIFY(f.session->engine.copyMatching(f.session->dataFile(u"cx.kx"_s), [](const store::RecordRow &row) {
-            return row.text(u"新生儿姓名"_s) == u"查询到的"_s;
-        }));
-        QVERIFY(f.session->engine.open(f.session->dataFile(u"cx.kx"_s)));
-    }
-    f.session->主窗口记录文件 = session::别名::cx;
-    f.session->回到主窗口记录文件();
-    f.session->mainView->显示当前记录();
+    query::查询条件 byName;
+    byName.输入文字 = u"查询到的"_s;
+    byName.内容 = u"查询到的"_s;
+    QCOMPARE(query::执行查询(*f.session, byName, std::nullopt).记录数, 1);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"查询到的"_s);
 
     QVERIFY(choose(f.打印()));
     QCOMPARE(textAt(f.platform.formPrinter.jobs.first().steps, 230, 260), u"查询到的"_s);
-    QCOMPARE(f.session->engine.currentAlias(), session::别名::cx);
+    // The result stays in view.
+    QCOMPARE(f.session->登记.显示文件别名(), session::别名::cx);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"查询到的"_s);
 }
 
 void TestCertificatePrint::settingsChangedBetweenPrintsTakeEffectAtOnce()
@@ -252,10 +310,10 @@ void TestCertificatePrint::emptyRegisterPrintsNothing()
 {
     CertificatePrintFixture f;
     {
-        session::CurrentFile use(*f.session, session::别名::sj);
-        f.session->engine.first();
-        f.session->engine.deleteCurrent();
-        QVERIFY(f.session->engine.purge());
+        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        sj.first();
+        sj.deleteCurrent();
+        QVERIFY(sj.purge());
     }
     QVERIFY(f.loggedIn());
     QVERIFY(choose(f.打印()));

@@ -1,3 +1,4 @@
+#include "session/aliases.h"
 #include "session/session.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
@@ -60,9 +61,6 @@ struct 场景
         const QString failure = testing_support::openDataFolder(context);
         if (!failure.isEmpty())
             qWarning() << failure;
-        // As the main window leaves it before the login: the users file.
-        context.主窗口记录文件 = u"yh"_s;
-        context.回到主窗口记录文件();
         return failure.isEmpty();
     }
 
@@ -101,14 +99,13 @@ struct 场景
     // Field of the users record at that number, read without disturbing the window.
     QString 用户字段(int number, const QString &field)
     {
-        context.engine.select(u"yh"_s);
-        return context.engine.readAt(number, field).toString();
+        return context.engine.file(session::别名::yh).readAt(number, field).toString();
     }
     bool 改用户字段(int number, const QString &field, const QString &value)
     {
-        context.engine.select(u"yh"_s);
-        context.engine.moveTo(number);
-        return context.engine.write(QVariantMap{{field, value}});
+        store::RecordHandle yh = context.engine.file(session::别名::yh);
+        yh.moveTo(number);
+        return yh.write(QVariantMap{{field, value}});
     }
 
     QTemporaryDir dir;
@@ -250,7 +247,6 @@ void TestLoginWindow::createdState()
     QCOMPARE(window.状态条文本(), 初始提示);
     QCOMPARE(s.控件<QStatusBar>(u"状态条1"_s)->findChild<QLabel *>()->text(), 初始提示);
     QCOMPARE(QApplication::focusWidget(), s.编辑框(2));
-    QCOMPARE(s.context.engine.currentAlias(), u"yh"_s);
 }
 
 void TestLoginWindow::greetingByHour_data()
@@ -315,11 +311,11 @@ void TestLoginWindow::emptyUsersFile()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    s.context.engine.select(u"yh"_s);
-    while (s.context.engine.recordCount() > 0) {
-        s.context.engine.first();
-        s.context.engine.deleteCurrent();
-        QVERIFY(s.context.engine.purge());
+    store::RecordHandle yh = s.context.engine.file(session::别名::yh);
+    while (yh.recordCount() > 0) {
+        yh.first();
+        yh.deleteCurrent();
+        QVERIFY(yh.purge());
     }
     QCOMPARE(s.组合框()->count(), 0);
     QCOMPARE(s.窗口().状态条文本(), 欢迎(u"2024年3月6日"_s, u"三"_s));
@@ -759,7 +755,7 @@ bool 建立旧用户文件(const QString &root, const QList<QVariantList> &recor
     if (!engine.create(path, fields) || !engine.open(path))
         return false;
     for (const QVariantList &record : records) {
-        if (!engine.add(record))
+        if (!engine.file(session::别名::yh).add(record))
             return false;
     }
     engine.closeAll();

@@ -29,7 +29,6 @@ private slots:
     void menuItems();
     void statusBarPanels();
     void clockRunsFromCreation();
-    void prepareLoginMakesUsersFileCurrent();
 };
 
 void TestMainWindow::windowFrame()
@@ -194,20 +193,6 @@ void TestMainWindow::clockRunsFromCreation()
     QCOMPARE(clock->interval(), 1000);
     QVERIFY(clock->isActive());
     QVERIFY(!f.window->isVisible());
-}
-
-void TestMainWindow::prepareLoginMakesUsersFileCurrent()
-{
-    ShellFixture f;
-    QVERIFY(f.ok());
-    f.context->记录范围 = u"出生编号 = 1"_s;
-    f.context->engine.select(u"yh"_s);
-    f.context->engine.last();
-    f.context->engine.select(u"sj"_s);
-    f.window->准备登录();
-    QCOMPARE(f.context->记录范围, u"全部记录"_s);
-    QCOMPARE(f.context->engine.currentAlias(), u"yh"_s);
-    QCOMPARE(f.context->engine.recordNumber(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #include "app/command_actions.h"
 #include "app/commands.h"
+#include "session/aliases.h"
 #include "store/schema.h"
 #include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
@@ -29,11 +30,15 @@ private slots:
     void saveWhileModifyingEnablesToolbarModify_data();
     void saveWhileModifyingEnablesToolbarModify();
     void saveWhileBrowsingDoesNothing();
-    void queryWhileModifyingDoesNotAsk();
+    void leavingWhileModifyingAsksFirst_data();
+    void leavingWhileModifyingAsksFirst();
     void reportPreviewWhileAdding();
     void navigationButtons_data();
     void navigationButtons();
-    void captionWithoutCommandDoesNothing();
+    void indexWithoutCommandDoesNothing_data();
+    void indexWithoutCommandDoesNothing();
+    void buttonRunsItsCommandWhateverItsCaption_data();
+    void buttonRunsItsCommandWhateverItsCaption();
     void helpLinksOpenConfiguredAddresses();
 };
 
@@ -147,16 +152,29 @@ void TestMainWindowCommands::saveWhileBrowsingDoesNothing()
     QCOMPARE(f.fake.messages.shown().size(), 0);
 }
 
-void TestMainWindowCommands::queryWhileModifyingDoesNotAsk()
+void TestMainWindowCommands::leavingWhileModifyingAsksFirst_data()
 {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("查询") << 5 << u"查询窗口"_s;
+    QTest::newRow("打印") << 12 << u"打印当前证明"_s;
+}
+
+// Dropping the change lets the window open; keeping a change the checks
+// refuse is the query window's own test.
+void TestMainWindowCommands::leavingWhileModifyingAsksFirst()
+{
+    QFETCH(int, index);
+    QFETCH(QString, window);
     ShellFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(choose(f.toolbar(1)));
     f.fake.messages.clear();
-    QVERIFY(choose(f.toolbar(5)));
-    QCOMPARE(f.opened, QStringList{u"查询窗口"_s});
-    QCOMPARE(f.fake.messages.shown().size(), 0);
-    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    f.fake.messages.answerNext(platform::Answer::No);
+    QVERIFY(choose(f.toolbar(index)));
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
+    QCOMPARE(f.opened, QStringList{window});
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
 }
 
 void TestMainWindowCommands::reportPreviewWhileAdding()
@@ -187,10 +205,10 @@ void TestMainWindowCommands::navigationButtons()
     QFETCH(QString, counter);
     ShellFixture f;
     QVERIFY(f.ok());
-    QVERIFY(f.context->engine.select(u"sj"_s));
+    store::RecordHandle sj = f.context->engine.file(session::别名::sj);
     for (int copy = 0; copy < 2; ++copy)
-        QVERIFY(f.context->engine.add(store::schema::示范记录(f.fake.clock.now().date())));
-    f.context->engine.first();
+        QVERIFY(sj.add(store::schema::示范记录(f.fake.clock.now().date())));
+    sj.first();
     f.logIn(u"王丽"_s, u"管理员"_s);
     QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：1/3"_s);
     for (int index : clicks)
@@ -198,18 +216,54 @@ void TestMainWindowCommands::navigationButtons()
     QCOMPARE(f.window->状态面板(0)->text(), counter);
 }
 
-void TestMainWindowCommands::captionWithoutCommandDoesNothing()
+void TestMainWindowCommands::indexWithoutCommandDoesNothing_data()
 {
+    QTest::addColumn<int>("index");
+    for (int separator : {6, 11, 14, 18})
+        QTest::addRow("separator %d", separator) << separator;
+    QTest::newRow("past the end") << 20;
+    QTest::newRow("before the start") << -1;
+}
+
+void TestMainWindowCommands::indexWithoutCommandDoesNothing()
+{
+    QFETCH(int, index);
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    f.window->commands().执行(u"打 印"_s);
-    f.window->commands().执行(QString());
-    f.window->commands().工具条点击(6);  // a separator
-    f.window->commands().工具条点击(20); // past the end
+    f.fake.messages.clear();
+    f.window->commands().工具条点击(index);
     QVERIFY(f.opened.isEmpty());
     QCOMPARE(f.fake.messages.shown().size(), 0);
     QCOMPARE(testing_support::编辑状态(*f.context), QString());
     QVERIFY(f.window->isVisible());
+}
+
+// A button is known by its command, not by what it reads: two buttons trade
+// captions and each still runs its own.
+void TestMainWindowCommands::buttonRunsItsCommandWhateverItsCaption_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("参数设置 captioned 报表设置") << 15 << 16 << u"默认模板窗口"_s;
+    QTest::newRow("报表设置 captioned 参数设置") << 16 << 15 << u"报表设置窗口"_s;
+    QTest::newRow("报表打印预览 captioned 用户设置") << 13 << 17 << u"报表打印预览"_s;
+}
+
+void TestMainWindowCommands::buttonRunsItsCommandWhateverItsCaption()
+{
+    QFETCH(int, pressed);
+    QFETCH(int, other);
+    QFETCH(QString, window);
+    ShellFixture f;
+    QVERIFY(f.loggedIn());
+    QAction *button = f.toolbar(pressed);
+    const QString caption = button->text();
+    button->setText(f.toolbar(other)->text());
+    f.toolbar(other)->setText(caption);
+    QVERIFY(choose(button));
+    f.window->commands().工具条点击(pressed);
+    QCOMPARE(f.opened, (QStringList{window, window}));
 }
 
 void TestMainWindowCommands::helpLinksOpenConfiguredAddresses()

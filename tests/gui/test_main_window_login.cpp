@@ -40,7 +40,6 @@ private slots:
     void administratorKeepsEverything();
     void ordinaryUserIsNarrowed();
     void narrowingSurvivesEditModes();
-    void loginShowsTheCertificateFile();
     void sharedKeysRunOneItem_data();
     void sharedKeysRunOneItem();
     void hiddenMenuKeysDoNothing();
@@ -91,15 +90,6 @@ void TestMainWindowLogin::narrowingSurvivesEditModes()
     for (int index : {15, 16, 17})
         QVERIFY(!f.toolbar(index)->isEnabled());
     QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"帮助(&H)"_s}));
-}
-
-void TestMainWindowLogin::loginShowsTheCertificateFile()
-{
-    ShellFixture f;
-    QVERIFY(f.ok());
-    QCOMPARE(f.context->engine.currentAlias(), u"yh"_s);
-    f.logIn(u"王丽"_s, u"管理员"_s);
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
 }
 
 void TestMainWindowLogin::sharedKeysRunOneItem_data()

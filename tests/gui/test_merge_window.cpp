@@ -43,10 +43,11 @@ void TestMergeWindow::initTestCase()
 
 bool TestMergeWindow::tenCertificates(MaintenanceShell &f)
 {
-    if (!f.ok() || !f.session().engine.select(u"sj"_s))
+    if (!f.ok())
         return false;
+    store::RecordHandle sj = f.session().engine.file(u"sj"_s);
     for (int i = 0; i < 9; ++i) {
-        if (!f.session().engine.add({u"本地%1"_s.arg(i)}))
+        if (!sj.add({u"本地%1"_s.arg(i), i % 3 == 0 ? u"李明"_s : u"王芳"_s}))
             return false;
     }
     f.logIn(u"管理员"_s, u"管理员"_s);
@@ -170,18 +171,14 @@ void TestMergeWindow::mergeDuringAQueryShowsTheRegister()
 {
     MaintenanceShell f;
     QVERIFY(tenCertificates(f));
-    auto &session = f.session();
-    QVERIFY(session.engine.copyMatching(f.dataFile(u"cx.kx"_s), [](const store::RecordRow &) { return true; }));
-    QVERIFY(session.engine.open(f.dataFile(u"cx.kx"_s)));
-    session.主窗口记录文件 = u"cx"_s;
-    session.记录范围 = u"查询结果"_s;
+    QVERIFY(f.queryChildName(u"李明"_s));
+    QVERIFY(f.operatorPanel().contains(u"右键单击退出查询！"_s));
+    QCOMPARE(f.提示3(), u"符合条件有3条！"_s);
 
     QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, m_archive, u"合并(&H)"_s); }));
 
-    QCOMPARE(session.主窗口记录文件, u"sj"_s);
-    QCOMPARE(session.engine.currentAlias(), u"sj"_s);
-    QCOMPARE(f.提示3(), u"共有13条记录！"_s);
-    QCOMPARE(session.记录范围, u"查询结果"_s);
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    testing_support::verifyRegisterInView(f, 13);
 }
 
 QTEST_MAIN(TestMergeWindow)

@@ -84,7 +84,7 @@ void TestNavigation::refusedWithOneRecord()
     f.命令(command);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(message, u"提醒！"_s, Icon::Information));
     QCOMPARE(f.platform.messages.shown().first().buttons, QList<Answer>{Answer::Ok});
-    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.context->登记.记录号(), 1);
     QVERIFY(f.counter.isEmpty()); // nothing further happens
 }
 
@@ -107,10 +107,10 @@ void TestNavigation::movesShowAndCount()
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s, u"四号"_s});
     QVERIFY(f.loggedIn());
-    f.context->engine.moveTo(start);
+    f.context->登记.移到(start);
     f.命令(command);
     QVERIFY(f.platform.messages.shown().isEmpty());
-    QCOMPARE(f.context->engine.recordNumber(), expected);
+    QCOMPARE(f.context->登记.记录号(), expected);
     const QStringList names{u"示范一"_s, u"二号"_s, u"三号"_s, u"四号"_s};
     QCOMPARE(shownName(f), names.at(expected - 1));
     QCOMPARE(f.counter, u" 记录数：%1/4"_s.arg(expected));
@@ -142,10 +142,9 @@ void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
     QCOMPARE(asked.title, u"询问！"_s);
     QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
-    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(f.context->登记.记录号(), 2);
     QCOMPARE(shownName(f), u"二号"_s);
-    f.context->engine.moveTo(1);
-    QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(f.context->engine.file(u"sj"_s).readAt(1, u"新生儿姓名"_s).toString(), u"示范一"_s);
     QVERIFY(f.toolbarEnabled(1));
     QVERIFY(!f.toolbarEnabled(2));
 }
@@ -158,11 +157,10 @@ void TestNavigation::nextWhileModifiedYesSaves()
     f.命令(u"下一记录"_s);
 
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"修改成功！"_s}));
-    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(f.context->登记.记录号(), 2);
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QVERIFY(f.toolbarEnabled(1));
-    f.context->engine.moveTo(1);
-    QCOMPARE(f.context->engine.readText(u"新生儿姓名"_s), u"改过的"_s);
+    QCOMPARE(f.context->engine.file(u"sj"_s).readAt(1, u"新生儿姓名"_s).toString(), u"改过的"_s);
 }
 
 // The clerk asked to keep the change and the save failed its checks: moving
@@ -179,13 +177,13 @@ void TestNavigation::failedSaveKeepsTheTypedRecord()
     f.命令(u"下一记录"_s);
 
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
-    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.context->登记.记录号(), 1);
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
 
     f.platform.messages.answerNext(Answer::Yes);
     clickRow(f, 1);
-    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.context->登记.记录号(), 1);
     QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
 }
 
@@ -195,7 +193,7 @@ void TestNavigation::clickMovesToTheItem()
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());
     clickRow(f, 2);
-    QCOMPARE(f.context->engine.recordNumber(), 3);
+    QCOMPARE(f.context->登记.记录号(), 3);
     QCOMPARE(shownName(f), u"三号"_s);
     QCOMPARE(f.counter, u" 记录数：3/3"_s);
 }
@@ -208,7 +206,7 @@ void TestNavigation::clickOnShownRecordChangesNothing()
     f.edit(u"体重"_s)->setText(u"未存的"_s); // would be overwritten by showing the record again
     f.counter.clear();
     clickRow(f, 0);
-    QCOMPARE(f.context->engine.recordNumber(), 1);
+    QCOMPARE(f.context->登记.记录号(), 1);
     QCOMPARE(f.edit(u"体重"_s)->text(), u"未存的"_s);
     QVERIFY(f.counter.isEmpty());
     QVERIFY(f.platform.messages.shown().isEmpty());
@@ -219,7 +217,7 @@ void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());
-    f.context->engine.moveTo(2);
+    f.context->登记.移到(2);
     f.命令(u"添加"_s);
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"新来的"_s);
@@ -242,9 +240,8 @@ void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QVERIFY(f.actions->item(app::菜单项::添加)->isEnabled());
     QVERIFY(!f.actions->item(app::菜单项::保存)->isEnabled());
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
-    QCOMPARE(f.context->engine.recordCount(), 3);
-    QCOMPARE(f.context->engine.recordNumber(), 3);
+    QCOMPARE(f.context->登记.记录数(), 3);
+    QCOMPARE(f.context->登记.记录号(), 3);
     QCOMPARE(shownName(f), u"三号"_s);
 }
 
@@ -255,7 +252,7 @@ void TestNavigation::clickWhileModifiedAsksFirst()
     f.platform.messages.answerNext(Answer::No);
     clickRow(f, 1);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
-    QCOMPARE(f.context->engine.recordNumber(), 2);
+    QCOMPARE(f.context->登记.记录号(), 2);
     QCOMPARE(shownName(f), u"二号"_s);
 }
 

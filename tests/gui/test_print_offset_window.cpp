@@ -1,6 +1,8 @@
 // 打印定位窗口 as the clerk uses it from 设置 → 定位设置: the offsets and the
 // orientation shown, stored with 修　改, the defaults stored at once with
 // 还原默认, nothing stored with 返　回, and a preview of the offsets being edited.
+#include "app/command_actions.h"
+#include "app/main_window.h"
 #include "printing/certificate_preview_window.h"
 #include "printing/print_offset_number_box.h"
 #include "printing/print_offset_window.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -99,7 +102,7 @@ private slots:
     void restoringDefaultsStoresAtOnceAndLeavesTheOrientation();
     void returnStoresNothing();
     void failedWritesAreTold();
-    void settingsFileIsCurrentWhileOpen();
+    void registerRecordStaysInViewThroughout();
     void boxesTakeWholeNumbersUpTo1000();
     void previewShowsTheOffsetsBeingEdited();
     void screenshot();
@@ -280,12 +283,26 @@ void TestPrintOffsetWindow::failedWritesAreTold()
     }));
 }
 
-void TestPrintOffsetWindow::settingsFileIsCurrentWhileOpen()
+void TestPrintOffsetWindow::registerRecordStaysInViewThroughout()
 {
     CertificatePrintFixture f;
+    QVERIFY(f.addRecord({{u"新生儿姓名"_s, u"第二个"_s}}));
     QVERIFY(f.loggedIn());
-    QVERIFY(inOffsetWindow(f, [&](QWidget *) { QCOMPARE(f.session->engine.currentAlias(), session::别名::id); }));
-    QCOMPARE(f.session->engine.currentAlias(), session::别名::sj);
+    QVERIFY(choose(f.window->actions().toolbarEntry(app::工具条序号::尾记录)));
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"第二个"_s);
+    int whileOpen = 0;
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        whileOpen = f.session->登记.记录号();
+        click(window, u"按钮16"_s);
+    }));
+    QCOMPARE(whileOpen, 2);
+    QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
+    QCOMPARE(f.session->登记.记录号(), 2);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"第二个"_s);
+    // The next print is of that record.
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.formPrinter.jobs.first().status, u"正在打印第二个的出生医学证明！"_s);
 }
 
 void TestPrintOffsetWindow::boxesTakeWholeNumbersUpTo1000()
@@ -343,8 +360,6 @@ void TestPrintOffsetWindow::previewShowsTheOffsetsBeingEdited()
             }
         });
         click(window, u"预览按钮"_s);
-        // Back in the window, the settings file is current again.
-        QCOMPARE(f.session->engine.currentAlias(), session::别名::id);
     }));
     QCOMPARE(previewX, 300);
     QCOMPARE(previewY, 50);

@@ -51,7 +51,6 @@ public:
             return;
         }
         window = std::make_unique<app::主窗口>(*session, app::WindowOpeners::standard());
-        window->准备登录();
         session->当前操作员 = u"张医生"_s;
         session->当前操作员类型 = u"管理员"_s;
         window->登录成功();
@@ -85,11 +84,17 @@ public:
             else if (fields.at(i).name == u"该记录操作员"_s)
                 values[i] = u"张医生"_s;
         }
-        session->engine.select(别名::sj);
-        QVERIFY2(session->engine.add(values), qPrintable(session->engine.lastError()));
-        session->engine.first();
-        window->form().显示当前记录();
-        window->form().刷新记录列表();
+        store::RecordHandle sj = session->engine.file(别名::sj);
+        QVERIFY2(sj.add(values), qPrintable(sj.lastError()));
+        comeBackTo(1);
+    }
+
+    // Shows the register at that record as the login does: the list is
+    // refilled there, so 返回记录号 is that record.
+    void comeBackTo(int recordNumber)
+    {
+        session->engine.file(别名::sj).moveTo(recordNumber);
+        session->登记.登录后显示();
     }
 
     // Opens 查询窗口 from the toolbar; `steps` runs inside it while it is modal.
@@ -116,25 +121,16 @@ public:
     QString operatorPanel() const { return window->状态面板(1)->text(); }
     QString shownName() const { return window->form().view().edit(u"新生儿姓名"_s)->text(); }
     int listRows() const { return window->form().view().超级列表框1->model()->rowCount(); }
-    // A stored value of any open file; the main window's file is current again after.
+    // A stored value of any open file.
     QVariant valueIn(const QString &alias, int recordNumber, const QString &field) const
     {
-        session->engine.select(alias);
-        const QVariant value = session->engine.readAt(recordNumber, field);
-        session->回到主窗口记录文件();
-        return value;
+        return session->engine.file(alias).readAt(recordNumber, field);
     }
     QString registerText(int recordNumber, const QString &field) const
     {
         return valueIn(别名::sj, recordNumber, field).toString();
     }
-    int countIn(const QString &alias) const
-    {
-        session->engine.select(alias);
-        const int count = session->engine.recordCount();
-        session->回到主窗口记录文件();
-        return count;
-    }
+    int countIn(const QString &alias) const { return session->engine.file(alias).recordCount(); }
 
     testing_support::FakePlatform fake;
     std::unique_ptr<session::Session> session;
@@ -196,6 +192,12 @@ private slots:
     void modificationInQueryModeReachesTheRegister();
     void voidInQueryModeReachesTheRegister();
     void deleteInQueryModeReachesTheRegister();
+    void recordAddedInQueryModeIsTheOneChanged();
+    void recordAddedInQueryModeIsTheOneDeleted();
+    void lastRecordRuleCountsTheRegister();
+    void emptiedResultLeavesForARegisterRecord();
+    void refusedSaveKeepsTheResultAndTheTyping();
+    void queryAsksAboutAPendingChange();
 };
 
 void TestQueryWindow::controlsAtTheirPositions_data()
@@ -294,7 +296,7 @@ void TestQueryWindow::emptyValueIsRefused()
         QVERIFY(w.isVisible());
         QCOMPARE(w.focusWidget(), w.查询1);
     }));
-    QVERIFY(!f.session->查询模式());
+    QVERIFY(!f.session->登记.查询模式());
     QVERIFY(!f.session->engine.isOpen(别名::cx));
 }
 
@@ -316,8 +318,8 @@ void TestQueryWindow::homophoneQueryShowsTheResult()
     QCOMPARE(f.operatorPanel(), queryPanel);
     QCOMPARE(f.shownName(), u"张丽"_s);
     QCOMPARE(f.listRows(), 2);
-    QCOMPARE(f.session->主窗口记录文件, 别名::cx);
-    QCOMPARE(f.session->记录范围, u"[姓名]等于[章 丽]"_s);
+    QCOMPARE(f.session->登记.显示文件别名(), 别名::cx);
+    QCOMPARE(f.session->登记.记录范围(), u"[姓名]等于[章 丽]"_s);
 }
 
 void TestQueryWindow::noMatchKeepsTheWindowOpen()
@@ -325,7 +327,7 @@ void TestQueryWindow::noMatchKeepsTheWindowOpen()
     QueryShell f;
     QVERIFY(f.ok());
     addFamily(f);
-    f.session->返回记录号 = 3;
+    f.comeBackTo(3);
     bool open = false;
     QVERIFY(f.query([&](query::QueryWindow &w) {
         typeInto(w.查询1, u"赵"_s);
@@ -336,7 +338,7 @@ void TestQueryWindow::noMatchKeepsTheWindowOpen()
     QVERIFY(open);
     QCOMPARE(f.fake.messages.boxes(),
              onlyBox(u"未找到相关记录，请重新设置查询条件！"_s, u"提示！"_s, Icon::Information));
-    QCOMPARE(f.session->记录范围, u"全部记录"_s);
+    QCOMPARE(f.session->登记.记录范围(), u"全部记录"_s);
     QVERIFY(!f.session->engine.isOpen(别名::cx));
     QVERIFY(!f.session->engine.isOpen(别名::cx1));
     QCOMPARE(f.shownName(), u"章莉"_s);
@@ -355,7 +357,7 @@ void TestQueryWindow::reversedDateRangeFindsNothing()
         QTest::mouseClick(w.按钮8, Qt::LeftButton);
     }));
     QCOMPARE(f.fake.messages.texts(), QStringList{u"未找到相关记录，请重新设置查询条件！"_s});
-    QVERIFY(!f.session->查询模式());
+    QVERIFY(!f.session->登记.查询模式());
 }
 
 void TestQueryWindow::secondConditionNarrowsTheResult()
@@ -376,8 +378,8 @@ void TestQueryWindow::secondConditionNarrowsTheResult()
     // 章莉 was born at 21:03 on the to-date, after the to-box's midnight.
     QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
     QCOMPARE(f.shownName(), u"张丽"_s);
-    QCOMPARE(f.session->主窗口记录文件, 别名::cx1);
-    QCOMPARE(f.session->记录范围, u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
+    QCOMPARE(f.session->登记.显示文件别名(), 别名::cx1);
+    QCOMPARE(f.session->登记.记录范围(), u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
     QCOMPARE(f.listRows(), 1);
 }
 
@@ -396,8 +398,8 @@ void TestQueryWindow::secondEmptyValueChangesNothing()
     }));
     QVERIFY(open);
     QCOMPARE(f.fake.messages.texts(), QStringList{u"查询内容不能为空，请重新输入！"_s});
-    QVERIFY(!f.session->查询模式());
-    QCOMPARE(f.session->engine.currentAlias(), 别名::sj);
+    QVERIFY(!f.session->登记.查询模式());
+    QCOMPARE(f.session->登记.显示文件别名(), 别名::sj);
 }
 
 void TestQueryWindow::cancelCountsTheRecordsInView()
@@ -408,7 +410,7 @@ void TestQueryWindow::cancelCountsTheRecordsInView()
     f.window->form().view().提示3->clear();
     QVERIFY(f.query([&](query::QueryWindow &w) { QTest::mouseClick(w.按钮6, Qt::LeftButton); }));
     QCOMPARE(f.提示3(), u"共有5条记录！"_s);
-    QVERIFY(!f.session->查询模式());
+    QVERIFY(!f.session->登记.查询模式());
 }
 
 void TestQueryWindow::cancelInQueryModeKeepsQueryMode()
@@ -423,7 +425,7 @@ void TestQueryWindow::cancelInQueryModeKeepsQueryMode()
     QVERIFY(f.query([&](query::QueryWindow &w) { QTest::mouseClick(w.按钮6, Qt::LeftButton); }));
     QCOMPARE(f.提示3(), u"共有2条记录！"_s);
     QCOMPARE(f.operatorPanel(), queryPanel);
-    QVERIFY(f.session->查询模式());
+    QVERIFY(f.session->登记.查询模式());
 }
 
 void TestQueryWindow::rightClickLeavesQueryMode()
@@ -439,9 +441,9 @@ void TestQueryWindow::rightClickLeavesQueryMode()
 
     QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
 
-    QVERIFY(!f.session->查询模式());
+    QVERIFY(!f.session->登记.查询模式());
     QCOMPARE(f.operatorPanel(), u" 操作员：张医生"_s);
-    QCOMPARE(f.session->记录范围, u"全部记录"_s);
+    QCOMPARE(f.session->登记.记录范围(), u"全部记录"_s);
     QCOMPARE(f.提示3(), u"共有5条记录！"_s);
     QCOMPARE(f.listRows(), 5);
     // 返回记录号 was taken in the result: its first record, so the register's first.
@@ -463,7 +465,7 @@ void TestQueryWindow::rightClickOutsideQueryModeDoesNothing()
     QCOMPARE(f.operatorPanel(), panel);
     QCOMPARE(f.shownName(), shown);
     QCOMPARE(f.提示3(), label);
-    QCOMPARE(f.session->engine.recordNumber(), 2);
+    QCOMPARE(f.session->登记.记录号(), 2);
 }
 
 void TestQueryWindow::newQueryInQueryModeStartsFromTheRegister()
@@ -481,7 +483,7 @@ void TestQueryWindow::newQueryInQueryModeStartsFromTheRegister()
     }));
     QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
     QCOMPARE(f.shownName(), u"理想"_s);
-    QCOMPARE(f.session->记录范围, u"[姓名]等于[里想]"_s);
+    QCOMPARE(f.session->登记.记录范围(), u"[姓名]等于[里想]"_s);
 }
 
 void TestQueryWindow::modificationInQueryModeReachesTheRegister()
@@ -533,7 +535,7 @@ void TestQueryWindow::deleteInQueryModeReachesTheRegister()
         typeInto(w.查询2, u"章丽"_s);
         QTest::mouseClick(w.按钮8, Qt::LeftButton);
     }));
-    QCOMPARE(f.session->主窗口记录文件, 别名::cx1);
+    QCOMPARE(f.session->登记.显示文件别名(), 别名::cx1);
     QCOMPARE(f.shownName(), u"张丽"_s);
     f.fake.messages.answerNext(Answer::Yes);
     QVERIFY(choose(f.window->actions().toolbarEntry(4)));
@@ -543,6 +545,191 @@ void TestQueryWindow::deleteInQueryModeReachesTheRegister()
         QVERIFY(f.registerText(record, u"新生儿姓名"_s) != u"张丽"_s);
     QCOMPARE(f.countIn(别名::cx1), 1);
     QCOMPARE(f.valueIn(别名::cx1, 1, u"新生儿姓名"_s).toString(), u"章莉"_s);
+}
+
+namespace {
+
+void queryName(QueryShell &f, const QString &name)
+{
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        typeInto(w.查询1, name);
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+    QCOMPARE(f.operatorPanel(), queryPanel);
+}
+
+void retype(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        typeInto(box, text);
+}
+
+QStringList registerNames(const QueryShell &f)
+{
+    QStringList names;
+    for (int record = 1; record <= f.countIn(别名::sj); ++record)
+        names << f.registerText(record, u"新生儿姓名"_s);
+    return names;
+}
+
+// 添加 while a result is shown, a name and a birth time typed, 保存.
+void addWangWu(QueryShell &f)
+{
+    QVERIFY(choose(f.window->actions().toolbarEntry(0)));
+    typeInto(f.window->form().view().edit(u"新生儿姓名"_s), u"王五"_s);
+    typeInto(f.window->form().view().edit(u"出生时间"_s), u"2024年6月1日8时30分"_s);
+    QVERIFY(choose(f.window->actions().toolbarEntry(2)));
+    QVERIFY2(f.fake.messages.texts().isEmpty(), qPrintable(f.fake.messages.texts().join(u'|')));
+}
+
+} // namespace
+
+void TestQueryWindow::recordAddedInQueryModeIsTheOneChanged()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"示范一"_s);
+    addWangWu(f);
+    // The register is in view at the new record; the list shows what navigation moves through.
+    QVERIFY(f.operatorPanel() != queryPanel);
+    QCOMPARE(f.listRows(), f.countIn(别名::sj));
+    QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：6/6"_s);
+
+    retype(f.window->form().view().edit(u"母亲姓名"_s), u"赵敏"_s);
+    QVERIFY(choose(f.window->actions().toolbarEntry(2)));
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"修改成功！"_s});
+    const QStringList names = registerNames(f);
+    QCOMPARE(names.count(u"王五"_s), 1);
+    QCOMPARE(names.count(u"示范一"_s), 1);
+    QCOMPARE(f.registerText(6, u"新生儿姓名"_s), u"王五"_s);
+    QCOMPARE(f.registerText(6, u"母亲姓名"_s), u"赵敏"_s);
+    QCOMPARE(f.registerText(1, u"母亲姓名"_s) == u"赵敏"_s, false);
+}
+
+void TestQueryWindow::recordAddedInQueryModeIsTheOneDeleted()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"示范一"_s);
+    addWangWu(f);
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+    const QStringList names = registerNames(f);
+    QVERIFY(!names.contains(u"王五"_s));
+    QVERIFY(names.contains(u"示范一"_s));
+    QCOMPARE(names.size(), 5);
+}
+
+void TestQueryWindow::lastRecordRuleCountsTheRegister()
+{
+    {
+        // A one-record second result of a register of five may lose its record.
+        QueryShell f;
+        QVERIFY(f.ok());
+        addFamily(f);
+        QVERIFY(f.query([&](query::QueryWindow &w) {
+            w.组合框1->setCurrentIndex(2);
+            typeInto(w.查询1, u"男"_s);
+            w.选择框1->setChecked(true);
+            typeInto(w.查询2, u"李强"_s);
+            QTest::mouseClick(w.按钮8, Qt::LeftButton);
+        }));
+        QCOMPARE(f.countIn(别名::cx1), 1);
+        f.fake.messages.answerNext(Answer::Yes);
+        QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+        QCOMPARE(f.fake.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+        QVERIFY(!registerNames(f).contains(u"李强"_s));
+        QCOMPARE(f.countIn(别名::sj), 4);
+    }
+    {
+        // A result holding the register's only record: the register keeps it.
+        QueryShell f;
+        QVERIFY(f.ok());
+        queryName(f, u"示范一"_s);
+        QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+        QCOMPARE(f.fake.messages.boxes(), onlyBox(u"这是最后一条记录，不能删除！"_s, QString(), Icon::None));
+        QCOMPARE(f.countIn(别名::sj), 1);
+    }
+}
+
+void TestQueryWindow::emptiedResultLeavesForARegisterRecord()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"李强"_s);
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+
+    // Nothing is left to show in the result: the register is in view, at a real record.
+    QVERIFY(f.operatorPanel() != queryPanel);
+    QCOMPARE(f.session->登记.记录范围(), u"全部记录"_s);
+    QCOMPARE(f.listRows(), 4);
+    const int shown = f.session->登记.记录号();
+    QVERIFY(shown >= 1 && shown <= 4);
+    QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：%1/4"_s.arg(shown));
+    QCOMPARE(f.shownName(), f.registerText(shown, u"新生儿姓名"_s));
+    QVERIFY(!f.shownName().isEmpty());
+
+    QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：%1/4"_s.arg(shown));
+}
+
+void TestQueryWindow::refusedSaveKeepsTheResultAndTheTyping()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"李强"_s);
+    retype(f.window->form().view().edit(u"新生儿姓名"_s), QString());
+    QVERIFY(f.session->editModes.正在修改());
+
+    f.fake.messages.answerNext(Answer::Yes);
+    QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
+
+    QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
+    QCOMPARE(f.operatorPanel(), queryPanel);
+    QVERIFY(f.session->登记.查询模式());
+    QCOMPARE(f.shownName(), QString());
+    QVERIFY(f.session->editModes.正在修改());
+    QCOMPARE(f.registerText(4, u"新生儿姓名"_s), u"李强"_s);
+
+    // Dropping the change lets the clerk leave.
+    f.fake.messages.answerNext(Answer::No);
+    QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(!f.session->登记.查询模式());
+    QVERIFY(!f.session->editModes.正在修改());
+    QCOMPARE(f.registerText(4, u"新生儿姓名"_s), u"李强"_s);
+}
+
+void TestQueryWindow::queryAsksAboutAPendingChange()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    f.comeBackTo(4);
+    retype(f.window->form().view().edit(u"母亲姓名"_s), u"赵敏"_s);
+
+    // Yes: the change is saved before the query window opens.
+    f.fake.messages.answerNext(Answer::Yes);
+    bool opened = false;
+    QVERIFY(f.query([&](query::QueryWindow &) { opened = true; }));
+    QVERIFY(opened);
+    QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"修改成功！"_s}));
+    QCOMPARE(f.registerText(4, u"母亲姓名"_s), u"赵敏"_s);
+
+    // A save the checks refuse keeps the clerk on the typed record.
+    f.fake.messages.clear();
+    retype(f.window->form().view().edit(u"新生儿姓名"_s), QString());
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(!f.query([&](query::QueryWindow &) {}));
+    QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
+    QCOMPARE(f.shownName(), QString());
 }
 
 QTEST_MAIN(TestQueryWindow)

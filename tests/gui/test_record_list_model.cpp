@@ -117,9 +117,10 @@ void TestRecordListModel::readsTheListedFileWhileAnotherIsCurrent()
     QVERIFY2(f.isReady(), qPrintable(f.failure()));
     f.addRecord({{u"新生儿姓名"_s, u"张伟"_s}});
     f.login();
-    f.context->engine.select(u"mr"_s);
+    // Work on the template moves nothing the list reads.
+    f.context->engine.file(u"mr"_s).first();
     QCOMPARE(f.form->listModel().index(1, 0).data().toString(), u"张伟"_s);
-    QCOMPARE(f.context->engine.currentAlias(), u"mr"_s);
+    QCOMPARE(f.context->登记.记录号(), 1);
 }
 
 void TestRecordListModel::refillFollowsAddedRecords()
@@ -129,7 +130,7 @@ void TestRecordListModel::refillFollowsAddedRecords()
     f.login();
     QCOMPARE(f.form->listModel().rowCount(), 1);
     f.addRecord({{u"新生儿姓名"_s, u"赵磊"_s}});
-    f.form->刷新记录列表();
+    f.context->登记.重新显示登记册(1);
     QCOMPARE(f.form->listModel().rowCount(), 2);
     QCOMPARE(f.form->listModel().index(1, 0).data().toString(), u"赵磊"_s);
 }
@@ -141,12 +142,11 @@ void TestRecordListModel::refillSetsReturnRecordAndKeepsCurrent()
     f.addRecord({});
     f.addRecord({});
     f.login();
-    f.context->engine.moveTo(2);
-    f.context->返回记录号 = 0;
-    f.form->刷新记录列表();
-    QCOMPARE(f.context->返回记录号, 2);
-    QCOMPARE(f.context->engine.recordNumber(), 2);
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+    f.context->engine.file(u"sj"_s).moveTo(2);
+    f.context->登记.重新显示登记册(2);
+    QCOMPARE(f.context->登记.返回记录号(), 2);
+    QCOMPARE(f.context->登记.记录号(), 2);
+    QCOMPARE(f.form->listModel().rowCount(), 3);
 }
 
 void TestRecordListModel::totalHint()

@@ -48,15 +48,10 @@ void verifySet(const RecordFormFixture &f, CommandSet set)
         QCOMPARE(f.toolbarEnabled(index), !adding);
 }
 
-// A field of a register record, whichever file is current.
+// A field of a register record.
 QString storedText(RecordFormFixture &f, int recordNumber, const QString &field)
 {
-    auto &engine = f.context->engine;
-    const QString current = engine.currentAlias();
-    engine.select(u"sj"_s);
-    const QString text = engine.readAt(recordNumber, field).toString();
-    engine.select(current);
-    return text;
+    return f.context->engine.file(u"sj"_s).readAt(recordNumber, field).toString();
 }
 
 // Another program holding the register file locked until destroyed.
@@ -175,7 +170,7 @@ void TestRecordOperations::savedModificationReturnsToBrowse()
     verifySet(f, CommandSet::Browse);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3333"_s);
     QCOMPARE(storedText(f, 1, u"该记录操作员"_s), u"超级用户"_s);
-    QCOMPARE(f.context->返回记录号, 1);
+    QCOMPARE(f.context->登记.返回记录号(), 1);
 }
 
 void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
@@ -217,8 +212,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
-    auto &engine = f.context->engine;
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
     QCOMPARE(engine.recordCount(), 2);
     QCOMPARE(engine.recordNumber(), 2);
     QCOMPARE(engine.readText(u"新生儿姓名"_s), u"刘洋"_s);
@@ -226,7 +220,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     QCOMPARE(engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
     QCOMPARE(f.counter, u" 记录数：2/2"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
-    QCOMPARE(f.context->返回记录号, 2);
+    QCOMPARE(f.context->登记.返回记录号(), 2);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"刘洋"_s);
 }
 
@@ -245,19 +239,15 @@ void TestRecordOperations::undoOfNewRecordReturnsToPreviousRecord()
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());
-    f.context->engine.moveTo(2);
-    f.form->显示当前记录();
+    f.context->登记.移到(2);
     f.命令(u"添加"_s);
-    QCOMPARE(f.context->返回记录号, 2);
-    // The template was read under a guard: the register is current again.
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(f.context->登记.返回记录号(), 2);
     f.edit(u"新生儿姓名"_s)->setText(u"不要的"_s);
     f.命令(u"还原"_s);
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
-    QCOMPARE(f.context->engine.recordNumber(), 2);
-    QCOMPARE(f.context->engine.recordCount(), 3);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordNumber(), 2);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 3);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
 }
 
@@ -311,7 +301,7 @@ void TestRecordOperations::emptyBirthTimeRefusedForNewRecord()
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生时间不能为空！"_s, u"错误"_s, Icon::Error));
     QCOMPARE(f.platform.messages.shown().last().buttons, QList<Answer>{Answer::Ok});
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
-    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"陈静"_s);
 }
 
@@ -323,7 +313,7 @@ void TestRecordOperations::emptyNameAllowedForNewRecord()
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
     f.命令(u"保存"_s);
     QVERIFY(f.platform.messages.shown().isEmpty());
-    QCOMPARE(f.context->engine.recordCount(), 2);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 2);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), QString());
 }
 
@@ -347,7 +337,7 @@ void TestRecordOperations::emptyBirthTimeAllowedForModification()
     f.edit(u"出生时间"_s)->clear();
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
-    QVERIFY(store::dates::isUnset(f.context->engine.readDateTime(u"出生时间"_s)));
+    QVERIFY(store::dates::isUnset(f.context->engine.file(u"sj"_s).readDateTime(u"出生时间"_s)));
     QCOMPARE(f.edit(u"出生时间"_s)->text(), QString());
 }
 
@@ -371,7 +361,7 @@ void TestRecordOperations::emptyBirthplace()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"出生地点不能为空！"_s, u"提示！"_s, Icon::Information));
     QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
-    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"出生地点分类"_s), u"医院"_s);
 }
 
@@ -416,7 +406,7 @@ void TestRecordOperations::idNumbersOnSave()
     }
     QCOMPARE(f.platform.messages.boxes(), onlyBox(message, QString(), Icon::None));
     QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
-    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
 }
 
@@ -427,7 +417,7 @@ void TestRecordOperations::failedWriteReportsEngineReason()
     f.命令(u"修改"_s);
     f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s); // GBK cannot hold it: the engine refuses
     f.命令(u"保存"_s);
-    const QString reason = f.context->engine.lastError();
+    const QString reason = f.context->engine.file(u"sj"_s).lastError();
     QVERIFY(!reason.isEmpty());
     QCOMPARE(f.platform.messages.boxes(),
              onlyBox(u"修改记录失败！原因为“"_s + reason + u"”。"_s, u"错误"_s, Icon::Error));
@@ -443,12 +433,12 @@ void TestRecordOperations::failedAppendReportsEngineReason()
     f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
     f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s);
     f.命令(u"保存"_s);
-    const QString reason = f.context->engine.lastError();
+    const QString reason = f.context->engine.file(u"sj"_s).lastError();
     QVERIFY(!reason.isEmpty());
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"加入记录失败！\n"_s + reason, u"错误"_s, Icon::Error));
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     verifySet(f, CommandSet::Add);
-    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
 }
 
 void TestRecordOperations::unreadableDateRefused_data()
@@ -480,9 +470,8 @@ void TestRecordOperations::unreadableDateRefused()
              onlyBox(box + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s, u"错误"_s, Icon::Error));
     QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
     QCOMPARE(f.edit(box)->text(), typed);
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
-    QCOMPARE(f.context->engine.recordCount(), 1);
-    QVERIFY(!store::dates::isUnset(f.context->engine.readDateTime(box)));
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
+    QVERIFY(!store::dates::isUnset(f.context->engine.file(u"sj"_s).readDateTime(box)));
 }
 
 // What a date box shows reads back as the stored value: seconds, midnight and
@@ -495,7 +484,7 @@ void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
     f.addRecord({{u"出生时间"_s, QDateTime(QDate(2004, 2, 29), QTime(0, 0))},
                  {u"签发日期"_s, QDateTime(QDate(2004, 3, 1), QTime(0, 0))}});
     QVERIFY(f.loggedIn());
-    auto &engine = f.context->engine;
+    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
     for (int record : {2, 3}) {
         const QDateTime storedBirth = engine.readAt(record, u"出生时间"_s).toDateTime();
         const QDateTime storedIssue = engine.readAt(record, u"签发日期"_s).toDateTime();
@@ -544,8 +533,7 @@ void TestRecordOperations::ordinaryUserModifiesOwnRecord()
     RecordFormFixture f;
     f.addRecord({{u"该记录操作员"_s, u"普通用户"_s}, {u"新生儿姓名"_s, u"自己的"_s}});
     QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
-    f.context->engine.moveTo(2);
-    f.form->显示当前记录();
+    f.context->登记.移到(2);
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3100"_s);
     f.命令(u"保存"_s);
@@ -561,7 +549,7 @@ void TestRecordOperations::ordinaryUserCannotDeleteAnothersRecord()
     QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权删除！"_s, QString(), Icon::None));
-    QCOMPARE(f.context->engine.recordCount(), 2);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 2);
 }
 
 void TestRecordOperations::ordinaryUserCannotVoidAnothersRecord()
@@ -586,7 +574,7 @@ void TestRecordOperations::deletingTheOnlyRecordIsRefused()
     QVERIFY(f.loggedIn());
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"这是最后一条记录，不能删除！"_s, QString(), Icon::None));
-    QCOMPARE(f.context->engine.recordCount(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
     // The menu item runs the same operation.
     f.platform.messages.clear();
     QVERIFY(testing_support::choose(f.actions->item(app::菜单项::删除)));
@@ -603,7 +591,7 @@ void TestRecordOperations::deleteConfirmationDefaultsToNo()
     const platform::Message &question = f.platform.messages.shown().last();
     QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
     QCOMPARE(question.defaultButton, Answer::No);
-    QCOMPARE(f.context->engine.recordCount(), 2);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 2);
 }
 
 void TestRecordOperations::deleteShowsLastRecordAndNewCount()
@@ -613,8 +601,7 @@ void TestRecordOperations::deleteShowsLastRecordAndNewCount()
     QVERIFY(f.loggedIn());
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
-    auto &engine = f.context->engine;
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
+    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
     QCOMPARE(engine.recordCount(), 2);
     QCOMPARE(engine.recordNumber(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"二号"_s);
@@ -631,7 +618,7 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     QVERIFY(f.loggedIn());
     f.命令(u"下一记录"_s);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
-    auto &engine = f.context->engine;
+    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
     {
         ForeignLock lock(f.dir.filePath(u"data/sj.kx"_s));
         QVERIFY(lock.isLocked());
@@ -642,7 +629,6 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     QVERIFY2(f.platform.messages.texts().last().startsWith(u"删除记录失败！原因为“"_s),
              qPrintable(f.platform.messages.texts().last()));
     QCOMPARE(f.platform.messages.shown().last().title, u"错误"_s);
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
     QCOMPARE(engine.recordCount(), 3);
     QCOMPARE(engine.recordNumber(), 2);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
@@ -671,12 +657,11 @@ void TestRecordOperations::voidingIsPermanent()
     QVERIFY(box->isChecked());
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     verifySet(f, CommandSet::Modify);
-    QCOMPARE(f.context->engine.currentAlias(), u"sj"_s);
 
     // Not voided until saved.
-    QVERIFY(!f.context->engine.readLogical(u"是否作废"_s));
+    QVERIFY(!f.context->engine.file(u"sj"_s).readLogical(u"是否作废"_s));
     f.命令(u"保存"_s);
-    QVERIFY(f.context->engine.readLogical(u"是否作废"_s));
+    QVERIFY(f.context->engine.file(u"sj"_s).readLogical(u"是否作废"_s));
     QVERIFY(box->isHidden());
     QVERIFY(f.form->view().标签1->text().endsWith(u"　该记录已作废！"_s));
 
@@ -684,7 +669,7 @@ void TestRecordOperations::voidingIsPermanent()
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3600"_s);
     f.命令(u"保存"_s);
-    QVERIFY(f.context->engine.readLogical(u"是否作废"_s));
+    QVERIFY(f.context->engine.file(u"sj"_s).readLogical(u"是否作废"_s));
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3600"_s);
 }
 
@@ -702,7 +687,7 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
-    auto &engine = f.context->engine;
+    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
     QCOMPARE(engine.recordNumber(), 2);
     QVERIFY(engine.readLogical(u"是否作废"_s));
     QVERIFY(box->isHidden());
@@ -718,17 +703,13 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
 void TestRecordOperations::templateFillsNewRecord()
 {
     RecordFormFixture f;
-    auto &engine = f.context->engine;
-    engine.select(u"mr"_s);
-    QVERIFY(engine.write(
+    QVERIFY(f.context->engine.file(u"mr"_s).write(
         QVariantList{u"女"_s, u"浙江"_s, u"杭州"_s, u"西湖"_s, u"转塘"_s, u"乡卫生院"_s, u"转塘卫生院"_s}));
     f.addRecord({{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u"多指"_s}, {u"胞胎"_s, u"双胎"_s}});
     QVERIFY(f.loggedIn());
-    engine.moveTo(2);
-    f.form->显示当前记录();
+    f.context->登记.移到(2);
     f.命令(u"添加"_s);
 
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
     QCOMPARE(f.form->view().标签1->text(), u"该记录操作员：超级用户"_s);
     QVERIFY(f.form->view().选择框1->isVisible());
     QVERIFY(!f.form->view().选择框1->isChecked());
@@ -760,9 +741,8 @@ void TestRecordOperations::templateFillsNewRecord()
 void TestRecordOperations::templateWithFixedBirthplaceHidesTheBox()
 {
     RecordFormFixture f;
-    auto &engine = f.context->engine;
-    engine.select(u"mr"_s);
-    QVERIFY(engine.write(QVariantList{u"男"_s, u"省"_s, u"市"_s, u"县"_s, u"乡"_s, u"家庭"_s, u"机构"_s}));
+    QVERIFY(f.context->engine.file(u"mr"_s).write(
+        QVariantList{u"男"_s, u"省"_s, u"市"_s, u"县"_s, u"乡"_s, u"家庭"_s, u"机构"_s}));
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
     QVERIFY(f.radio(u"单选框1"_s)->isChecked());
@@ -780,18 +760,14 @@ namespace {
 bool showCopyOfSecond(RecordFormFixture &f)
 {
     auto &engine = f.context->engine;
-    engine.select(u"sj"_s);
-    engine.first();
     const QString path = f.context->dataFile(u"cx.kx"_s);
-    if (!engine.copyMatching(path, [](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == u"二号"_s; }))
+    if (!engine.file(u"sj"_s).copyMatching(
+            path, [](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == u"二号"_s; }))
         return false;
     if (!engine.open(path))
         return false;
-    f.context->主窗口记录文件 = u"cx"_s;
-    engine.first();
-    f.form->显示当前记录();
-    f.form->刷新记录列表();
-    return engine.recordCount() == 1;
+    f.context->登记.进入查询(u"cx"_s, u"[姓名]等于[二号]"_s);
+    return f.context->登记.记录数() == 1;
 }
 
 } // namespace
@@ -802,18 +778,14 @@ void TestRecordOperations::modificationOfQueryResultReachesRegister()
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());
     QVERIFY(showCopyOfSecond(f));
-    f.context->engine.select(u"sj"_s);
-    f.context->engine.moveTo(3); // the register's own cursor elsewhere
-    f.context->engine.select(u"cx"_s);
+    f.context->engine.file(u"sj"_s).moveTo(3); // the register's own cursor elsewhere
 
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"2900"_s);
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
-    auto &engine = f.context->engine;
-    QCOMPARE(engine.currentAlias(), u"cx"_s);
-    QCOMPARE(engine.readText(u"体重"_s), u"2900"_s);
-    engine.select(u"sj"_s);
+    QCOMPARE(f.context->登记.显示文件别名(), u"cx"_s);
+    QCOMPARE(f.context->登记.当前记录().text(u"体重"_s), u"2900"_s);
     QCOMPARE(storedText(f, 2, u"体重"_s), u"2900"_s);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
     QCOMPARE(storedText(f, 3, u"体重"_s), u"3500"_s);
@@ -828,11 +800,10 @@ void TestRecordOperations::deleteOfQueryResultReachesRegister()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
-    auto &engine = f.context->engine;
-    QCOMPARE(engine.currentAlias(), u"cx"_s);
-    QCOMPARE(engine.recordCount(), 0);
-    engine.select(u"sj"_s);
-    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(f.context->engine.file(u"cx"_s).recordCount(), 0);
+    // The emptied result has nothing to show: the register is in view again.
+    QVERIFY(!f.context->登记.查询模式());
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"三号"_s);
 }

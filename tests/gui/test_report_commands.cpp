@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "printing/report_page_view.h"
 #include "printing/report_preview_window.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
 #include "session/session.h"
 #include "support/core/report_files.h"
 #include "support/gui/data_folder.h"
@@ -64,7 +66,7 @@ private slots:
 
 private:
     QAction *toolbar(app::工具条序号 entry) const { return m_window->actions().toolbarEntry(int(entry)); }
-    QString shownNumber() const { return m_window->编辑框文字(u"出生证编号"_s); }
+    QString shownNumber() const { return m_window->form().view().edit(u"出生证编号"_s)->text(); }
 
     testing_support::FakePlatform m_fake;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -80,7 +82,6 @@ void TestReportCommands::init()
     // The demonstration record and four more.
     QVERIFY(testing_support::addBirths(m_session->engine, 4));
     m_window = std::make_unique<app::主窗口>(*m_session); // the real windows behind the commands
-    m_window->准备登录();
     m_session->当前操作员 = u"超级用户"_s;
     m_session->当前操作员类型 = u"管理员"_s;
     m_window->登录成功();
@@ -110,7 +111,7 @@ void TestReportCommands::toolbarButtonPreviewsTheRegister()
     QVERIFY(choose(toolbar(app::工具条序号::报表打印预览)));
     QVERIFY(ran);
     QCOMPARE(pages, u" 共 1 页 "_s);
-    QCOMPARE(m_session->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(m_session->登记.显示文件别名(), u"sj"_s);
 }
 
 void TestReportCommands::navigationGoesOnFromTheShownRecord()
@@ -123,7 +124,8 @@ void TestReportCommands::navigationGoesOnFromTheShownRecord()
     whenModalOpens(u"打印预览窗口"_s, closePreview, &ran);
     QVERIFY(choose(toolbar(app::工具条序号::报表打印预览)));
     QVERIFY(ran);
-    QCOMPARE(m_session->engine.recordNumber(), 3);
+    QCOMPARE(m_session->登记.记录号(), 3);
+    QCOMPARE(shownNumber(), u"R00002"_s);
     QVERIFY(choose(toolbar(app::工具条序号::下一记录)));
     QCOMPARE(shownNumber(), u"R00003"_s);
 }
@@ -132,13 +134,18 @@ void TestReportCommands::reportWhileAddingLeavesTheEntryAsItWas()
 {
     QVERIFY(choose(toolbar(app::工具条序号::添加)));
     QVERIFY(m_session->editModes.正在新增());
-    const QString current = m_session->engine.currentAlias();
+    QLineEdit *name = m_window->form().view().edit(u"新生儿姓名"_s);
+    name->setFocus();
+    QTest::keyClicks(name, u"Xiao Ming"_s);
     bool ran = false;
     whenModalOpens(u"打印预览窗口"_s, closePreview, &ran);
     QVERIFY(choose(toolbar(app::工具条序号::报表打印预览)));
     QVERIFY(ran);
-    QCOMPARE(m_session->engine.currentAlias(), current);
     QVERIFY(m_session->editModes.正在新增());
+    QCOMPARE(name->text(), u"Xiao Ming"_s);
+    // Nothing was added by looking; the record shown before adding is still the one to come back to.
+    QCOMPARE(m_session->登记.记录数(), 5);
+    QCOMPARE(m_session->登记.返回记录号(), 1);
 }
 
 void TestReportCommands::menuItemOpensTheReportSettings()
@@ -155,7 +162,7 @@ void TestReportCommands::menuItemOpensTheReportSettings()
     QVERIFY(choose(m_window->findChild<QAction *>(u"菜单报表参数设置"_s)));
     QVERIFY(ran);
     QCOMPARE(title, u"请在系统设置里设置"_s);
-    QCOMPARE(m_session->engine.currentAlias(), u"sj"_s);
+    QCOMPARE(m_session->登记.显示文件别名(), u"sj"_s);
 }
 
 QTEST_MAIN(TestReportCommands)

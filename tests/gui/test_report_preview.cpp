@@ -2,6 +2,7 @@
 #include "printing/report_page_view.h"
 #include "printing/report_preview.h"
 #include "printing/report_preview_window.h"
+#include "session/session.h"
 #include "store/record_engine.h"
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
@@ -124,7 +125,7 @@ private slots:
     void cancelledPrintPrintsNothing();
     void exportsPdf();
     void exportToAFolderThatIsNotThereIsTold();
-    void startedWhileAddingReturnsToTheTemplate();
+    void leavesEveryRecordWhereItWas();
     void queryResultWithItsCondition();
     void deletedLayoutFileIsRebuilt();
 
@@ -246,17 +247,16 @@ void TestReportPreview::exportToAFolderThatIsNotThereIsTold()
     QVERIFY(told.text.contains(u"登记表.pdf"_s));
 }
 
-void TestReportPreview::startedWhileAddingReturnsToTheTemplate()
+void TestReportPreview::leavesEveryRecordWhereItWas()
 {
     QVERIFY(testing_support::addBirths(m_s->engine(), 5));
     store::RecordEngine &engine = m_s->engine();
-    engine.select(u"sj"_s);
-    engine.moveTo(4);
-    engine.select(u"mr"_s);
+    engine.file(u"sj"_s).moveTo(4);
+    engine.file(u"mr"_s).first();
     QVERIFY(runReport([](printing::ReportPreviewWindow &) {}));
-    QCOMPARE(engine.currentAlias(), u"mr"_s);
-    engine.select(u"sj"_s);
-    QCOMPARE(engine.recordNumber(), 4);
+    QCOMPARE(m_s->session->登记.记录号(), 4);
+    QCOMPARE(engine.file(u"sj"_s).readText(u"出生证编号"_s), number(4));
+    QCOMPARE(engine.file(u"mr"_s).recordNumber(), 1);
 }
 
 void TestReportPreview::queryResultWithItsCondition()
@@ -265,12 +265,11 @@ void TestReportPreview::queryResultWithItsCondition()
         QSKIP("pdftotext is not installed");
     QVERIFY(testing_support::addBirths(m_s->engine(), 6));
     store::RecordEngine &engine = m_s->engine();
-    engine.select(u"sj"_s);
-    QVERIFY(engine.copyMatching(m_s->session->dataFile(u"cx.kx"_s),
-                                [](const store::RecordRow &row) { return row.text(u"新生儿姓名"_s) == u"李小红"_s; }));
+    QVERIFY(engine.file(u"sj"_s).copyMatching(m_s->session->dataFile(u"cx.kx"_s), [](const store::RecordRow &row) {
+        return row.text(u"新生儿姓名"_s) == u"李小红"_s;
+    }));
     QVERIFY(engine.open(m_s->session->dataFile(u"cx.kx"_s)));
-    m_s->session->主窗口记录文件 = u"cx"_s;
-    m_s->session->记录范围 = u"新生儿姓名等于李小红"_s;
+    m_s->session->登记.进入查询(u"cx"_s, u"新生儿姓名等于李小红"_s);
     m_s->fake.files.nextFileName(m_out.filePath(u"query.pdf"_s));
     QVERIFY(runReport([](printing::ReportPreviewWindow &preview) { QVERIFY(press(preview, u"导出PDF"_s)); }));
     const QString text = pdfText(m_out.filePath(u"query.pdf"_s), 1);
@@ -279,7 +278,7 @@ void TestReportPreview::queryResultWithItsCondition()
     QVERIFY(text.contains(number(1)));
     QVERIFY(text.contains(number(6)));
     QVERIFY(!text.contains(number(2)));
-    QCOMPARE(engine.currentAlias(), u"cx"_s);
+    QCOMPARE(m_s->session->登记.显示文件别名(), u"cx"_s);
 }
 
 void TestReportPreview::deletedLayoutFileIsRebuilt()

@@ -40,7 +40,7 @@ std::unique_ptr<Report> buildReport(int births)
         return nullptr;
     auto report = std::make_unique<Report>();
     printing::载入报表骨架(report->grid, files.path(u"bbdy"_s));
-    printing::填写报表(report->grid, files.engine, u"全部记录"_s, QDate(2026, 12, 13));
+    printing::填写报表(report->grid, files.engine, u"sj"_s, u"全部记录"_s, QDate(2026, 12, 13));
     report->pages = std::make_unique<ReportPagination>(report->grid, 3, 3);
     return report;
 }

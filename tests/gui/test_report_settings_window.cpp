@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Icon;
@@ -51,13 +53,10 @@ const QString 字段[] = {u"标题"_s,     u"标题字号"_s, u"单位"_s,     u
 // The settings record as text, field by field, the offsets and switches included.
 QStringList stored(store::RecordEngine &engine)
 {
-    const QString current = engine.currentAlias();
-    engine.select(u"id"_s);
-    engine.first();
+    const store::ConstRecordHandle settings = std::as_const(engine).file(u"id"_s);
     QStringList values;
-    for (const auto &field : engine.fields())
-        values << field.name + u'=' + engine.read(field.name).toString();
-    engine.select(current);
+    for (const auto &field : settings.fields())
+        values << field.name + u'=' + settings.readAt(1, field.name).toString();
     return values;
 }
 
@@ -78,7 +77,6 @@ private slots:
     void layout_data();
     void layout();
     void showsTheStoredSettings();
-    void settingsFileIsCurrentWhileOpen();
     void storesTheBoxes();
     void emptyTitleAndUnitAreAskedInTurn_data();
     void emptyTitleAndUnitAreAskedInTurn();
@@ -190,16 +188,6 @@ void TestReportSettingsWindow::showsTheStoredSettings()
     QCOMPARE(box(u"字号编辑框1"_s)->text(), u"40"_s);
     QCOMPARE(box(u"字体编辑框2"_s)->text(), u"宋体"_s);
     QCOMPARE(box(u"字号编辑框2"_s)->text(), u"36"_s);
-}
-
-void TestReportSettingsWindow::settingsFileIsCurrentWhileOpen()
-{
-    m_s->session->主窗口记录文件 = u"sj"_s;
-    m_s->engine().select(u"sj"_s);
-    window();
-    QCOMPARE(m_s->engine().currentAlias(), u"id"_s);
-    m_window.reset();
-    QCOMPARE(m_s->engine().currentAlias(), u"sj"_s);
 }
 
 void TestReportSettingsWindow::storesTheBoxes()

@@ -25,6 +25,7 @@ private slots:
     void failedRestoreChangesNoFile_data();
     void failedRestoreChangesNoFile();
     void archiveWithoutUsersKeepsTheUsers();
+    void restoreDuringAQueryShowsTheRestoredRegister();
 
 private:
     QTemporaryDir m_other;
@@ -96,17 +97,18 @@ void TestRestoreWindow::restoreReplacesTheOtherInstallationsData()
     QCOMPARE(readFile(f.root() + u"/data.restore-undo/sj.kx"_s), oldRegister);
 
     auto &engine = f.session().engine;
-    QCOMPARE(engine.currentAlias(), u"sj"_s);
-    QCOMPARE(engine.recordCount(), 6);
+    QCOMPARE(f.session().登记.显示文件别名(), u"sj"_s);
+    QCOMPARE(engine.file(u"sj"_s).recordCount(), 6);
     QCOMPARE(f.提示3(), u"共有6条记录！"_s);
-    QVERIFY(engine.select(u"mr"_s));
-    QCOMPARE(engine.readText(u"省"_s), u"别省"_s);
-    QVERIFY(engine.select(u"id"_s));
-    QCOMPARE(engine.readText(u"标题"_s), u"别处的报表"_s);
-    QVERIFY(engine.select(u"yh"_s));
-    QCOMPARE(engine.recordCount(), 3);
-    engine.last();
-    QCOMPARE(engine.readText(u"用户名"_s), u"外来"_s);
+    // The restored register is shown from its first record.
+    QCOMPARE(f.session().登记.记录号(), 1);
+    QCOMPARE(f.shownText(u"新生儿姓名"_s), u"示范一"_s);
+    QCOMPARE(engine.file(u"mr"_s).readText(u"省"_s), u"别省"_s);
+    QCOMPARE(engine.file(u"id"_s).readText(u"标题"_s), u"别处的报表"_s);
+    store::RecordHandle users = engine.file(u"yh"_s);
+    QCOMPARE(users.recordCount(), 3);
+    users.last();
+    QCOMPARE(users.readText(u"用户名"_s), u"外来"_s);
     // The clerk stays logged in under the name held in memory.
     QCOMPARE(f.session().当前操作员, u"本地管理员"_s);
 }
@@ -171,6 +173,24 @@ void TestRestoreWindow::archiveWithoutUsersKeepsTheUsers()
     QCOMPARE(f.count(u"yh"_s), 2);
     f.session().engine.closeAll();
     QCOMPARE(readFile(f.dataFile(u"yh.kx"_s)), users);
+}
+
+void TestRestoreWindow::restoreDuringAQueryShowsTheRestoredRegister()
+{
+    MaintenanceShell f;
+    QVERIFY(f.ok());
+    QVERIFY(f.addChildren({u"李明"_s, u"王芳"_s, u"李明"_s}));
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.queryChildName(u"李明"_s));
+    QVERIFY(f.operatorPanel().contains(u"右键单击退出查询！"_s));
+    QCOMPARE(f.提示3(), u"符合条件有2条！"_s);
+    f.fake.messages.clear();
+
+    QVERIFY(f.inWindow(u"菜单数据恢复"_s, [&](QDialog &w) { MaintenanceShell::run(w, m_archive, u"恢复(&Y)"_s); }));
+
+    QCOMPARE(f.fake.messages.shown().size(), 1);
+    QVERIFY(f.fake.messages.shown().front().text.startsWith(u"数据恢复成功！"_s));
+    testing_support::verifyRegisterInView(f, 6);
 }
 
 QTEST_MAIN(TestRestoreWindow)

@@ -37,7 +37,6 @@ struct Run
     int loops = 0;
     QStringList errorLines;
     bool windowHiddenDuringLogin = false;
-    QString aliasDuringLogin;
     int recordDuringLogin = -1;
     QString rangeDuringLogin;
     bool saveOffDuringLogin = false;
@@ -51,9 +50,8 @@ struct Run
             ++logins;
             auto *window = dynamic_cast<app::主窗口 *>(parent);
             windowHiddenDuringLogin = window && !window->isVisible();
-            aliasDuringLogin = context.engine.currentAlias();
-            recordDuringLogin = context.engine.recordNumber();
-            rangeDuringLogin = context.记录范围;
+            recordDuringLogin = context.engine.file(session::别名::yh).recordNumber();
+            rangeDuringLogin = context.登记.记录范围();
             saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled() &&
                                  !window->actions().item(app::菜单项::撤消)->isEnabled() &&
                                  !window->actions().toolbarEntry(2)->isEnabled() &&
@@ -143,7 +141,6 @@ void TestStartup::firstRunPreparesFilesAndLogsIn()
     for (const QString &name : {u"sj.kx"_s, u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
         QVERIFY2(QFile::exists(store::dataFile(dir.path(), name)), qPrintable(name));
     QVERIFY(run.windowHiddenDuringLogin);
-    QCOMPARE(run.aliasDuringLogin, u"yh"_s);
     QCOMPARE(run.recordDuringLogin, 1);
     QCOMPARE(run.rangeDuringLogin, u"全部记录"_s);
     QVERIFY(run.saveOffDuringLogin);

@@ -1,7 +1,8 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
-#include "session/current_file.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "support/gui/data_folder.h"
@@ -101,29 +102,28 @@ struct 场景
 
     QStringList 模板()
     {
-        session::CurrentFile use(session, session::别名::mr);
+        const store::RecordHandle mr = session.engine.file(session::别名::mr);
         QStringList values;
         for (const QString &field : 模板字段)
-            values.append(use.engine().readAt(1, field).toString());
+            values.append(mr.readAt(1, field).toString());
         return values;
     }
 
     bool 存模板(const QStringList &values)
     {
-        session::CurrentFile use(session, session::别名::mr);
-        use.engine().first();
-        return use.engine().write(QVariantList(values.cbegin(), values.cend()));
+        store::RecordHandle mr = session.engine.file(session::别名::mr);
+        mr.first();
+        return mr.write(QVariantList(values.cbegin(), values.cend()));
     }
 
+    // The whole register as a query's result, in view at its first record.
     bool 进入查询模式()
     {
-        auto &engine = session.engine;
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!engine.select(session::别名::sj) ||
-            !engine.copyMatching(path, [](const store::RecordRow &) { return true; }) || !engine.open(path))
+        if (!session.engine.file(session::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
+            !session.engine.open(path))
             return false;
-        session.主窗口记录文件 = session::别名::cx;
-        session.回到主窗口记录文件();
+        session.登记.进入查询(session::别名::cx, u"全部"_s);
         return true;
     }
 };
@@ -167,7 +167,6 @@ private slots:
         for (const QString &box : boxes)
             shown.append(s.框(box)->text());
         QCOMPARE(shown, 首次模板.mid(1));
-        QCOMPARE(s.session.engine.currentAlias(), session::别名::mr);
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
@@ -244,10 +243,10 @@ private slots:
         场景 s;
         {
             // A template file that lost its record has nothing to write into.
-            session::CurrentFile use(s.session, session::别名::mr);
-            use.engine().first();
-            use.engine().deleteCurrent();
-            QVERIFY(use.engine().purge());
+            store::RecordHandle mr = s.session.engine.file(session::别名::mr);
+            mr.first();
+            mr.deleteCurrent();
+            QVERIFY(mr.purge());
         }
         s.窗口();
         s.按(11);
@@ -266,7 +265,7 @@ private slots:
         QCOMPARE(s.框(u"接生机构名称1"_s)->text(), u"一二三四五六七八九十"_s);
     }
 
-    void mainWindowFileCurrentAfterClose_data()
+    void recordsInViewStayAfterClose_data()
     {
         QTest::addColumn<bool>("query");
         QTest::addColumn<int>("button");
@@ -276,25 +275,25 @@ private slots:
         QTest::newRow("query result, 返回") << true << 10;
     }
 
-    void mainWindowFileCurrentAfterClose()
+    void recordsInViewStayAfterClose()
     {
         QFETCH(bool, query);
         QFETCH(int, button);
         场景 s;
         if (query)
             QVERIFY(s.进入查询模式());
+        const QString shown = query ? session::别名::cx : session::别名::sj;
         bool ran = false;
-        QString whileOpen;
         在模态窗口里(
             [&](QDialog &window) {
-                whileOpen = s.session.engine.currentAlias();
                 QTest::mouseClick(window.findChild<QPushButton *>(u"按钮"_s + QString::number(button)), Qt::LeftButton);
             },
             ran);
         default_template::打开默认模板窗口(s.session, nullptr);
         QTRY_VERIFY(ran);
-        QCOMPARE(whileOpen, session::别名::mr);
-        QCOMPARE(s.session.engine.currentAlias(), query ? session::别名::cx : session::别名::sj);
+        QCOMPARE(s.session.登记.显示文件别名(), shown);
+        QCOMPARE(s.session.登记.记录号(), 1);
+        QCOMPARE(s.session.登记.当前记录().text(u"新生儿姓名"_s), u"示范一"_s);
     }
 
     void newRecordStartsFromChangedTemplate()
@@ -306,7 +305,6 @@ private slots:
         QCOMPARE(testing_support::openDataFolder(session), QString());
         app::WindowOpeners openers = app::WindowOpeners::standard();
         app::主窗口 window(session, openers);
-        window.准备登录();
         session.当前操作员 = u"超级用户"_s;
         session.当前操作员类型 = u"管理员"_s;
         window.登录成功();
@@ -324,15 +322,17 @@ private slots:
         QVERIFY(testing_support::choose(window.actions().toolbarEntry(15)));
         QTRY_VERIFY(ran);
         QCOMPARE(fake.messages.texts(), QStringList{u"修改默认模板成功,下次将启用！"_s});
-        QCOMPARE(session.engine.currentAlias(), session::别名::sj);
+        QCOMPARE(session.登记.显示文件别名(), session::别名::sj);
+        QCOMPARE(window.form().view().edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
 
         QVERIFY(testing_support::choose(window.actions().toolbarEntry(0)));
         QVERIFY(window.findChild<QRadioButton *>(u"单选框2"_s)->isChecked());
-        QCOMPARE(window.编辑框文字(u"省"_s), u"河北"_s);
-        QCOMPARE(window.编辑框文字(u"市"_s), u"样例"_s);
-        QCOMPARE(window.编辑框文字(u"出生地点分类"_s), u"卫生室"_s);
+        const auto typed = [&window](const QString &box) { return window.form().view().edit(box)->text(); };
+        QCOMPARE(typed(u"省"_s), u"河北"_s);
+        QCOMPARE(typed(u"市"_s), u"样例"_s);
+        QCOMPARE(typed(u"出生地点分类"_s), u"卫生室"_s);
         QVERIFY(window.findChild<QRadioButton *>(u"单选框9"_s)->isChecked());
-        QCOMPARE(window.编辑框文字(u"接生机构名称"_s), u"保定市妇幼保健院"_s);
+        QCOMPARE(typed(u"接生机构名称"_s), u"保定市妇幼保健院"_s);
         session.engine.closeAll();
     }
 };

@@ -1,7 +1,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
-#include "session/current_file.h"
+#include "session/aliases.h"
 #include "session/session.h"
 #include "session/users_service.h"
 #include "store/password_hash.h"
@@ -123,13 +123,12 @@ struct 场景
 
     QList<用户记录> 用户文件()
     {
-        session::CurrentFile use(session, session::别名::yh);
-        auto &engine = use.engine();
+        const store::RecordHandle yh = session.engine.file(session::别名::yh);
         QList<用户记录> users;
-        for (int n = 1; n <= engine.recordCount(); ++n) {
-            users.append({engine.readAt(n, u"用户名"_s).toString(), engine.readAt(n, u"密码"_s).toString(),
-                          engine.readAt(n, u"密码提示问题"_s).toString(),
-                          engine.readAt(n, u"密码回答问题"_s).toString(), engine.readAt(n, u"类型"_s).toString()});
+        for (int n = 1; n <= yh.recordCount(); ++n) {
+            users.append({yh.readAt(n, u"用户名"_s).toString(), yh.readAt(n, u"密码"_s).toString(),
+                          yh.readAt(n, u"密码提示问题"_s).toString(), yh.readAt(n, u"密码回答问题"_s).toString(),
+                          yh.readAt(n, u"类型"_s).toString()});
         }
         return users;
     }
@@ -162,13 +161,11 @@ struct 场景
     // The main window shows a query result: its file is cx.
     bool 进入查询模式()
     {
-        auto &engine = session.engine;
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!engine.select(session::别名::sj) ||
-            !engine.copyMatching(path, [](const store::RecordRow &) { return true; }) || !engine.open(path))
+        if (!session.engine.file(session::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
+            !session.engine.open(path))
             return false;
-        session.主窗口记录文件 = session::别名::cx;
-        session.回到主窗口记录文件();
+        session.登记.进入查询(session::别名::cx, u"全部"_s);
         return true;
     }
 };
@@ -377,10 +374,10 @@ private slots:
         场景 s;
         {
             // Only an ordinary user left: an older file may hold just that.
-            session::CurrentFile use(s.session, session::别名::yh);
-            use.engine().moveTo(1);
-            use.engine().deleteCurrent();
-            QVERIFY(use.engine().purge());
+            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            yh.moveTo(1);
+            yh.deleteCurrent();
+            QVERIFY(yh.purge());
         }
         s.选中(0);
         s.按(4);
@@ -520,9 +517,9 @@ private slots:
     {
         场景 s;
         {
-            session::CurrentFile use(s.session, session::别名::yh);
-            use.engine().moveTo(2);
-            QVERIFY(use.engine().write(QVariantMap{{u"密码"_s, u"plain"_s}, {u"密码回答问题"_s, u"猫"_s}}));
+            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            yh.moveTo(2);
+            QVERIFY(yh.write(QVariantMap{{u"密码"_s, u"plain"_s}, {u"密码回答问题"_s, u"猫"_s}}));
         }
         s.选中(1);
         s.按(5);
@@ -585,14 +582,14 @@ private slots:
         QVERIFY(s.fake.messages.shown().isEmpty());
     }
 
-    void mainWindowFileCurrentAfterClose_data()
+    void mainWindowViewKeptAfterClose_data()
     {
         QTest::addColumn<bool>("query");
         QTest::newRow("register") << false;
         QTest::newRow("query result") << true;
     }
 
-    void mainWindowFileCurrentAfterClose()
+    void mainWindowViewKeptAfterClose()
     {
         QFETCH(bool, query);
         场景 s;
@@ -618,7 +615,8 @@ private slots:
         users::打开用户设置窗口(s.session, nullptr);
         QTRY_VERIFY(stepsRan);
         QCOMPARE(s.fake.messages.texts(), QStringList{u"用户添加成功！"_s});
-        QCOMPARE(s.session.engine.currentAlias(), expected);
+        QCOMPARE(s.session.登记.显示文件别名(), expected);
+        QVERIFY(s.session.engine.isOpen(expected));
         QCOMPARE(s.用户文件().size(), 3);
     }
 
@@ -626,7 +624,6 @@ private slots:
     {
         场景 s;
         app::主窗口 main(s.session, app::WindowOpeners::standard());
-        main.准备登录();
         s.session.当前操作员 = u"超级用户"_s;
         s.session.当前操作员类型 = u"管理员"_s;
         main.登录成功();
@@ -642,7 +639,6 @@ private slots:
         });
         QVERIFY(testing_support::choose(main.actions().toolbarEntry(17)));
         QTRY_COMPARE(listed, (QStringList{u"超级用户"_s, u"普通用户"_s}));
-        QCOMPARE(s.session.engine.currentAlias(), session::别名::sj);
     }
 };
 

@@ -9,21 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
-namespace {
-
-// Runs `change` with `alias` current, then makes the file current before it current again.
-template <typename Change> bool withFile(store::RecordEngine &engine, const QString &alias, Change change)
-{
-    const QString current = engine.currentAlias();
-    engine.select(alias);
-    const bool done = change();
-    if (!current.isEmpty())
-        engine.select(current);
-    return done;
-}
-
-} // namespace
-
 bool createReportFiles(store::RecordEngine &engine, const QString &root)
 {
     namespace schema = store::schema;
@@ -32,21 +17,24 @@ bool createReportFiles(store::RecordEngine &engine, const QString &root)
     auto path = [&root](const QString &alias) { return store::dataFile(root, alias + u".kx"_s); };
     return engine.create(path(u"sj"_s), schema::证明字段()) && engine.open(path(u"sj"_s)) &&
            engine.create(path(u"mr"_s), schema::模板字段()) && engine.open(path(u"mr"_s)) &&
-           engine.add(schema::首次模板记录()) && engine.create(path(u"id"_s), schema::设置字段()) &&
-           engine.open(path(u"id"_s)) && engine.add(schema::首次设置记录()) && engine.select(u"sj"_s);
+           engine.file(u"mr"_s).add(schema::首次模板记录()) && engine.create(path(u"id"_s), schema::设置字段()) &&
+           engine.open(path(u"id"_s)) && engine.file(u"id"_s).add(schema::首次设置记录());
 }
 
 bool addBirth(store::RecordEngine &engine, const QString &number, const QString &name, const QDateTime &born,
               const QDateTime &issued)
 {
-    return withFile(engine, u"sj"_s, [&] {
-        QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
-        values[0] = number;
-        values[1] = name;
-        values[3] = born;
-        values[37] = issued;
-        return engine.add(values);
-    });
+    QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+    values[0] = number;
+    values[1] = name;
+    values[3] = born;
+    values[37] = issued;
+    // The cursor stays where it was, as it would for another clerk's entry.
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    const int recordNumber = sj.recordNumber();
+    const bool added = sj.add(values);
+    sj.moveTo(recordNumber);
+    return added;
 }
 
 bool addBirths(store::RecordEngine &engine, int count)
@@ -61,7 +49,7 @@ bool addBirths(store::RecordEngine &engine, int count)
 
 bool setSetting(store::RecordEngine &engine, const QString &field, const QVariant &value)
 {
-    return withFile(engine, u"id"_s, [&] { return engine.write(QVariantMap{{field, value}}); });
+    return engine.file(u"id"_s).write(QVariantMap{{field, value}});
 }
 
 ReportFiles::ReportFiles()

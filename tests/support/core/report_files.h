@@ -8,14 +8,14 @@
 namespace testing_support {
 
 // The register, template and settings files (first-run contents, an empty
-// register) under <root>/data, opened in the engine with sj current.
+// register) under <root>/data, opened in the engine.
 bool createReportFiles(store::RecordEngine &engine, const QString &root);
-// Appends a birth to sj (the demonstration record with these values); the current file stays.
+// Appends a birth to sj (the demonstration record with these values); its cursor stays.
 bool addBirth(store::RecordEngine &engine, const QString &number, const QString &name, const QDateTime &born = {},
               const QDateTime &issued = {});
 // Appends births "R00001", "R00002", … named from a short list.
 bool addBirths(store::RecordEngine &engine, int count);
-// Writes one field of the settings record; the current file stays.
+// Writes one field of the settings record.
 bool setSetting(store::RecordEngine &engine, const QString &field, const QVariant &value);
 
 // The same files in a folder of their own, with an engine of their own.

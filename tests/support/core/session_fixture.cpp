@@ -20,7 +20,6 @@ SessionFixture::SessionFixture()
         store::openDataFiles(session->engine, session->root, clock.now().date(), session->settings.初始密码);
     if (!opened.ok)
         m_failure = opened.message.isEmpty() ? u"data files did not open"_s : opened.message;
-    session->回到主窗口记录文件();
 }
 
 SessionFixture::~SessionFixture()

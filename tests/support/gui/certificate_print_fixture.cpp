@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "session/current_file.h"
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
@@ -22,7 +21,6 @@ CertificatePrintFixture::CertificatePrintFixture()
     session = std::make_unique<session::Session>(dir.path(), platform.get());
     m_failure = openDataFolder(*session);
     window = std::make_unique<app::主窗口>(*session);
-    window->准备登录();
 }
 
 CertificatePrintFixture::~CertificatePrintFixture()
@@ -52,25 +50,25 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (changes.contains(fields.at(i).name))
             values[i] = changes.value(fields.at(i).name);
-    session::CurrentFile use(*session, session::别名::sj);
-    const int recordNumber = session->engine.recordNumber();
-    const bool added = session->engine.add(values);
-    session->engine.moveTo(recordNumber);
+    store::RecordHandle sj = session->engine.file(session::别名::sj);
+    const int recordNumber = sj.recordNumber();
+    const bool added = sj.add(values);
+    sj.moveTo(recordNumber);
     return added;
 }
 
 bool CertificatePrintFixture::setSettings(const QVariantMap &values)
 {
-    session::CurrentFile use(*session, session::别名::id);
-    use.engine().first();
-    return use.ok() && use.engine().write(values);
+    store::RecordHandle settings = session->engine.file(session::别名::id);
+    settings.first();
+    return settings.write(values);
 }
 
 QVariant CertificatePrintFixture::setting(const QString &field)
 {
-    session::CurrentFile use(*session, session::别名::id);
-    use.engine().first();
-    return use.engine().read(field);
+    store::RecordHandle settings = session->engine.file(session::别名::id);
+    settings.first();
+    return settings.read(field);
 }
 
 QAction *CertificatePrintFixture::打印() const

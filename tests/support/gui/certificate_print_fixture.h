@@ -29,7 +29,7 @@ public:
     CertificatePrintFixture();
     ~CertificatePrintFixture();
 
-    // Logged in as 超级用户 with sj current at its first record, shown. Use as
+    // Logged in as 超级用户 with the register shown at its first record. Use as
     // QVERIFY(f.loggedIn()); false, saying why, when the files did not open.
     [[nodiscard]] bool loggedIn();
 

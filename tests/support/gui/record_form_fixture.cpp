@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "session/current_file.h"
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
@@ -29,7 +28,6 @@ RecordFormFixture::RecordFormFixture()
     form = &window->form();
     QObject::connect(form, &record_form::RecordForm::recordCounterChanged, form,
                      [this](const QString &text) { counter = text; });
-    window->准备登录();
 }
 
 RecordFormFixture::~RecordFormFixture()
@@ -72,11 +70,11 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
 {
     if (!isReady())
         return; // keeps the first failure to report
-    session::CurrentFile use(*context, session::别名::sj);
-    const int recordNumber = context->engine.recordNumber();
-    if (!context->engine.add(registerValues(changes)))
-        m_failure = context->engine.lastError();
-    context->engine.moveTo(recordNumber);
+    store::RecordHandle sj = context->engine.file(session::别名::sj);
+    const int recordNumber = sj.recordNumber();
+    if (!sj.add(registerValues(changes)))
+        m_failure = sj.lastError();
+    sj.moveTo(recordNumber);
 }
 
 void RecordFormFixture::addNamed(const QStringList &names)

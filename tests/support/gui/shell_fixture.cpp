@@ -57,7 +57,6 @@ ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realW
         realWindows(openers);
     window = std::make_unique<app::主窗口>(*context, openers);
     window->设置程序结束处理([this] { ++programEnded; });
-    window->准备登录();
     m_ok = true;
 }
 

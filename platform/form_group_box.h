@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 
-namespace record_form {
+namespace platform {
 
 // A group box whose title sits on its frame's top line, as on the paper form.
 // The form's boxes are too low for a title row above the frame (the remarks
@@ -21,4 +21,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace record_form
+} // namespace platform

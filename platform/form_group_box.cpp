@@ -1,9 +1,9 @@
-#include "record_form/form_group_box.h"
+#include "platform/form_group_box.h"
 
 #include <QPainter>
 #include <QStyle>
 
-namespace record_form {
+namespace platform {
 
 FormGroupBox::FormGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent)
 {
@@ -35,4 +35,4 @@ void FormGroupBox::paintEvent(QPaintEvent *)
                           QPalette::WindowText);
 }
 
-} // namespace record_form
+} // namespace platform

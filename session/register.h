@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/message_boxes.h"
+#include "session/save_checks.h"
+#include "store/record_engine.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace session {
+
+class Session;
+
+// What a record operation came to: done, or refused with the message the
+// window shows (and the control the clerk is sent back to, if any).
+struct 操作结果
+{
+    enum class 状况 {
+        完成,
+        无权,   // the operator may not change this record
+        未通过, // a check refused what was typed; nothing written
+        失败,   // the record file refused the write
+        已放弃, // the clerk said No
+        不存在, // the shown copy's register record is gone
+    };
+    状况 结果 = 状况::完成;
+    QString text;
+    QString title;
+    platform::Icon icon = platform::Icon::None;
+    QString focus;
+
+    bool 成功() const { return 结果 == 状况::完成; }
+};
+
+// The certificate register as the main window works on it: which records are
+// in view (the whole register, or a query's result), the shown record, and
+// every operation that changes a certificate, with its rules. Windows show
+// what it holds and hand it what the clerk typed; they never pick a record
+// file themselves. Each change is announced by a signal, so the form, the
+// record list, the counter and the status panels follow whoever made it.
+class Register : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Register(Session &session);
+
+    // ---- what is in view
+    bool 查询模式() const { return m_shown != 登记册别名(); }
+    // The alias of the file in view: sj, or a query's result.
+    QString 显示文件别名() const { return m_shown; }
+    store::ConstRecordHandle 显示文件() const;
+    store::RecordHandle 登记册();
+    store::ConstRecordHandle 登记册() const;
+    const store::RecordRow &当前记录() const;
+    int 记录号() const;
+    int 记录数() const;
+    int 登记记录数() const;
+    QString 记录范围() const { return m_记录范围; }
+    int 返回记录号() const { return m_返回记录号; }
+    // The record counter panel: " 记录数：3/10".
+    QString 计数文字() const;
+    // The label 提示3 above the record list.
+    QString 记录提示() const { return m_记录提示; }
+    // Panel 1 of the status bar.
+    QString 操作员提示() const { return m_操作员提示; }
+
+    // ---- the way in and out
+    // After a login: the register in view where its file rests (at its first
+    // record, as start-up opened it).
+    void 登录后显示();
+    // The right-click: a result in view is left for the register at
+    // 返回记录号; outside query mode nothing happens.
+    void 离开查询();
+    // Before backup, restore or merge close or grow the files: a result in
+    // view is left (its files are about to close), and the register's record
+    // number to come back to is given. Nothing is shown until
+    // 重新显示登记册, which follows at once.
+    int 回到登记册();
+    // After backup, restore or merge: the register in view at that record
+    // (clamped to the register), everything shown anew.
+    void 重新显示登记册(int 记录号);
+    // A query found records: its result file (already open) comes into view at
+    // its first record, with the condition text.
+    void 进入查询(const QString &resultAlias, const QString &记录范围);
+    // A query found nothing or failed: the result files are closed and the
+    // register comes back at 返回记录号.
+    void 查询未找到();
+    // 放弃退出 in the query window: 提示3 counts the records in view.
+    void 查询已取消();
+
+    // ---- moving through the records in view; false (with the refusal's
+    // text in *refusal) when there is nowhere to go.
+    bool 首记录(QString *refusal);
+    bool 上一记录(QString *refusal);
+    bool 下一记录(QString *refusal);
+    bool 尾记录(QString *refusal);
+    // The list row clicked (record number); false when it is already shown.
+    bool 移到(int recordNumber);
+
+    // ---- record operations. `typed` gives an edit box's text by control
+    // name, for the checks both saves share.
+    using 输入 = std::function<QString(const QString &control)>;
+    // The template record a new certificate starts from; notes the record in
+    // view to come back to should the new one be dropped.
+    store::RecordRow 开始新增();
+    操作结果 保存新增(const QVariantList &values, const 输入 &typed);
+    操作结果 保存修改(const QVariantList &values, const 输入 &typed);
+    // The new record is dropped, or the change undone: the record in view
+    // (for a new one: the one shown before adding) is shown again as stored.
+    void 撤消编辑();
+    // confirm asks the clerk; it runs only once the rules allow the delete.
+    操作结果 删除(const std::function<bool()> &confirm);
+    // The void box was clicked: refused without the right (the window clears
+    // the tick); otherwise a browsing form starts modifying.
+    操作结果 作废框单击();
+
+signals:
+    // The shown record is another one, or was written: the form shows it.
+    void recordShown();
+    // The records in view changed (or another file came into view): the list refills.
+    void listChanged();
+    void counterChanged(const QString &text);
+    void recordHintChanged(const QString &text);
+    void operatorHintChanged(const QString &text);
+
+private:
+    static QString 登记册别名();
+    store::RecordHandle 显示();
+    // Moves the register's cursor to the record the shown one stands for.
+    bool 选择登记记录();
+    void 设置记录提示(const QString &text);
+    void 设置操作员提示(const QString &text);
+    QString 登记册总数提示() const;
+    QString 普通操作员提示() const;
+    void 显示登记册(int recordNumber);
+    // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
+    void 刷新列表();
+    void 全部刷新();
+
+    Session &m_session;
+    QString m_shown;
+    QString m_记录范围;
+    int m_返回记录号 = 0;
+    QString m_记录提示;
+    QString m_操作员提示;
+};
+
+} // namespace session
