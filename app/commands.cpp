@@ -70,12 +70,13 @@ void Commands::运行(命令号 command)
         return open(m_openers.默认模板窗口);
     case 命令号::定位设置:
         return open(m_openers.打印定位窗口);
+    // These reopen or grow the register and show it anew.
     case 命令号::数据备份:
-        return open(m_openers.数据备份窗口);
+        return 放下当前记录后打开(m_openers.数据备份窗口);
     case 命令号::数据恢复:
-        return open(m_openers.数据恢复窗口);
+        return 放下当前记录后打开(m_openers.数据恢复窗口);
     case 命令号::数据合并:
-        return open(m_openers.数据合并窗口);
+        return 放下当前记录后打开(m_openers.数据合并窗口);
     case 命令号::报表设置:
         return open(m_openers.报表设置窗口);
     case 命令号::去主页:
@@ -92,6 +93,12 @@ void Commands::离开当前记录后打开(const WindowOpeners::Opener &opener)
     // A pending change is settled first, and a save the checks refused keeps
     // the clerk on the typed record.
     if (m_form.可以离开当前记录())
+        open(opener);
+}
+
+void Commands::放下当前记录后打开(const WindowOpeners::Opener &opener)
+{
+    if (m_form.可以放下当前记录())
         open(opener);
 }
 

@@ -50,6 +50,8 @@ private:
     void open(const WindowOpeners::Opener &opener);
     // A query shows other records and a print must print what is stored.
     void 离开当前记录后打开(const WindowOpeners::Opener &opener);
+    // The same, and a new record being entered is dropped only with the clerk's Yes.
+    void 放下当前记录后打开(const WindowOpeners::Opener &opener);
     void connectActions();
 
     session::Session &m_session;

@@ -2,6 +2,7 @@
 
 #include "app/fonts.h"
 #include "app/main_window.h"
+#include "app/translations.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
 #include "platform/platform.h"
@@ -50,6 +51,9 @@ void prepareApplication(QApplication &application)
     // what a window without a title of its own (a plain message box) shows.
     application.setApplicationName(u"岫禾出生医学证明管理系统"_s);
     设置中文字体();
+    // Without the catalogue the standard dialogs stay English; the program
+    // itself still works, so a missing package does not stop the start.
+    载入中文界面翻译();
 }
 
 StartupHooks StartupHooks::standard()

@@ -26,7 +26,8 @@ class 主窗口;
 // before giving up (checked before QApplication exists, which would abort).
 QString displayProblem(const QProcessEnvironment &environment);
 
-// Display name and the fonts the forms are drawn for.
+// Display name, the fonts the forms are drawn for, and Qt's own dialogs in
+// Chinese.
 void prepareApplication(QApplication &application);
 
 // The parts of a run that need a person or an event loop; tests replace them.

@@ -1,10 +1,8 @@
 #include "maintenance/restore_window.h"
 
-#include "maintenance/core/data_restore.h"
 #include "maintenance/core/standing_files.h"
+#include "platform/message_boxes.h"
 #include "session/session.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +20,7 @@ namespace {
     look.内框标题 = u"请选择欲恢复的数据文件"_s;
     look.编辑框名 = u"编辑框2"_s;
     look.选择按钮名 = u"按钮20"_s;
-    look.对话框标题 = u"请选择欲恢复的数据文件存放位置"_s;
+    look.对话框标题 = 数据恢复窗口::选择文件标题;
     look.进度条名 = u"进度条2"_s;
     look.执行按钮名 = u"按钮21"_s;
     look.执行文字 = u"恢复(&Y)"_s;
@@ -31,6 +29,19 @@ namespace {
 }
 
 } // namespace
+
+const QString 数据恢复窗口::选择文件标题 = u"请选择欲恢复的数据文件存放位置"_s;
+
+void 告知恢复结果(platform::MessageBoxes &messages, QWidget *parent, const 恢复结果 &result)
+{
+    const QString text = 恢复结果说明(result);
+    if (result.需要重新启动)
+        messages.tell(parent, text, u"错误"_s, platform::Icon::Error);
+    else if (!result.成功)
+        messages.tell(parent, text);
+    else
+        messages.tell(parent, text, u"恭喜！"_s, platform::Icon::Information);
+}
 
 数据恢复窗口::数据恢复窗口(session::Session &session, QWidget *parent) : 维护窗口(session, 恢复外观(), parent)
 {
@@ -56,24 +67,13 @@ void 数据恢复窗口::执行()
         if (!reopenFailure.isEmpty())
             messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
     }
-    if (result.需要重新启动) {
-        messages.tell(this,
-                      u"数据恢复失败，请检查备份目录!\n\n%1\n数据文件只换了一部分。请立即退出并重新启动本系统，"
-                      u"启动时将把恢复做完。"_s.arg(result.原因),
-                      u"错误"_s, platform::Icon::Error);
-        return;
+    if (result.成功) {
+        for (int value : {20, 40, 60, 80, 100})
+            设置进度(value);
     }
-    if (!result.成功) {
-        messages.tell(this, u"数据恢复失败，请检查备份目录!\n\n%1\n数据文件没有改动。"_s.arg(result.原因));
+    告知恢复结果(messages, this, result);
+    if (!result.成功)
         return;
-    }
-    for (int value : {20, 40, 60, 80, 100})
-        设置进度(value);
-    QString text = u"数据恢复成功！"_s;
-    if (!result.恢复前数据.isEmpty())
-        text += u"\n\n被替换的数据文件已保存在“%1”，下次恢复时才会删除。"_s.arg(
-            QDir::toNativeSeparators(result.恢复前数据));
-    messages.tell(this, text, u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);
     accept();
 }

@@ -8,7 +8,8 @@ class QWidget;
 namespace platform {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Answer { Ok, Yes, No };
+// Other: the box's own button, labelled by Message::otherButton.
+enum class Answer { Ok, Yes, No, Other };
 
 struct Message
 {
@@ -17,6 +18,8 @@ struct Message
     Icon icon = Icon::None;
     QList<Answer> buttons{Answer::Ok};
     Answer defaultButton = Answer::Ok;
+    // The label of the Other button, for a box that offers a way out of what it reports.
+    QString otherButton = {};
 };
 
 // Every message box of the program goes through here.

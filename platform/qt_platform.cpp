@@ -55,6 +55,9 @@ public:
             case Answer::No:
                 button = box.addButton(u"否(&N)"_s, QMessageBox::NoRole);
                 break;
+            case Answer::Other:
+                button = box.addButton(message.otherButton, QMessageBox::ActionRole);
+                break;
             }
             buttons.append({button, answer});
             if (answer == message.defaultButton)

@@ -134,17 +134,24 @@ void RecordForm::移动(bool (session::Register::*move)(QString *refusal))
         d->messages().tell(this, refusal, u"提醒！"_s, Icon::Information);
 }
 
-void RecordForm::列表项单击()
+bool RecordForm::可以放下当前记录()
 {
     if (!可以离开当前记录())
-        return;
-    // Picking another record drops the new one; a whole certificate typed so
+        return false;
+    // Another record in view drops the new one; a whole certificate typed so
     // far is not thrown away on one stray click without the clerk agreeing.
     if (d->editModes().正在新增()) {
         if (!d->messages().askYesNo(this, u"新增的记录还没有保存，确实要放弃吗？"_s, u"询问"_s, Answer::No))
-            return;
+            return false;
         撤消编辑();
     }
+    return true;
+}
+
+void RecordForm::列表项单击()
+{
+    if (!可以放下当前记录())
+        return;
     // Saving above refills the list, which clears the selection: then stay put.
     const QModelIndexList selected = d->view->超级列表框1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())

@@ -53,6 +53,9 @@ public:
     // 确认保存修改, then whether the shown record may be left: not while a save
     // the clerk asked for failed its checks and the typed change still stands.
     bool 可以离开当前记录();
+    // The same, and a new record being entered is dropped only when the clerk
+    // agrees: for whatever puts another record into the form.
+    bool 可以放下当前记录();
     // Whether the clerk has changed anything in the form since the record (or
     // the new, template-filled form) was put into it.
     bool 有未保存的输入() const;

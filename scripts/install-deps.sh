@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk
     poppler-utils zstd
     qt6-svg-dev desktop-file-utils
+    qt6-translations-l10n
     "$@"
 )
 

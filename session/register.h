@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/message_boxes.h"
+#include "session/operation_outcome.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
 
@@ -13,27 +13,6 @@
 namespace session {
 
 class Session;
-
-// What a record operation came to: done, or refused with the message the
-// window shows (and the control the clerk is sent back to, if any).
-struct 操作结果
-{
-    enum class 状况 {
-        完成,
-        无权,   // the operator may not change this record
-        未通过, // a check refused what was typed; nothing written
-        失败,   // the record file refused the write
-        已放弃, // the clerk said No
-        不存在, // the shown copy's register record is gone
-    };
-    状况 结果 = 状况::完成;
-    QString text;
-    QString title;
-    platform::Icon icon = platform::Icon::None;
-    QString focus;
-
-    bool 成功() const { return 结果 == 状况::完成; }
-};
 
 // The certificate register as the main window works on it: which records are
 // in view (the whole register, or a query's result), the shown record, and

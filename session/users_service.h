@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/register.h"
+#include "session/operation_outcome.h"
 
 #include <QList>
 #include <QString>

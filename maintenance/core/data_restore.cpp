@@ -148,6 +148,19 @@ QString checkPlaces(const RestoreSwap &swap)
     return {true, {}, swap.dropUndoFolderIfEmpty() ? QString() : swap.undoFolder(), false};
 }
 
+QString 恢复结果说明(const 恢复结果 &result)
+{
+    if (result.需要重新启动)
+        return u"数据恢复失败，请检查备份目录!\n\n%1\n数据文件只换了一部分。请立即退出并重新启动本系统，"
+               u"启动时将把恢复做完。"_s.arg(result.原因);
+    if (!result.成功)
+        return u"数据恢复失败，请检查备份目录!\n\n%1\n数据文件没有改动。"_s.arg(result.原因);
+    QString text = u"数据恢复成功！"_s;
+    if (!result.恢复前数据.isEmpty())
+        text += u"\n\n被替换的数据文件已保存在“%1”，下次恢复时才会删除。"_s.arg(shown(result.恢复前数据));
+    return text;
+}
+
 中断的恢复 完成中断的恢复(const QString &root, QString *why)
 {
     RestoreSwap swap(root);

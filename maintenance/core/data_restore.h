@@ -24,6 +24,10 @@ struct 恢复结果
 // does not hold stay; the replaced ones are kept until the next restore.
 恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
 
+// What the clerk is told after a restore, the same from the restore window,
+// from a refused start and from the command line.
+QString 恢复结果说明(const 恢复结果 &result);
+
 enum class 中断的恢复 { 没有, 已完成, 已撤销, 未能完成 };
 
 // For start-up, before the record files open: a restore cut short by a crash

@@ -9,11 +9,12 @@
 namespace platform::pronunciation {
 
 // Compares texts with one value by pronunciation, character by character: a
-// Chinese character matches another when they share a reading (strict), or
-// a reading alike under the near-homophone pairs (loose, see
-// pronunciation_loose.h); any other character only when identical. Identical
-// texts always match. Readings are looked up once per distinct character of
-// the value; each text then costs one table look-up per differing character.
+// Chinese character matches another when they share a reading in common use
+// (strict, see pronunciation_table.h), or such readings alike under the
+// near-homophone pairs (loose, see pronunciation_loose.h); any other
+// character only when identical. Identical texts always match. Readings are
+// looked up once per distinct character of the value; each text then costs
+// one table look-up per differing character.
 class PronunciationMatcher
 {
 public:

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <span>
 
-// Toneless Mandarin readings of the Chinese characters GBK holds, every
-// reading of a polyphonic character included. Readings are small integer ids
-// (0 .. readingCount()-1, in alphabetical order of their text, "v" for ü);
-// characters that read alike share a reading set, so a comparison can work on
-// set ids and never touch the texts.
+// Toneless Mandarin readings in common use of the Chinese characters GBK
+// holds. A character's readings in common use are its usual one (the first
+// the source lists) and, for a few characters, the reading it takes as a
+// surname or in given names (单 shan, 解 xie, 区 ou, 仇 qiu, 曾 zeng, 长 chang,
+// ...: NAME_READINGS in scripts/gen-pronunciation-table.py). The source's
+// archaic and literary readings are left out: through them common surnames
+// would read alike (王 yu with 于, 沈 chen with 陈, 叶 xie with 谢).
+// Readings are small integer ids (0 .. readingCount()-1, in alphabetical
+// order of their text, "v" for ü); characters that read alike share a reading
+// set, so a comparison can work on set ids and never touch the texts.
 namespace platform::pronunciation {
 
 int readingCount();
@@ -22,7 +27,7 @@ int setCount();
 int setOf(char16_t character);
 std::span<const std::uint16_t> readingsOfSet(int set);
 
-// The readings of a character as text, for people and tests.
+// The readings in common use of a character as text, for people and tests.
 QStringList readings(QChar character);
 
 // The GBK Chinese characters the source has no Mandarin reading for (a few

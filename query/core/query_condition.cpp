@@ -43,9 +43,12 @@ store::RecordEngine::FieldPredicate 字段条件(const 查询条件 &condition)
 {
     const 查询字段 &field = 查询字段表().at(condition.字段序号);
     if (field.类别 == 条件类别::日期范围) {
-        return [from = condition.从, to = condition.至](const QVariant &value) {
+        // The boxes hold dates at midnight; a birth any time on the to-date is
+        // still inside, so the range ends where the next day starts.
+        return [from = condition.从.date().startOfDay(),
+                end = condition.至.date().addDays(1).startOfDay()](const QVariant &value) {
             const QDateTime birth = value.toDateTime();
-            return from <= birth && birth <= to;
+            return from <= birth && birth < end;
         };
     }
     const auto rule =

@@ -8,7 +8,7 @@ namespace query {
 enum class 条件类别 {
     读音相同, // strict pronunciation match (the child's name)
     读音相近, // loose: near-homophones count as alike
-    日期范围, // from <= value <= to, time of day included
+    日期范围, // the whole days from the from-date to the to-date, both included
 };
 
 // One item of the two field choosers.

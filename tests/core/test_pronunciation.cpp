@@ -33,9 +33,12 @@ void TestPronunciation::readingsOfCharacter_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("one reading") << u"张"_s << QStringList{u"zhang"_s};
-    QTest::newRow("polyphone") << u"行"_s << QStringList{u"hang"_s, u"heng"_s, u"xing"_s};
-    QTest::newRow("umlaut as v") << u"女"_s << QStringList{u"nv"_s, u"ru"_s};
-    QTest::newRow("ling zero") << u"〇"_s << QStringList{u"ling"_s, u"xing"_s, u"yuan"_s};
+    QTest::newRow("polyphone by its usual reading") << u"行"_s << QStringList{u"xing"_s};
+    QTest::newRow("archaic reading left out") << u"沈"_s << QStringList{u"shen"_s};
+    QTest::newRow("surname reading kept") << u"解"_s << QStringList{u"jie"_s, u"xie"_s};
+    QTest::newRow("given-name reading kept") << u"长"_s << QStringList{u"chang"_s, u"zhang"_s};
+    QTest::newRow("umlaut as v") << u"女"_s << QStringList{u"nv"_s};
+    QTest::newRow("ling zero") << u"〇"_s << QStringList{u"ling"_s};
     // A compatibility ideograph reads as the character it stands for (U+90CE).
     QTest::newRow("compatibility ideograph") << QString(QChar(0xF92C)) << QStringList{u"lang"_s};
     QTest::newRow("latin letter") << u"a"_s << QStringList{};
@@ -149,9 +152,8 @@ void TestPronunciation::matches_data()
     QTest::newRow("uan uang") << u"关"_s << u"光"_s << false << true;
     QTest::newRow("ian iang") << u"连"_s << u"良"_s << false << true;
     QTest::newRow("not near") << u"王"_s << u"李"_s << false << false;
-    QTest::newRow("polyphone by a second reading") << u"行"_s << u"杭"_s << true << true;
-    QTest::newRow("polyphone by a first reading") << u"行"_s << u"星"_s << true << true;
-    QTest::newRow("polyphone either way") << u"杭"_s << u"行"_s << true << true;
+    QTest::newRow("polyphone by its usual reading") << u"行"_s << u"星"_s << true << true;
+    QTest::newRow("polyphone not by a rarer reading") << u"行"_s << u"杭"_s << false << false;
     QTest::newRow("sex 女") << u"女"_s << u"女"_s << true << true;
     QTest::newRow("female male") << u"女"_s << u"男"_s << false << false;
     QTest::newRow("latin identical") << u"A1"_s << u"A1"_s << true << true;
@@ -166,6 +168,33 @@ void TestPronunciation::matches_data()
     QTest::newRow("without reading itself") << QString(QChar(0x5159)) << QString(QChar(0x5159)) << true << true;
     QTest::newRow("without reading other") << QString(QChar(0x5159)) << u"十"_s << false << false;
     QTest::newRow("chinese against latin") << u"张"_s << u"Z"_s << false << false;
+
+    // Names read alike through the readings in common use, surname readings included.
+    QTest::newRow("刘伟 柳威") << u"刘伟"_s << u"柳威"_s << true << true;
+    QTest::newRow("刘伟 留薇") << u"刘伟"_s << u"留薇"_s << true << true;
+    QTest::newRow("柳威 留薇") << u"柳威"_s << u"留薇"_s << true << true;
+    QTest::newRow("谢 解") << u"谢"_s << u"解"_s << true << true;
+    QTest::newRow("欧 区") << u"欧"_s << u"区"_s << true << true;
+    QTest::newRow("邱 仇") << u"邱"_s << u"仇"_s << true << true;
+    QTest::newRow("岳 乐") << u"岳"_s << u"乐"_s << true << true;
+    QTest::newRow("曾 增") << u"曾"_s << u"增"_s << true << true;
+    QTest::newRow("单 善") << u"单"_s << u"善"_s << true << true;
+    QTest::newRow("长 张") << u"长"_s << u"张"_s << true << true;
+    QTest::newRow("长 常") << u"长青"_s << u"常青"_s << true << true;
+    QTest::newRow("identical surname of a rare reading") << u"仇芳"_s << u"仇芳"_s << true << true;
+    // Common surnames never read alike through an archaic or literary reading.
+    QTest::newRow("王芳 于芳") << u"王芳"_s << u"于芳"_s << false << false;
+    QTest::newRow("王芳 方芳") << u"王芳"_s << u"方芳"_s << false << false;
+    QTest::newRow("陈 沈") << u"陈"_s << u"沈"_s << false << false;
+    QTest::newRow("沈 谭") << u"沈"_s << u"谭"_s << false << false;
+    QTest::newRow("林 任") << u"林"_s << u"任"_s << false << false;
+    QTest::newRow("谢 叶") << u"谢"_s << u"叶"_s << false << false;
+    QTest::newRow("郑 丁") << u"郑"_s << u"丁"_s << false << false;
+    QTest::newRow("贾 顾") << u"贾"_s << u"顾"_s << false << false;
+    QTest::newRow("贾 夏") << u"贾"_s << u"夏"_s << false << false;
+    QTest::newRow("潘 范") << u"潘"_s << u"范"_s << false << false;
+    QTest::newRow("潘 白") << u"潘"_s << u"白"_s << false << false;
+    QTest::newRow("董 钟") << u"董"_s << u"钟"_s << false << false;
 }
 
 void TestPronunciation::matches()
@@ -177,6 +206,9 @@ void TestPronunciation::matches()
 
     QCOMPARE(PronunciationMatcher(value, PronunciationMatcher::Rule::Strict).matches(text), strict);
     QCOMPARE(PronunciationMatcher(value, PronunciationMatcher::Rule::Loose).matches(text), loose);
+    // Whichever of the two the clerk typed, the answer is the same.
+    QCOMPARE(PronunciationMatcher(text, PronunciationMatcher::Rule::Strict).matches(value), strict);
+    QCOMPARE(PronunciationMatcher(text, PronunciationMatcher::Rule::Loose).matches(value), loose);
 }
 
 QTEST_GUILESS_MAIN(TestPronunciation)

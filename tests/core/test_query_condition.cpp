@@ -156,7 +156,9 @@ void TestQueryCondition::dateRange_data()
     QTest::newRow("the from-box itself") << at(2024, 1, 5) << true;
     QTest::newRow("a minute before") << at(2024, 1, 4, 23, 59) << false;
     QTest::newRow("the to-box itself") << at(2024, 1, 10) << true;
-    QTest::newRow("21:03 on the to-date") << at(2024, 1, 10, 21, 3) << false;
+    QTest::newRow("21:03 on the to-date") << at(2024, 1, 10, 21, 3) << true;
+    QTest::newRow("the to-date's last second") << QDateTime(QDate(2024, 1, 10), QTime(23, 59, 59)) << true;
+    QTest::newRow("the next day's midnight") << at(2024, 1, 11) << false;
     QTest::newRow("between") << at(2024, 1, 7, 12, 0) << true;
     QTest::newRow("unset") << store::dates::unset() << false;
 }

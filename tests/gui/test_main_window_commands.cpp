@@ -33,6 +33,8 @@ private slots:
     void leavingWhileModifyingAsksFirst_data();
     void leavingWhileModifyingAsksFirst();
     void reportPreviewWhileAdding();
+    void maintenanceWhileAddingAsksBeforeDropping_data();
+    void maintenanceWhileAddingAsksBeforeDropping();
     void navigationButtons_data();
     void navigationButtons();
     void indexWithoutCommandDoesNothing_data();
@@ -187,6 +189,38 @@ void TestMainWindowCommands::reportPreviewWhileAdding()
     QVERIFY(f.opened.isEmpty());
     QVERIFY(choose(f.toolbar(13)));
     QCOMPARE(f.opened, QStringList{u"报表打印预览"_s});
+}
+
+void TestMainWindowCommands::maintenanceWhileAddingAsksBeforeDropping_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("数据备份") << u"菜单数据备份"_s << u"数据备份窗口"_s;
+    QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
+    QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;
+}
+
+// Backup, restore and merge show the register anew when they are done: a new
+// record being typed would be gone without a word.
+void TestMainWindowCommands::maintenanceWhileAddingAsksBeforeDropping()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    ShellFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(choose(f.toolbar(0)));
+    f.fake.messages.clear();
+
+    f.fake.messages.answerNext(platform::Answer::No);
+    QVERIFY(choose(f.menuItem(item)));
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"新增的记录还没有保存，确实要放弃吗？"_s});
+    QVERIFY(f.opened.isEmpty());
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
+
+    f.fake.messages.answerNext(platform::Answer::Yes);
+    QVERIFY(choose(f.menuItem(item)));
+    QCOMPARE(f.opened, QStringList{window});
+    QCOMPARE(testing_support::编辑状态(*f.context), QString());
 }
 
 void TestMainWindowCommands::navigationButtons_data()

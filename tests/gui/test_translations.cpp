@@ -1,0 +1,76 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString 按钮文字(const QWidget &dialog, QDialogButtonBox::StandardButton which)
+{
+    const auto *box = dialog.findChild<QDialogButtonBox *>();
+    return box && box->button(which) ? box->button(which)->text() : QString();
+}
+
+QString 标签文字(const QWidget &dialog, const QString &name)
+{
+    const auto *label = dialog.findChild<QLabel *>(name);
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+// Qt's standard dialogs are built here and inspected, never run: the texts are
+// there as soon as a dialog exists.
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pdfSaveDialog();
+    void fontDialog();
+};
+
+void TestTranslations::initTestCase()
+{
+    const QString catalogue = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_zh_CN.qm"_s;
+    if (!QFile::exists(catalogue))
+        QSKIP(qPrintable(catalogue + u" is missing: install qt6-translations-l10n (scripts/install-deps.sh)"_s));
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    QVERIFY(application);
+    app::prepareApplication(*application);
+}
+
+void TestTranslations::pdfSaveDialog()
+{
+    // Qt's own file dialog, as on a desktop without a native one.
+    QFileDialog dialog(nullptr, u"输出到PDF文件"_s, QString(), u"PDF 文件 (*.pdf)"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(按钮文字(dialog, QDialogButtonBox::Save), u"保存(&S)"_s);
+    QCOMPARE(按钮文字(dialog, QDialogButtonBox::Cancel), u"取消"_s);
+    QCOMPARE(标签文字(dialog, u"lookInLabel"_s), u"查找范围："_s);
+}
+
+void TestTranslations::fontDialog()
+{
+    QFontDialog dialog;
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QCOMPARE(按钮文字(dialog, QDialogButtonBox::Ok), u"确定"_s);
+    QStringList labels;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        labels.append(label->text());
+    QVERIFY2(labels.contains(u"字体(&F)"_s) && labels.contains(u"大小(&S)"_s), qPrintable(labels.join(u" | "_s)));
+}
+
+QTEST_MAIN(TestTranslations)
+#include "test_translations.moc"
