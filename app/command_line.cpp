@@ -43,6 +43,8 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
     }
     if (arguments.size() > 1 && arguments.last() == u"--data-dir"_s)
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
+    if (arguments.size() > 1 && arguments.last() == u"--restore"_s)
+        return u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
     for (const QString &argument : arguments.mid(1)) {
         const QString option = argument.section(u'=', 0, 0);
         QString name = option;
@@ -62,10 +64,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
     const QCommandLineOption dataDir(u"data-dir"_s, QString(), u"folder"_s);
     const QCommandLineOption userData(u"user-data"_s);
+    const QCommandLineOption restore(u"restore"_s, QString(), u"archive"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData});
+    parser.addOptions({help, version, dataDir, userData, restore});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -81,6 +84,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return refused(u"--data-dir 和 --user-data 只能用一个"_s);
     if (parser.values(dataDir).size() > 1)
         return refused(u"--data-dir 只能给一次"_s);
+    if (parser.values(restore).size() > 1)
+        return refused(u"--restore 只能给一次"_s);
 
     CommandLine line;
     if (parser.isSet(dataDir)) {
@@ -94,6 +99,12 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         line.root = QDir::cleanPath(userDataFolder);
     } else {
         line.root = QDir::cleanPath(currentFolder);
+    }
+    if (parser.isSet(restore)) {
+        const QString archive = parser.value(restore);
+        if (archive.isEmpty())
+            return refused(u"选项 --restore 后面要写数据备份文件（.cssj）"_s);
+        line.restoreArchive = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(archive));
     }
     return line;
 }
@@ -118,6 +129,8 @@ QString usageText()
            u"  --data-dir 文件夹   数据放在这个文件夹中，没有时建立\n"
            u"  --user-data         数据放在本用户的文件夹中：$XDG_DATA_HOME/xiuhe-birthcert，\n"
            u"                      通常是 ~/.local/share/xiuhe-birthcert；桌面菜单项就这样启动\n"
+           u"  --restore 备份文件  先用这个数据备份文件（.cssj）恢复数据文件（同 工具 → 数据恢复），再启动；\n"
+           u"                      登记册或用户文件损坏、程序不能启动时用它。没有图形桌面时只做恢复\n"
            u"  -h, --help          显示本说明\n"
            u"  -v, --version       显示版本\n"_s;
 }

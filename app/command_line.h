@@ -16,11 +16,13 @@ struct CommandLine
     QString root;
     // Refuse: one line saying what is wrong.
     QString error;
+    // Run: the backup archive to restore before start-up (absolute), or empty.
+    QString restoreArchive = {};
 };
 
 // arguments as QCoreApplication::arguments() gives them (the program first).
 // Without options the data stays in currentFolder, as it always has; a
-// relative --data-dir is taken from currentFolder too.
+// relative --data-dir or --restore is taken from currentFolder too.
 CommandLine readCommandLine(const QStringList &arguments, const QString &currentFolder, const QString &userDataFolder);
 
 // The per-user folder the menu entry starts on: $XDG_DATA_HOME/xiuhe-birthcert,

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/startup.h"
 #include "platform/qt_platform.h"
+#include "store/data_files.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,7 +47,21 @@ int main(int argc, char *argv[])
     }
 
     const QString problem = app::displayProblem(QProcessEnvironment::systemEnvironment());
+    // Before anything needs a display: the way back for a register that no
+    // longer opens is also open on a console.
+    if (!line.restoreArchive.isEmpty()) {
+        const int restored = app::restoreBeforeStart(
+            line.root, line.restoreArchive, [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
+        if (restored != 0 || !problem.isEmpty())
+            return restored;
+    }
     if (!problem.isEmpty()) {
+        // Whoever reads this cannot see the box that would offer a restore.
+        const store::DataFilesResult files = store::checkDataFiles(line.root);
+        if (!files.ok)
+            print(stderr, QString(files.message).replace(u'\n', u' ') +
+                              (files.restorable ? u' ' + app::restoreCommandHint(line.root) : QString()) + u'\n');
         print(stderr, problem + u'\n');
         return 2;
     }

@@ -5,6 +5,8 @@
 #include "app/translations.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
+#include "maintenance/file_filter.h"
+#include "maintenance/restore_window.h"
 #include "platform/platform.h"
 #include "session/session.h"
 #include "store/app_settings.h"
@@ -13,7 +15,10 @@
 #include "users/login_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -23,14 +28,64 @@ namespace {
 
 constexpr int refusedStart = 1;
 
+void consoleLine(const StartupHooks &hooks, const QString &message)
+{
+    if (hooks.errorLine)
+        hooks.errorLine(QString(message).replace(u'\n', u' '));
+}
+
 int refuse(platform::Platform &platform, const StartupHooks &hooks, const QString &message)
 {
     // The line goes out first: a script or a support person watching the
     // console should not wait until someone answers the box.
-    if (hooks.errorLine)
-        hooks.errorLine(QString(message).replace(u'\n', u' '));
+    consoleLine(hooks, message);
     platform.messages.tell(nullptr, message, u"错误"_s, platform::Icon::Error);
     return refusedStart;
+}
+
+QString shellQuoted(const QString &text)
+{
+    static const QString plain = u"-_./:@%+=,"_s;
+    const bool safe = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() > 127 ? !c.isSpace() : c.isLetterOrNumber() || plain.contains(c);
+    });
+    return safe ? text : u'\'' + QString(text).replace(u"'"_s, u"'\\''"_s) + u'\'';
+}
+
+enum class Restore { Done, GivenUp };
+
+// The register or the users file does not open: the clerk may restore a
+// backup there and then, as 工具 → 数据恢复 would, or close. A cancelled
+// dialog or a failed restore comes back to the same box.
+Restore offerRestore(platform::Platform &platform, const StartupHooks &hooks, session::Session &session,
+                     const QString &message)
+{
+    consoleLine(hooks, message + u' ' + restoreCommandHint(session.root));
+    platform::Message box;
+    box.text = message + u"\n\n按“从备份恢复…”可选择一个数据备份文件（.cssj），用其中的数据文件替换数据文件夹中的文件；"
+                         u"被替换的文件会保留到下次恢复。"_s;
+    box.title = u"错误"_s;
+    box.icon = platform::Icon::Error;
+    box.buttons = {platform::Answer::Other, platform::Answer::Ok};
+    box.defaultButton = platform::Answer::Ok;
+    box.otherButton = u"从备份恢复…"_s;
+    for (;;) {
+        if (platform.messages.show(nullptr, box) != platform::Answer::Other)
+            return Restore::GivenUp;
+        QString archive = platform.files.openFileName(nullptr, maintenance::数据恢复窗口::选择文件标题, QString(),
+                                                      maintenance::Qt文件过滤器(maintenance::维护窗口::文件过滤器));
+        if (archive.isEmpty())
+            continue;
+        if (QFileInfo(archive).suffix().isEmpty() && !QFileInfo::exists(archive))
+            archive += u".cssj"_s;
+        session.engine.closeAll();
+        const maintenance::恢复结果 result = maintenance::恢复数据文件(session.root, archive);
+        maintenance::告知恢复结果(platform.messages, nullptr, result);
+        if (result.需要重新启动)
+            return Restore::GivenUp;
+        if (result.成功)
+            return Restore::Done;
+    }
 }
 
 } // namespace
@@ -102,10 +157,28 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     maintenance::清除合并残留(root);
 
     session::Session session(root, platform, store::AppSettings::load(root));
-    const store::DataFilesResult files =
-        store::openDataFiles(session.engine, root, platform.clock.now().date(), session.settings.初始密码);
-    if (!files.ok)
-        return refuse(platform, hooks, files.message);
+    // Said once, after whatever the start comes to: a settings file made
+    // afresh matters less than why the program did not start.
+    QStringList notices;
+    const auto tellNotices = [&] {
+        if (!notices.isEmpty())
+            platform.messages.tell(nullptr, notices.join(u"\n\n"_s), u"提示"_s, platform::Icon::Information);
+    };
+    for (;;) {
+        const store::DataFilesResult files =
+            store::openDataFiles(session.engine, root, platform.clock.now(), session.settings.初始密码);
+        notices += files.notices;
+        if (files.ok)
+            break;
+        if (files.restorable && offerRestore(platform, hooks, session, files.message) == Restore::Done)
+            continue;
+        if (!files.restorable)
+            refuse(platform, hooks, files.message);
+        session.engine.closeAll();
+        tellNotices();
+        return refusedStart;
+    }
+    tellNotices();
 
     主窗口 window(session, hooks.openers);
     if (!hooks.login || !hooks.login(session, &window)) {
@@ -116,6 +189,26 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
     session.engine.closeAll();
     return result;
+}
+
+QString restoreCommandHint(const QString &root)
+{
+    return u"数据文件夹：%1。可用数据备份文件恢复：xiuhe-birthcert --data-dir %2 --restore 备份文件.cssj"_s.arg(
+        QDir::toNativeSeparators(QDir(store::dataDir(root)).absolutePath()), shellQuoted(QDir(root).absolutePath()));
+}
+
+int restoreBeforeStart(const QString &root, const QString &archive, const std::function<void(const QString &)> &say,
+                       const std::function<void(const QString &)> &complain)
+{
+    // Not while a copy of the program has the files open.
+    store::InstanceLock lock(root);
+    if (!lock.tryLock()) {
+        complain(lock.message());
+        return refusedStart;
+    }
+    const maintenance::恢复结果 result = maintenance::恢复数据文件(root, archive);
+    (result.成功 ? say : complain)(maintenance::恢复结果说明(result));
+    return result.成功 ? 0 : refusedStart;
 }
 
 } // namespace app

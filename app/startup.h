@@ -46,7 +46,19 @@ struct StartupHooks
 
 // The whole program over the data under root: settings, the single-copy lock,
 // the data files, the hidden main window, the login and the working session.
-// A refused start shows why, writes nothing and returns non-zero.
+// A refused start shows why, writes nothing and returns non-zero. A damaged
+// register or users file is refused with the offer to restore a backup
+// there and then; the start goes on once one is restored.
 int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks);
+
+// For a console: where the data is and the command that restores it from a
+// backup archive, one line.
+QString restoreCommandHint(const QString &root);
+
+// --restore: the restore of 工具 → 数据恢复 before start-up, without a
+// window. The outcome goes to say on success and to complain otherwise;
+// 0 when the data files were replaced.
+int restoreBeforeStart(const QString &root, const QString &archive, const std::function<void(const QString &)> &say,
+                       const std::function<void(const QString &)> &complain);
 
 } // namespace app

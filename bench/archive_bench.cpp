@@ -1,8 +1,11 @@
 // Times backup, restore and merge of a data folder whose register holds
-// 200,000 generated certificates, each against the plain tool for the same
-// work in the same run: the zstd command at the archive's level on the same
-// files, and one raw SQLite INSERT ... SELECT of the same rows. Prints
-// `name: value` lines, the ratios last.
+// 200,000 generated certificates, each against the plain tools for the same
+// work in the same run. Backup: the zstd command at the archive's level on the
+// same files. Restore, which takes no record file from an archive as it is but
+// copies its records into a file of its own: `zstd -d` of the same files plus
+// one raw SQLite INSERT ... SELECT of the register's rows, ids and all, into a
+// new empty record file. Merge: one raw INSERT ... SELECT of the same rows into
+// the register. Prints `name: value` lines, the ratios last.
 #include "maintenance/core/archive_layout.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
@@ -87,14 +90,17 @@ void copyFile(const QString &from, const QString &to)
         fail(u"cannot copy %1"_s.arg(from));
 }
 
-// The raw side of a merge: every row of the source appended by SQLite itself.
-void rawInsertSelect(const QString &target, const QString &source)
+// Every row of the source added by SQLite itself, in one transaction: appended
+// with new ids (the raw side of a merge), or with their own ids (the raw side
+// of the copy a restore makes).
+void rawInsertSelect(const QString &target, const QString &source, bool keepIds = false)
 {
     store::SqliteDatabase db;
     if (db.open(target, SQLITE_OPEN_READWRITE) != SQLITE_OK)
         fail(db.errorMessage());
     db.exec("PRAGMA synchronous = FULL");
-    const QString columns = store::kx::columnList(store::schema::证明字段());
+    const QString columns =
+        (keepIds ? u"kx_id, kx_source_id, "_s : QString()) + store::kx::columnList(store::schema::证明字段());
     const QByteArray sql = (u"ATTACH DATABASE %1 AS src; BEGIN; INSERT INTO kx_records (%2) SELECT %2 FROM "
                             u"src.kx_records ORDER BY kx_id; COMMIT; DETACH DATABASE src;"_s.arg(
                                 store::kx::quoteIdentifier(source).replace(u'"', u'\''), columns))
@@ -102,6 +108,16 @@ void rawInsertSelect(const QString &target, const QString &source)
     char *message = nullptr;
     if (sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, &message) != SQLITE_OK)
         fail(QString::fromUtf8(message));
+}
+
+// The register's rows with their ids into a new, empty record file.
+void rawCopyIntoNewFile(const QString &target, const QString &source)
+{
+    QFile::remove(target);
+    store::RecordEngine engine;
+    if (!engine.create(target, store::schema::证明字段()))
+        fail(engine.lastError());
+    rawInsertSelect(target, source, true);
 }
 
 } // namespace
@@ -155,7 +171,8 @@ int main(int argc, char **argv)
     print("zstd_compress_s", zstdPack);
     print("backup_s", pack);
 
-    // Restore against `zstd -d` of the same files.
+    // Restore against `zstd -d` of the same files and a raw copy of the
+    // decompressed register's rows into a new record file.
     const QString target = dir.filePath(u"target"_s);
     {
         store::RecordEngine engine;
@@ -164,12 +181,13 @@ int main(int argc, char **argv)
     }
     const QString zstdBack = dir.filePath(u"zstd-back"_s);
     QDir().mkpath(zstdBack);
-    const auto [zstdUnpack, restore] =
+    const auto [rawRestore, restore] =
         bestInTurns([] {},
                     [&] {
                         for (const QString &file : files)
                             runZstd({u"-d"_s, u"-q"_s, u"-f"_s, zstdOut + u'/' + QFileInfo(file).fileName() + u".zst"_s,
                                      u"-o"_s, zstdBack + u'/' + QFileInfo(file).fileName()});
+                        rawCopyIntoNewFile(zstdBack + u"/sj-copy.kx"_s, zstdBack + u"/sj.kx"_s);
                     },
                     [] {},
                     [&] {
@@ -177,7 +195,7 @@ int main(int argc, char **argv)
                         if (!result.成功)
                             fail(result.原因);
                     });
-    print("zstd_decompress_s", zstdUnpack);
+    print("zstd_decompress_and_copy_s", rawRestore);
     print("restore_s", restore);
 
     // Merge of the whole archive into a register of one record, against one
@@ -210,7 +228,7 @@ int main(int argc, char **argv)
     print("merge_s", merge);
 
     print("backup_ratio", pack / zstdPack);
-    print("restore_ratio", restore / zstdUnpack);
+    print("restore_ratio", restore / rawRestore);
     print("merge_ratio", merge / raw);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_print_settings.h"
+#include "printing/core/certificate_sheet_bounds.h"
 #include "session/aliases.h"
 #include "session/session.h"
 #include "store/record_engine.h"
@@ -24,6 +25,23 @@ const QString 首次打印提示 =
 void 报错(session::Session &session, QWidget *parent, const QString &text)
 {
     session.platform.messages.tell(parent, text, u"错误"_s, platform::Icon::Error);
+}
+
+// What falls off the paper is lost on a numbered form: the clerk decides
+// whether to spend one anyway. No is the safe answer and the default.
+bool 出界仍打印(session::Session &session, QWidget *parent, const CertificatePrintSettings &settings)
+{
+    const std::optional<CertificateValues> values = 当前证明值(session);
+    if (!values)
+        return true; // nothing will print
+    const QList<纸边> edges = 证明超出纸边(*values, settings.X, settings.Y, settings.O);
+    if (edges.isEmpty())
+        return true;
+    const QString text = u"按现在的定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
+                         u"仍要打印吗？"_s.arg(settings.X)
+                             .arg(settings.Y)
+                             .arg(settings.O == 1 ? u"横向"_s : u"纵向"_s, 纸边文字(edges));
+    return session.platform.messages.askYesNo(parent, text, u"询问！"_s, platform::Answer::No);
 }
 
 } // namespace
@@ -49,11 +67,14 @@ void 打印证明(session::Session &session, QWidget *parent)
             return;
         }
         设置.first();
+        settings = 读证明打印设置(session.engine);
+        // Asked before the first-print advice: a print declined is no first print.
+        if (!出界仍打印(session, parent, settings))
+            return;
         if (设置.readInteger(设置字段::dyxz) == 0) {
             session.platform.messages.tell(parent, 首次打印提示, u"提示！"_s, platform::Icon::Information);
             设置.write(QVariantMap{{设置字段::dyxz, 1}});
         }
-        settings = 读证明打印设置(session.engine);
     }
     打印主页(session, parent, settings.X, settings.Y, settings.O);
 }

@@ -5,6 +5,7 @@
 #include "printing/certificate_preview_window.h"
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_print_settings.h"
+#include "printing/core/certificate_sheet_bounds.h"
 #include "printing/core/print_offset.h"
 #include "printing/print_offset_number_box.h"
 #include "session/session.h"
@@ -101,10 +102,30 @@ void 打印定位窗口::按钮4被单击()
     if (m_设置文件.isOpen() && m_设置文件.write(values)) {
         m_session.platform.messages.tell(this, u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s,
                                          platform::Icon::Information);
+        提醒出界();
         accept();
         return;
     }
     m_session.platform.messages.tell(this, u"修改失败!请重启后再输入!"_s);
+}
+
+// Stored all the same: the clerk may mean a sheet other than A4, or want to
+// try the offsets on plain paper first; printing asks again.
+void 打印定位窗口::提醒出界()
+{
+    const int X = 偏移量(m_编辑框7->text());
+    const int Y = 偏移量(m_编辑框8->text());
+    const bool 横向 = m_单选框1->isChecked();
+    // The certificate the preview shows; with none shown, one of everyday length.
+    const CertificateValues values = 当前证明值(m_session).value_or(样张证明值());
+    const QList<纸边> edges = 证明超出纸边(values, X, Y, 横向 ? 1 : 0);
+    if (edges.isEmpty())
+        return;
+    const QString text = u"按这个定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
+                         u"设定已经保存，如要调整请重新修改。"_s.arg(X)
+                             .arg(Y)
+                             .arg(横向 ? u"横向"_s : u"纵向"_s, 纸边文字(edges));
+    m_session.platform.messages.tell(this, text, u"提示！"_s, platform::Icon::Information);
 }
 
 void 打印定位窗口::按钮16被单击()

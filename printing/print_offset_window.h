@@ -19,7 +19,8 @@ class OffsetNumberBox;
 
 // 打印定位窗口: shows and stores the print offsets 横坐标 and 纵坐标 and the
 // orientation yy of the settings record, and puts the offsets back to their
-// defaults.
+// defaults. Offsets that put some of the certificate off an A4 sheet are
+// stored with a warning naming the edges.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII.)
 class 打印定位窗口 : public QDialog
@@ -32,6 +33,7 @@ private:
     void 建立控件();
     void 窗口创建();
     void 按钮4被单击();
+    void 提醒出界();
     void 按钮16被单击();
     void 按钮3被单击();
     void 定位预览();

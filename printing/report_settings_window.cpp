@@ -7,6 +7,7 @@
 #include "printing/core/report_units.h"
 #include "printing/report_font.h"
 #include "session/session.h"
+#include "store/gbk_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -123,10 +124,30 @@ void 报表设置窗口::窗口创建()
 void 报表设置窗口::设置字体(QLineEdit *face, QLineEdit *size)
 {
     // Cancelling leaves the dialog holding what it held, and that goes into the boxes.
-    if (const auto chosen = m_session.platform.fonts.chooseFont(this, m_字体, u"请选择字体"_s))
+    if (const auto chosen = m_session.platform.fonts.chooseFont(this, m_字体, u"请选择字体"_s)) {
+        // The boxes take what the program puts in without asking their
+        // validator, so a face too long for its field would only fail at 修改.
+        if (const QString refusal = 字体名称不能存(chosen->family(), face); !refusal.isEmpty()) {
+            m_session.platform.messages.tell(this, refusal, u"提示！"_s, platform::Icon::Information);
+            return;
+        }
         m_字体 = *chosen;
+    }
     face->setText(m_字体.family());
     size->setText(QString::number(报表字号(m_字体)));
+}
+
+QString 报表设置窗口::字体名称不能存(const QString &family, const QLineEdit *face) const
+{
+    const auto *validator = qobject_cast<const platform::GbkWidthValidator *>(face->validator());
+    if (!validator)
+        return {};
+    const int bytes = store::gbk::byteLength(family);
+    if (bytes < 0)
+        return u"字体名称“%1”中有GBK编码中没有的字符，不能保存，请选择其他字体。"_s.arg(family);
+    if (bytes > validator->width())
+        return u"字体名称“%1”超过了%2个字节，不能保存，请选择其他字体。"_s.arg(family).arg(validator->width());
+    return {};
 }
 
 bool 报表设置窗口::询问(const QString &text)

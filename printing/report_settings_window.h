@@ -17,8 +17,10 @@ class Session;
 namespace printing {
 
 // 报表设置窗口: the register report's title, unit and three fonts, stored in
-// the settings record when "修　改" is pressed. The settings file is current
-// while the window is open; when it goes, the main window's file is again.
+// the settings record when "修　改" is pressed. A face whose name its field
+// cannot store is refused when chosen, and the face before it stays. The
+// settings file is current while the window is open; when it goes, the main
+// window's file is again.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII; the window
 // connects through lambdas.)
@@ -32,6 +34,8 @@ private:
     void 建立控件();
     void 窗口创建();
     void 设置字体(QLineEdit *face, QLineEdit *size);
+    // Why the face box's field cannot store that face name; empty when it can.
+    QString 字体名称不能存(const QString &family, const QLineEdit *face) const;
     void 按钮13被单击();
     bool 询问(const QString &text);
 

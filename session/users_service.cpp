@@ -32,6 +32,14 @@ constexpr int 默认字段宽度 = 8;
     return 操作结果{why, text, title, icon, focus};
 }
 
+// The login picks a user by name and takes the first it finds: a second user
+// of the same name could never log in.
+操作结果 名称重复(const QString &name)
+{
+    return 拒绝(操作结果::状况::未通过, u"用户名“%1”已经有人使用，请换一个用户名！"_s.arg(name), u"提示！"_s,
+                Icon::Information, 字段用户名);
+}
+
 操作结果 保留管理员()
 {
     return 拒绝(操作结果::状况::未通过, u"您必须保留一个管理员！"_s);
@@ -106,6 +114,16 @@ int UsersService::字段宽度(const QString &field) const
             return definition.width;
     }
     return 默认字段宽度;
+}
+
+bool UsersService::名称已被使用(const QString &name) const
+{
+    const store::ConstRecordHandle yh = std::as_const(m_session.engine).file(别名::yh);
+    for (int number = 1, total = yh.recordCount(); number <= total; ++number) {
+        if (yh.readAt(number, 字段用户名).toString() == name)
+            return true;
+    }
+    return false;
 }
 
 int UsersService::管理员数() const
@@ -193,6 +211,8 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
         return 拒绝(操作结果::状况::未通过, u"请输入密码！"_s);
     if (auto refused = 名称和问题超宽(values))
         return *refused;
+    if (名称已被使用(values.用户名))
+        return 名称重复(values.用户名);
 
     const QString 密码 = store::passwords::hash(*values.密码);
     const QString 回答 = store::passwords::hash(values.回答.value_or(QString()));
@@ -216,6 +236,10 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
         store::RecordHandle yh = m_session.engine.file(别名::yh);
         if (!moveToRecord(yh, 记录))
             return 拒绝(操作结果::状况::不存在, 修改失败, {}, Icon::Information);
+        // Only a new name is checked: an older users file may already hold
+        // two of a name, and either must stay open to change or to rename.
+        if (values.用户名 != yh.readText(字段用户名) && 名称已被使用(values.用户名))
+            return 名称重复(values.用户名);
         const bool 改为普通用户 = values.类型 && *values.类型 != 管理员;
         if (yh.readText(字段类型) == 管理员 && 改为普通用户 && 管理员数() == 1)
             return 保留管理员();

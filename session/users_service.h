@@ -59,7 +59,8 @@ public:
     bool 写入(qint64 记录, const 用户资料 &values, QString *error);
 
     // A new user needs a name and a password; an unset answer is stored as
-    // the hash of an empty one, an unset type makes an ordinary user.
+    // the hash of an empty one, an unset type makes an ordinary user. No two
+    // users share a name, whether added or renamed.
     操作结果 添加(const 用户资料 &values);
     // A secret unset or empty keeps the stored hash; one still stored as
     // plain text is stored as its hash. The only administrator stays one.
@@ -71,6 +72,7 @@ private:
     bool 核对(qint64 记录, const QString &field, const QString &typed);
     // The name and the question as the file can keep them; a refusal otherwise.
     std::optional<操作结果> 名称和问题超宽(const 用户资料 &values) const;
+    bool 名称已被使用(const QString &name) const;
     int 管理员数() const;
 
     Session &m_session;

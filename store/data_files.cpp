@@ -26,8 +26,9 @@ QString withDetail(const QString &message, const QString &detail)
     return detail.isEmpty() ? message : message + u"\n\n详细信息："_s + detail;
 }
 
-// A file that is there but does not open may hold the only copy of the
-// register, so every answer here leaves it as it is and tells the clerk what to do.
+// A register or users file that is there but does not open may hold the only
+// copy of its records, so every answer here leaves it as it is and tells the
+// clerk what to do.
 QString openFailureMessage(const QString &path, RecordEngine::OpenFailure failure, const QString &detail)
 {
     const QString file = shown(path);
@@ -73,7 +74,17 @@ struct StandingFile
     QString name;
     FieldList fields;
     QList<QVariantList> firstRunRecords;
+    // The template and settings files, which hold nothing a backup would be
+    // needed for: what the clerk calls the file and where its contents are
+    // set again. Empty for the register and the users file.
+    QString 称呼;
+    QString 设置位置;
 };
+
+bool needsBackup(RecordEngine::OpenFailure failure)
+{
+    return failure == RecordEngine::OpenFailure::Damaged || failure == RecordEngine::OpenFailure::NotRecordFile;
+}
 
 // Undoes a creation that could not be finished: the file is ours and holds
 // no data yet, and leaving it would make the next start open a file without
@@ -86,37 +97,85 @@ void discardNewFile(RecordEngine &engine, const QString &path)
     QFile::remove(path);
 }
 
-DataFilesResult fail(const QString &message)
-{
-    return {false, message};
-}
-
-DataFilesResult createWithFirstRunRecords(RecordEngine &engine, const QString &root, const StandingFile &file)
+// Empty when made, else the message for the clerk.
+QString createWithFirstRunRecords(RecordEngine &engine, const QString &root, const StandingFile &file)
 {
     const QString dir = dataDir(root);
     const QString path = dataFile(root, file.name);
     if (!QFileInfo(dir).isDir() && !QDir().mkpath(dir))
-        return fail(
-            u"不能建立数据文件夹“%1”。请检查该位置是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(dir)));
+        return u"不能建立数据文件夹“%1”。请检查该位置是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(
+            shown(dir));
 
     if (!engine.create(path, file.fields))
-        return fail(creationFailureMessage(path, engine.lastError()));
+        return creationFailureMessage(path, engine.lastError());
     if (!engine.open(path)) {
         const QString detail = engine.lastError();
         discardNewFile(engine, path);
-        return fail(creationFailureMessage(path, detail));
+        return creationFailureMessage(path, detail);
     }
     RecordHandle created = engine.file(QFileInfo(path).completeBaseName());
     for (const QVariantList &record : file.firstRunRecords) {
         if (!created.add(record)) {
             const QString detail = engine.lastError();
             discardNewFile(engine, path);
-            return fail(creationFailureMessage(path, detail));
+            return creationFailureMessage(path, detail);
         }
     }
     // As a file opened from disk: at its first record.
     created.first();
-    return {true, {}};
+    return {};
+}
+
+// The damaged file stays in the folder under a name no later start takes
+// for one of its own; empty when it could not be moved.
+QString setAside(const QString &path, const QDateTime &now)
+{
+    const QString stem = path + u".损坏-"_s + now.toString(u"yyyyMMdd-HHmmss"_s);
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + u'-' + QString::number(n);
+    return QDir().rename(path, aside) ? aside : QString();
+}
+
+// A template or settings file that does not open: renamed aside and made
+// afresh, or, when that cannot be done, left as it was. Empty when made,
+// else the message for the clerk; notice says what was done.
+QString replaceDamaged(RecordEngine &engine, const QString &root, const StandingFile &file,
+                       RecordEngine::OpenFailure failure, const QString &detail, const QDateTime &now, QString *notice)
+{
+    const QString path = dataFile(root, file.name);
+    const QString aside = setAside(path, now);
+    if (aside.isEmpty())
+        return withDetail(u"%1“%2”不能打开，也不能改名另存后重新建立。系统没有改动它。"
+                          u"请检查数据文件夹是否可以写入，然后重新启动本系统。"_s.arg(file.称呼, shown(path)),
+                          detail);
+    if (const QString problem = createWithFirstRunRecords(engine, root, file); !problem.isEmpty()) {
+        QDir().rename(aside, path);
+        return problem;
+    }
+    const QString what = failure == RecordEngine::OpenFailure::NotRecordFile ? u"不是本系统的数据文件"_s : u"已损坏"_s;
+    *notice = u"%1“%2”%3，不能打开。系统已把它改名为“%4”，留在同一文件夹中，并建立了新的%1，"
+              u"其中是首次使用时的内容。请在 %5 中重新设置。"_s.arg(file.称呼, shown(path), what,
+                                                                    QFileInfo(aside).fileName(), file.设置位置);
+    return {};
+}
+
+// A template or settings file without a record: every use would find nothing
+// to read or write. Empty when filled, else the message for the clerk.
+QString fillEmpty(RecordEngine &engine, const QString &path, const StandingFile &file, QString *notice)
+{
+    RecordHandle handle = engine.file(QFileInfo(path).completeBaseName());
+    for (const QVariantList &record : file.firstRunRecords) {
+        if (!handle.add(record))
+            return withDetail(
+                u"%1“%2”中没有记录，也不能写入首次使用时的内容。"
+                u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(file.称呼, shown(path)),
+                engine.lastError());
+    }
+    handle.first();
+    *notice =
+        u"%1“%2”中没有记录，已写入首次使用时的内容。请在 %3 中重新设置。"_s.arg(file.称呼, shown(path), file.设置位置);
+    return {};
 }
 
 } // namespace
@@ -131,13 +190,24 @@ QString dataFile(const QString &root, const QString &name)
     return QDir(dataDir(root)).filePath(name);
 }
 
-DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today, const QString &初始密码)
+DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now, const QString &初始密码)
 {
     const QList<StandingFile> files = {
-        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录(today)}},
-        {u"mr.kx"_s, schema::模板字段(), {schema::首次模板记录()}},
-        {u"id.kx"_s, schema::设置字段(), {schema::首次设置记录()}},
-        {u"yh.kx"_s, schema::用户字段(), {}},
+        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录(now.date())}, {}, {}},
+        {u"mr.kx"_s, schema::模板字段(), {schema::首次模板记录()}, u"模板文件"_s, u"设置 → 参数设置"_s},
+        {u"id.kx"_s,
+         schema::设置字段(),
+         {schema::首次设置记录()},
+         u"打印和报表设置文件"_s,
+         u"设置 → 定位设置 和 报表 → 参数设置"_s},
+        {u"yh.kx"_s, schema::用户字段(), {}, {}, {}},
+    };
+
+    DataFilesResult result;
+    const auto stop = [&result](const QString &message, bool restorable = false) {
+        result.message = message;
+        result.restorable = restorable;
+        return result;
     };
 
     ScratchFile::removeLeftovers(dataDir(root));
@@ -147,7 +217,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             if (file.name == u"yh.kx"_s && needsWidening(engine.file(u"yh"_s).fields())) {
                 QString problem;
                 if (!widenUsersFile(engine, path, &problem))
-                    return fail(withDetail(
+                    return stop(withDetail(
                         u"不能升级用户文件“%1”以保存加密的密码。系统没有改动它。"
                         u"请检查数据文件夹是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
                         problem));
@@ -155,15 +225,30 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             if (file.name == u"yh.kx"_s) {
                 QString problem;
                 if (!hashPlainSecrets(engine, u"yh"_s, &problem))
-                    return fail(
+                    return stop(
                         withDetail(u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
                                    u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
                                    problem));
             }
+            if (!file.称呼.isEmpty() && engine.file(QFileInfo(path).completeBaseName()).recordCount() == 0) {
+                QString notice;
+                if (const QString problem = fillEmpty(engine, path, file, &notice); !problem.isEmpty())
+                    return stop(problem);
+                result.notices.append(notice);
+            }
             continue;
         }
-        if (engine.openFailure() != RecordEngine::OpenFailure::Missing)
-            return fail(openFailureMessage(path, engine.openFailure(), engine.lastError()));
+        const RecordEngine::OpenFailure failure = engine.openFailure();
+        if (failure != RecordEngine::OpenFailure::Missing) {
+            if (file.称呼.isEmpty() || !needsBackup(failure))
+                return stop(openFailureMessage(path, failure, engine.lastError()), needsBackup(failure));
+            QString notice;
+            if (const QString problem = replaceDamaged(engine, root, file, failure, engine.lastError(), now, &notice);
+                !problem.isEmpty())
+                return stop(problem);
+            result.notices.append(notice);
+            continue;
+        }
 
         StandingFile toCreate = file;
         // Hashing costs time on purpose, so it happens only when the users file is really made.
@@ -171,14 +256,36 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
             toCreate.firstRunRecords = schema::首次用户记录(初始密码);
             for (const QVariantList &user : std::as_const(toCreate.firstRunRecords))
                 if (!passwords::isHash(user.value(1).toString()) || !passwords::isHash(user.value(3).toString()))
-                    return fail(creationFailureMessage(path, u"不能生成初始密码的密文（内存不足）。"_s));
+                    return stop(creationFailureMessage(path, u"不能生成初始密码的密文（内存不足）。"_s));
         }
-        const DataFilesResult created = createWithFirstRunRecords(engine, root, toCreate);
-        if (!created.ok)
-            return created;
+        if (const QString problem = createWithFirstRunRecords(engine, root, toCreate); !problem.isEmpty())
+            return stop(problem);
     }
 
-    return {true, {}};
+    result.ok = true;
+    return result;
+}
+
+DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today, const QString &初始密码)
+{
+    return openDataFiles(engine, root, QDateTime(today, QTime(0, 0)), 初始密码);
+}
+
+DataFilesResult checkDataFiles(const QString &root)
+{
+    for (const QString &name : {u"sj.kx"_s, u"yh.kx"_s}) {
+        const QString path = dataFile(root, name);
+        RecordEngine engine;
+        if (engine.open(path) || engine.openFailure() == RecordEngine::OpenFailure::Missing)
+            continue;
+        DataFilesResult result;
+        result.message = openFailureMessage(path, engine.openFailure(), engine.lastError());
+        result.restorable = needsBackup(engine.openFailure());
+        return result;
+    }
+    DataFilesResult result;
+    result.ok = true;
+    return result;
 }
 
 } // namespace store

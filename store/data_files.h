@@ -32,8 +32,7 @@ struct DataFilesResult
     QStringList notices;
 };
 
-DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now,
-                              const QString &初始密码);
+DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now, const QString &初始密码);
 // For callers without a clock: a file set aside is named with the day only.
 DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDate &today, const QString &初始密码);
 

@@ -32,26 +32,6 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString openReason(OpenFailure failure, const QString &detail)
-{
-    switch (failure) {
-    case OpenFailure::Missing:
-        return u"文件不存在。"_s;
-    case OpenFailure::NotRecordFile:
-        return u"这不是本系统的记录文件。"_s;
-    case OpenFailure::NewerFormat:
-        return u"文件由较新版本的程序建立，本程序无法读取。"_s;
-    case OpenFailure::Locked:
-        return u"文件正被其他程序使用，请稍后再试。"_s;
-    case OpenFailure::Unreadable:
-        return u"没有读写这个文件的权限。"_s;
-    case OpenFailure::Damaged:
-    case OpenFailure::None:
-        break;
-    }
-    return detail.isEmpty() ? u"文件已损坏。"_s : u"文件已损坏（%1）。"_s.arg(detail);
-}
-
 QString sqliteReason(int code, const QString &message)
 {
     switch (code & 0xff) {
@@ -146,7 +126,7 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
 {
     const auto refuse = [&](OpenFailure kind, const QString &detail) {
         *failure = kind;
-        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), openReason(kind, detail));
+        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), kx::openFailureText(kind, detail));
         return std::unique_ptr<RecordFile>();
     };
     const QFileInfo info(path);
@@ -196,7 +176,7 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
 bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
 {
     const auto refuse = [&](OpenFailure kind, const QString &detail) {
-        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), openReason(kind, detail));
+        *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), kx::openFailureText(kind, detail));
         return false;
     };
     const QFileInfo info(path);
@@ -670,8 +650,9 @@ bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids,
         if (rc != SQLITE_OK)
             return refuse(sqliteReason(rc, QString()));
         // Nobody sees the scratch file before it is complete and synced, so a
-        // rollback journal would only add syncs: a failed copy drops the file.
-        out.exec("PRAGMA journal_mode = OFF");
+        // journal on disk would only add syncs: a failed copy drops the file.
+        // (OFF is refused on a defensive connection; MEMORY costs as little.)
+        out.exec("PRAGMA journal_mode = MEMORY");
         QString detail;
         if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
             return refuse(sqliteReason(out.errorCode(), detail));
@@ -771,20 +752,20 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
     if (isSameFile(path, m_path))
         return refuse(u"不能把记录文件追加到它自己。"_s);
     if (!QFileInfo::exists(path))
-        return refuse(openReason(OpenFailure::Missing, {}));
+        return refuse(kx::openFailureText(OpenFailure::Missing, {}));
 
     {
         SqliteDatabase source;
         const int opened = source.open(path, SQLITE_OPEN_READONLY);
         if (opened != SQLITE_OK)
-            return refuse(openReason(kx::failureOf(opened), {}));
+            return refuse(kx::openFailureText(kx::failureOf(opened), {}));
         sqlite3_busy_timeout(source.handle(), busyTimeoutMs);
         FieldList sourceFields;
         QString sourceOrigin;
         OpenFailure kind = OpenFailure::None;
         QString detail;
         if (!kx::readHeader(source, &sourceFields, &sourceOrigin, &kind, &detail))
-            return refuse(openReason(kind, detail));
+            return refuse(kx::openFailureText(kind, detail));
 
         if (sourceFields.size() != m_fields->size())
             return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
@@ -808,7 +789,7 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
         return fail(error, sqliteFailure(u"追加记录"_s));
     attach.bindText(1, path);
     if (attach.step() != SQLITE_DONE)
-        return refuse(openReason(kx::failureOf(m_db.errorCode()), m_db.errorMessage()));
+        return refuse(kx::openFailureText(kx::failureOf(m_db.errorCode()), m_db.errorMessage()));
     attach = SqliteStatement();
     const auto detach = qScopeGuard([this] { m_db.exec("DETACH DATABASE kx_source"); });
 
@@ -836,7 +817,7 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
                            u"INSERT INTO kx_records (kx_source_id%1) SELECT NULL%1 FROM kx_source.kx_records%2 "
                            u"ORDER BY kx_id"_s.arg(columns.isEmpty() ? QString() : u", "_s + columns, checked));
     if (!insert.isValid())
-        return refuse(openReason(kx::failureOf(insert.prepareResult()), m_db.errorMessage()));
+        return refuse(kx::openFailureText(kx::failureOf(insert.prepareResult()), m_db.errorMessage()));
 
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())

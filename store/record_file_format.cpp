@@ -176,6 +176,26 @@ OpenFailure failureOf(int sqliteCode)
     }
 }
 
+QString openFailureText(OpenFailure failure, const QString &detail)
+{
+    switch (failure) {
+    case OpenFailure::Missing:
+        return u"文件不存在。"_s;
+    case OpenFailure::NotRecordFile:
+        return u"这不是本系统的记录文件。"_s;
+    case OpenFailure::NewerFormat:
+        return u"文件由较新版本的程序建立，本程序无法读取。"_s;
+    case OpenFailure::Locked:
+        return u"文件正被其他程序使用，请稍后再试。"_s;
+    case OpenFailure::Unreadable:
+        return u"没有读写这个文件的权限。"_s;
+    case OpenFailure::Damaged:
+    case OpenFailure::None:
+        break;
+    }
+    return detail.isEmpty() ? u"文件已损坏。"_s : u"文件已损坏（%1）。"_s.arg(detail);
+}
+
 bool readHeader(SqliteDatabase &db, FieldList *fields, QString *sourcePath, OpenFailure *failure, QString *detail)
 {
     const auto sqliteFailure = [&](int rc) {

@@ -36,5 +36,7 @@ bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sour
 bool readHeader(SqliteDatabase &db, FieldList *fields, QString *sourcePath, RecordEngine::OpenFailure *failure,
                 QString *detail);
 RecordEngine::OpenFailure failureOf(int sqliteCode);
+// Why a record file does not open, in words for the clerk.
+QString openFailureText(RecordEngine::OpenFailure failure, const QString &detail);
 
 } // namespace store::kx

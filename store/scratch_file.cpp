@@ -58,7 +58,12 @@ ScratchFile::ScratchFile(const QString &targetPath) : m_target(targetPath)
     QTemporaryFile file(target.absoluteDir().filePath(u"."_s + target.fileName() + u".XXXXXX.tmp"_s));
     file.setAutoRemove(false);
     if (file.open()) {
-        m_path = file.fileName();
+        // A record file holds personal data: the owner's alone, whatever the
+        // umask, and SQLite gives its journal the same mode.
+        if (file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            m_path = file.fileName();
+        else
+            file.remove();
         file.close();
     }
 }

@@ -38,6 +38,24 @@ int SqliteDatabase::open(const QString &path, int flags)
         return rc;
     }
     sqlite3_extended_result_codes(db, 0);
+    // Any file may have come from elsewhere (a backup, a copied folder), so
+    // its schema is data, never code: a double-quoted name that names no
+    // column is an error rather than a string, nothing the schema defines may
+    // call a function with side effects, and no statement may write the
+    // schema or the pages behind SQLite's back.
+    const std::pair<int, int> settings[] = {
+        {SQLITE_DBCONFIG_DQS_DML, 0},
+        {SQLITE_DBCONFIG_DQS_DDL, 0},
+        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},
+    };
+    for (const auto &[option, value] : settings) {
+        int now = -1;
+        if (sqlite3_db_config(db, option, value, &now) != SQLITE_OK || now != value) {
+            sqlite3_close(db);
+            return SQLITE_ERROR;
+        }
+    }
     m_db = db;
     return rc;
 }

@@ -94,7 +94,8 @@ QString 数据打包(const QString &sourceFolder, const QString &archivePath, co
         return 创建文件夹失败(folder);
 
     QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly))
+    // An archive holds every record of the register: the owner's alone.
+    if (!file.open(QIODevice::WriteOnly) || !makePrivate(file))
         return 创建文件失败(archivePath);
     const QByteArray count = QByteArray::number(list.文件路径.size());
     bool ok = writeAll(file, archive::magic) && writeAll(file, littleEndian<quint16>(archive::formatVersion)) &&

@@ -1,13 +1,17 @@
 #include "maintenance/core/data_restore.h"
 
 #include "maintenance/core/data_unpack.h"
+#include "maintenance/core/directory_path.h"
 #include "maintenance/core/restore_swap.h"
 #include "store/record_engine.h"
+#include "store/record_file_import.h"
 #include "store/schema.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -22,34 +26,61 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-bool sameFields(const store::FieldList &found, const store::FieldList &expected)
+// The files the program opens as record files, by their names in data.
+const QStringList &recordFileNames()
 {
-    if (found.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        if (found.at(i).name != expected.at(i).name || found.at(i).type != expected.at(i).type)
-            return false;
-    }
-    return true;
+    static const QStringList names =
+        store::schema::standingFileNames() + QStringList{u"cx.kx"_s, u"cx1.kx"_s, u"sj1.kx"_s};
+    return names;
 }
 
-// The files the program opens must open, with the fields it expects; a
-// restore that passed them in would leave a register nobody can use.
-QString checkRecordFiles(const QString &newSet)
+// SQLite reads these beside a record file as part of it.
+const QStringList companionSuffixes = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+
+QString inArchive(const QString &relative)
 {
-    const QStringList names = store::schema::standingFileNames() + QStringList{u"cx.kx"_s, u"cx1.kx"_s};
-    for (const QString &name : names) {
-        const QString path = newSet + u'/' + name;
-        if (!QFileInfo::exists(path))
+    return u"data\\"_s + QString(relative).replace(u'/', u'\\');
+}
+
+// An archive's SQLite file never reaches data: every record file is read as
+// data and written afresh by the program, any other database is refused, and
+// so is a journal that SQLite would play back into a record file. The
+// rebuilt files must then open in the engine.
+QString rebuildRecordFiles(const QString &newSet, const 保持响应 &respond)
+{
+    const QDir base(newSet);
+    QStringList files;
+    QDirIterator it(newSet, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(base.relativeFilePath(it.next()));
+    files.sort();
+    // Before any record file is opened: SQLite would read its journal too.
+    for (const QString &file : std::as_const(files)) {
+        const bool companion =
+            std::any_of(companionSuffixes.cbegin(), companionSuffixes.cend(), [&file](const QString &suffix) {
+                return file.endsWith(suffix) && recordFileNames().contains(file.chopped(suffix.size()));
+            });
+        if (companion)
+            return u"备份中的“%1”是数据文件写到一半时留下的日志，这个备份不完整，不能恢复。"_s.arg(inArchive(file));
+        if (!recordFileNames().contains(file) && store::kx::looksLikeDatabase(base.filePath(file)))
+            return u"备份中的“%1”是一个数据库文件，但不是本系统的数据文件，不能恢复。"_s.arg(inArchive(file));
+    }
+    QStringList rebuilt;
+    for (const QString &file : std::as_const(files)) {
+        if (!recordFileNames().contains(file))
             continue;
-        // The archive's checksums vouch for the bytes; what is left to check
-        // is that the file is a record file with the fields it should have.
-        store::FieldList fields;
-        QString error;
-        if (!store::RecordEngine::inspect(path, &fields, &error))
-            return u"备份中的数据文件“data\\%1”不能打开：%2"_s.arg(name, error);
-        if (!sameFields(fields, store::schema::fieldsFor(name)))
-            return u"备份中的数据文件“data\\%1”的字段与本系统的不同，它不是本系统的数据文件。"_s.arg(name);
+        const QString path = base.filePath(file);
+        const QString why =
+            store::kx::copyFromElsewhere(path, path, store::schema::fieldsFor(file), store::kx::Copy::Durable, respond);
+        if (!why.isEmpty())
+            return u"备份中的数据文件“%1”不能恢复：%2"_s.arg(inArchive(file), why);
+        rebuilt.append(path);
+    }
+    for (const QString &path : std::as_const(rebuilt)) {
+        store::RecordEngine engine;
+        if (!engine.open(path))
+            return u"恢复出的数据文件“%1”不能打开：%2"_s.arg(inArchive(base.relativeFilePath(path)),
+                                                             engine.lastError());
     }
     return {};
 }
@@ -81,10 +112,14 @@ QString checkPlaces(const RestoreSwap &swap)
         const QFileInfo target(data + u'/' + file);
         if (target.isDir())
             return u"数据文件夹中“%1”是一个文件夹，不能用备份中的同名文件替换。"_s.arg(shown(target.filePath()));
+        // A link in data would carry the file elsewhere.
         for (QString folder = QFileInfo(file).path(); folder != u"."_s; folder = QFileInfo(folder).path()) {
             const QFileInfo place(data + u'/' + folder);
-            if (place.exists() && !place.isDir())
-                return u"数据文件夹中“%1”是一个文件，不能在它下面恢复文件。"_s.arg(shown(place.filePath()));
+            if (!existsAtAll(place.filePath()) || isPlainFolder(place.filePath()))
+                continue;
+            if (place.isSymLink())
+                return u"数据文件夹中“%1”是一个链接，不能在它下面恢复文件。"_s.arg(shown(place.filePath()));
+            return u"数据文件夹中“%1”是一个文件，不能在它下面恢复文件。"_s.arg(shown(place.filePath()));
         }
     }
     struct stat scratch
@@ -110,12 +145,14 @@ QString checkPlaces(const RestoreSwap &swap)
 恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond)
 {
     RestoreSwap swap(root);
+    if (const QString why = swap.checkOwnFolders(); !why.isEmpty())
+        return {false, why, {}, false};
     if (swap.isPending()) {
         QString why;
         if (完成中断的恢复(root, &why) == 中断的恢复::未能完成)
             return {false, why, {}, true};
     }
-    if (!QDir().mkpath(swap.scratchFolder()))
+    if (!创建目录路径(root) || !makePrivateFolder(swap.scratchFolder()))
         return {false, u"不能建立临时文件夹“%1”。"_s.arg(shown(swap.scratchFolder())), {}, false};
 
     if (const QString failure = 数据解包(archivePath, swap.scratchFolder(), {respond, true}); !failure.isEmpty())
@@ -131,9 +168,9 @@ QString checkPlaces(const RestoreSwap &swap)
         return {true, {}, {}, false};
     }
     dropHiddenEntries(swap.newSetFolder());
-    if (const QString why = checkRecordFiles(swap.newSetFolder()); !why.isEmpty())
-        return failed(swap, why);
     if (const QString why = checkPlaces(swap); !why.isEmpty())
+        return failed(swap, why);
+    if (const QString why = rebuildRecordFiles(swap.newSetFolder(), respond); !why.isEmpty())
         return failed(swap, why);
 
     QString why;
@@ -166,6 +203,11 @@ QString 恢复结果说明(const 恢复结果 &result)
     RestoreSwap swap(root);
     if (!swap.isPending())
         return 中断的恢复::没有;
+    if (const QString refusal = swap.checkOwnFolders(); !refusal.isEmpty()) {
+        if (why)
+            *why = refusal;
+        return 中断的恢复::未能完成;
+    }
     if (!swap.isCommitted()) {
         swap.discardScratch();
         return 中断的恢复::已撤销;

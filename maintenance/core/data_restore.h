@@ -17,11 +17,17 @@ struct 恢复结果
 };
 
 // Restores the data files below root from an archive. The record files must
-// be closed. The whole archive is unpacked into a scratch folder beside data
-// and checked there (every file decodes, every record file opens with the
-// fields it should have); only a complete set replaces the old files, and a
-// failure at any point leaves data as it was. Files in data that the archive
-// does not hold stay; the replaced ones are kept until the next restore.
+// be closed. The whole archive is unpacked into a scratch folder beside data,
+// made afresh and the owner's alone, and checked there: every file decodes,
+// and no SQLite file of the archive is put in place. Each record file is read
+// as data (its schema word for word the program's own, every value one the
+// engine would write) and written afresh by the program, and must then open
+// in the engine; any other database, a journal beside a record file, or a
+// record file that fails is refused with the file named. Only a complete set
+// replaces the old files, and a failure at any point leaves data as it was.
+// Files in data that the archive does not hold stay; the replaced ones are
+// kept until the next restore. A link or file where the scratch or the undo
+// folder goes, or a link among the folders of data, is refused, never followed.
 恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
 
 // What the clerk is told after a restore, the same from the restore window,
@@ -32,6 +38,7 @@ enum class 中断的恢复 { 没有, 已完成, 已撤销, 未能完成 };
 
 // For start-up, before the record files open: a restore cut short by a crash
 // or power cut is finished when its new set was complete, else thrown away.
+// 未能完成 also when a link or file stands where its folders go.
 中断的恢复 完成中断的恢复(const QString &root, QString *why = nullptr);
 
 } // namespace maintenance

@@ -25,14 +25,8 @@ bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool existsAtAll(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
-// A new hidden file beside the target, made with the permissions an ordinary
-// new file gets; empty when none could be made.
+// A new hidden file beside the target, the owner's alone; empty when none
+// could be made.
 QString freshName(const QString &folder, const QString &stem, QFile *file = nullptr)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -40,6 +34,11 @@ QString freshName(const QString &folder, const QString &stem, QFile *file = null
             folder + u"/."_s + stem + u'-' + QString::number(QRandomGenerator::global()->generate64(), 36);
         QFile candidate(name);
         if (candidate.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!makePrivate(candidate)) {
+                candidate.close();
+                QFile::remove(name);
+                return {};
+            }
             if (!file)
                 return name;
             candidate.close();

@@ -1,5 +1,6 @@
 #include "maintenance/core/restore_swap.h"
 
+#include "maintenance/core/directory_path.h"
 #include "maintenance/core/folder_sync.h"
 
 #include <QDir>
@@ -19,15 +20,9 @@ namespace {
 // be played back into the new file.
 const QStringList companions = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
 
-bool existsAtAll(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 bool moveFile(const QString &from, const QString &to)
 {
-    if (!QDir().mkpath(QFileInfo(to).path()))
+    if (!创建目录路径(QFileInfo(to).path()))
         return false;
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return false;
@@ -50,7 +45,18 @@ bool RestoreSwap::isPending() const
 
 bool RestoreSwap::isCommitted() const
 {
-    return QFileInfo(markerPath()).isFile();
+    const QFileInfo marker(markerPath());
+    return isPlainFolder(m_scratch) && marker.isFile() && !marker.isSymLink();
+}
+
+QString RestoreSwap::checkOwnFolders() const
+{
+    for (const QString &folder : {m_scratch, m_undo, newSetFolder()}) {
+        if (existsAtAll(folder) && !isPlainFolder(folder))
+            return u"“%1”不是本系统建立的文件夹（它是一个链接或文件），本系统不会使用、清空或改动它。"
+                   u"请查看后把它移走。"_s.arg(QDir::toNativeSeparators(folder));
+    }
+    return {};
 }
 
 QStringList RestoreSwap::newFiles() const
@@ -67,11 +73,13 @@ QStringList RestoreSwap::newFiles() const
 
 bool RestoreSwap::commit(QString *why)
 {
+    if (*why = checkOwnFolders(); !why->isEmpty())
+        return false;
     if (existsAtAll(m_undo) && !QDir(m_undo).removeRecursively()) {
         *why = u"不能清除上次恢复时保存的旧数据文件夹“%1”。"_s.arg(QDir::toNativeSeparators(m_undo));
         return false;
     }
-    if (!QDir().mkpath(m_undo)) {
+    if (!makePrivateFolder(m_undo)) {
         *why = u"不能建立文件夹“%1”。"_s.arg(QDir::toNativeSeparators(m_undo));
         return false;
     }
@@ -89,6 +97,8 @@ bool RestoreSwap::commit(QString *why)
 
 bool RestoreSwap::rollForward(QString *why)
 {
+    if (*why = checkOwnFolders(); !why->isEmpty())
+        return false;
     for (const QString &file : newFiles()) {
         const QString source = newSetFolder() + u'/' + file;
         const QString target = m_data + u'/' + file;
@@ -121,6 +131,8 @@ bool RestoreSwap::rollBack()
             ok = false;
     }
     m_installed.clear();
+    if (!isPlainFolder(m_undo))
+        return false;
     const QDir undo(m_undo);
     QDirIterator it(m_undo, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -138,6 +150,8 @@ bool RestoreSwap::rollBack()
 
 void RestoreSwap::discardScratch()
 {
+    if (!isPlainFolder(m_scratch))
+        return;
     QFile::remove(markerPath());
     syncFolder(m_scratch);
     QDir(m_scratch).removeRecursively();
@@ -146,6 +160,8 @@ void RestoreSwap::discardScratch()
 
 bool RestoreSwap::dropUndoFolderIfEmpty()
 {
+    if (!isPlainFolder(m_undo))
+        return !existsAtAll(m_undo);
     QDirIterator it(m_undo, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     if (it.hasNext())

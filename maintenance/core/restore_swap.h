@@ -22,8 +22,14 @@ public:
     QString newSetFolder() const { return m_scratch + QStringLiteral("/data"); }
     QString undoFolder() const { return m_undo; } // the files the last restore replaced
 
-    bool isPending() const;   // a scratch folder is there
-    bool isCommitted() const; // ... and it holds the marker
+    bool isPending() const;   // something is where the scratch folder goes
+    bool isCommitted() const; // ... a folder, and it holds the marker
+
+    // Why the restore cannot go on when something other than a folder (a
+    // link, a file) is where the scratch or the undo folder goes: those are
+    // filled and emptied, so only folders the program made itself will do,
+    // and a planted link is never followed. Empty when all is well.
+    QString checkOwnFolders() const;
 
     // The files of the new set, relative to its data folder.
     QStringList newFiles() const;

@@ -22,6 +22,7 @@
 using namespace Qt::StringLiterals;
 using namespace maintenance;
 using testing_support::readFile;
+using testing_support::snapshotByValue;
 using testing_support::snapshotFolder;
 using testing_support::writeFile;
 
@@ -37,6 +38,7 @@ private slots:
     void init();
     void restoreReplacesEverythingAndKeepsTheOldFiles();
     void filesTheArchiveLacksStay();
+    void restoredRegisterKeepsIdsAndOrder();
     void nextRestoreReplacesTheUndoFolder();
     void failedRestoreChangesNothing_data();
     void failedRestoreChangesNothing();
@@ -119,12 +121,12 @@ int TestArchiveRestore::certificates(const QString &root)
 void TestArchiveRestore::restoreReplacesEverythingAndKeepsTheOldFiles()
 {
     const Snapshot old = snapshotFolder(path(u"here/data"_s));
-    const Snapshot incoming = snapshotFolder(path(u"other/data"_s));
+    const Snapshot incoming = snapshotByValue(path(u"other/data"_s));
 
     const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"other.cssj"_s));
 
     QVERIFY2(result.成功, qPrintable(result.原因));
-    QCOMPARE(snapshotFolder(path(u"here/data"_s)), incoming);
+    QCOMPARE(snapshotByValue(path(u"here/data"_s)), incoming);
     QCOMPARE(certificates(path(u"here"_s)), 4);
     QCOMPARE(result.恢复前数据, path(u"here/data.restore-undo"_s));
     QCOMPARE(snapshotFolder(result.恢复前数据), old);
@@ -144,8 +146,45 @@ void TestArchiveRestore::filesTheArchiveLacksStay()
     QVERIFY2(result.成功, qPrintable(result.原因));
     QCOMPARE(readFile(path(u"here/data/yh.kx"_s)), users);
     QCOMPARE(readFile(path(u"here/data/old/keep.txt"_s)), QByteArray("keep"));
-    QCOMPARE(readFile(path(u"here/data/sj.kx"_s)), readFile(path(u"other/data/sj.kx"_s)));
+    QCOMPARE(snapshotByValue(path(u"here/data"_s)).value(u"sj.kx"_s),
+             snapshotByValue(path(u"other/data"_s)).value(u"sj.kx"_s));
     QVERIFY(!QFileInfo::exists(path(u"here/data.restore-undo/yh.kx"_s)));
+}
+
+void TestArchiveRestore::restoredRegisterKeepsIdsAndOrder()
+{
+    // A gap in the ids, and the last id given and taken back: the register
+    // written afresh keeps every id and never gives the removed ones again.
+    QList<qint64> ids;
+    qint64 highest = 0;
+    {
+        store::RecordEngine engine;
+        QVERIFY(engine.open(path(u"other/data/sj.kx"_s)));
+        store::RecordHandle sj = engine.file(u"sj"_s);
+        sj.moveTo(2);
+        sj.deleteCurrent();
+        sj.last();
+        highest = sj.recordId();
+        sj.deleteCurrent();
+        QVERIFY(sj.purge());
+        for (sj.first(); !sj.pastEnd(); sj.skip())
+            ids << sj.recordId();
+    }
+    QCOMPARE(ids.size(), 2);
+    QCOMPARE(数据打包(path(u"other/data"_s), path(u"gaps.cssj"_s)), QString());
+
+    const 恢复结果 result = 恢复数据文件(path(u"here"_s), path(u"gaps.cssj"_s));
+
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    store::RecordEngine engine;
+    QVERIFY(engine.open(path(u"here/data/sj.kx"_s)));
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    QList<qint64> restored;
+    for (sj.first(); !sj.pastEnd(); sj.skip())
+        restored << sj.recordId();
+    QCOMPARE(restored, ids);
+    QVERIFY(sj.add(QVariantList{u"after the restore"_s}));
+    QCOMPARE(sj.recordId(), highest + 1);
 }
 
 void TestArchiveRestore::nextRestoreReplacesTheUndoFolder()

@@ -31,6 +31,11 @@ private slots:
     void fileThatDoesNotOpenIsNeverTouched_data();
     void fileThatDoesNotOpenIsNeverTouched();
     void damagedFileStopsBeforeLaterFilesAreMade();
+    void damagedSettingsFileIsSetAsideAndMadeAfresh_data();
+    void damagedSettingsFileIsSetAsideAndMadeAfresh();
+    void settingsFileWithoutRecordGetsItsFirstRunRecord_data();
+    void settingsFileWithoutRecordGetsItsFirstRunRecord();
+    void checkingChangesNothing();
     void lockedFileIsReported();
     void dataFolderThatCannotBeMade();
     void readOnlyDataFolder();
@@ -238,21 +243,26 @@ void TestDataFiles::fileThatDoesNotOpenIsNeverTouched_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("restorable");
     QByteArray garbage(4096, '\0');
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 131 + 7) % 251);
-    QTest::newRow("sj garbage") << u"sj.kx"_s << garbage;
-    QTest::newRow("mr garbage") << u"mr.kx"_s << garbage;
-    QTest::newRow("id empty") << u"id.kx"_s << QByteArray();
-    QTest::newRow("yh text") << u"yh.kx"_s << QByteArray("用户名,密码\n超级用户,kite\n");
+    QTest::newRow("sj garbage") << u"sj.kx"_s << garbage << true;
+    QTest::newRow("yh empty") << u"yh.kx"_s << QByteArray() << true;
+    QTest::newRow("yh text") << u"yh.kx"_s << QByteArray("用户名,密码\n超级用户,kite\n") << true;
     // A real SQLite database, but not one of ours.
-    QTest::newRow("mr foreign database") << u"mr.kx"_s << QByteArray("sqlite");
+    QTest::newRow("sj foreign database") << u"sj.kx"_s << QByteArray("sqlite") << true;
+    // Made by a newer program: only that program can say what it holds.
+    QTest::newRow("sj newer version") << u"sj.kx"_s << QByteArray("newer") << false;
+    QTest::newRow("mr newer version") << u"mr.kx"_s << QByteArray("newer") << false;
+    QTest::newRow("id newer version") << u"id.kx"_s << QByteArray("newer") << false;
 }
 
 void TestDataFiles::fileThatDoesNotOpenIsNeverTouched()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, contents);
+    QFETCH(bool, restorable);
     QTemporaryDir root;
     prepareStandingFiles(root.path());
     if (QTest::currentTestFailed())
@@ -265,6 +275,11 @@ void TestDataFiles::fileThatDoesNotOpenIsNeverTouched()
         QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('x')", nullptr, nullptr, nullptr),
                  SQLITE_OK);
         sqlite3_close(db);
+    } else if (contents == "newer") {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     } else {
         writeBytes(path, contents);
     }
@@ -274,9 +289,10 @@ void TestDataFiles::fileThatDoesNotOpenIsNeverTouched()
         RecordEngine engine;
         const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
         QVERIFY(!result.ok);
+        QCOMPARE(result.restorable, restorable);
+        QVERIFY(result.notices.isEmpty());
         QVERIFY2(result.message.contains(QDir::toNativeSeparators(path)), qPrintable(result.message));
-        QVERIFY2(result.message.contains(u"备份"_s) || result.message.contains(u"新版本"_s),
-                 qPrintable(result.message));
+        QVERIFY2(result.message.contains(restorable ? u"备份"_s : u"新版本"_s), qPrintable(result.message));
     }
 
     QCOMPARE(snapshot(root.path()), before);
@@ -287,16 +303,156 @@ void TestDataFiles::damagedFileStopsBeforeLaterFilesAreMade()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(u"data"_s));
-    const QString mr = store::dataFile(root.path(), u"mr.kx"_s);
-    writeBytes(mr, QByteArray(2048, 'x'));
+    const QString sj = store::dataFile(root.path(), u"sj.kx"_s);
+    writeBytes(sj, QByteArray(2048, 'x'));
 
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
     QVERIFY(!result.ok);
-    QVERIFY(result.message.contains(u"mr.kx"_s));
-    QCOMPARE(bytesOf(mr), QByteArray(2048, 'x'));
-    QVERIFY(!QFileInfo::exists(store::dataFile(root.path(), u"id.kx"_s)));
-    QVERIFY(!QFileInfo::exists(store::dataFile(root.path(), u"yh.kx"_s)));
+    QVERIFY(result.restorable);
+    QVERIFY(result.message.contains(u"sj.kx"_s));
+    QCOMPARE(bytesOf(sj), QByteArray(2048, 'x'));
+    for (const QString &name : {u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
+        QVERIFY2(!QFileInfo::exists(store::dataFile(root.path(), name)), qPrintable(name));
+}
+
+void TestDataFiles::damagedSettingsFileIsSetAsideAndMadeAfresh_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("notice");
+
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 197 + 3) % 256);
+    const QString templateFile =
+        u"模板文件“%1”%2，不能打开。系统已把它改名为“mr.kx.损坏-20250304-083012”，留在同一文件夹中，"
+        u"并建立了新的模板文件，其中是首次使用时的内容。请在 设置 → 参数设置 中重新设置。"_s;
+    const QString settingsFile =
+        u"打印和报表设置文件“%1”%2，不能打开。系统已把它改名为“id.kx.损坏-20250304-083012”，留在同一文件夹中，"
+        u"并建立了新的打印和报表设置文件，其中是首次使用时的内容。请在 设置 → 定位设置 和 报表 → 参数设置 中"
+        u"重新设置。"_s;
+    QTest::newRow("mr overwritten") << u"mr.kx"_s << garbage << templateFile.arg(u"%1"_s, u"已损坏"_s);
+    QTest::newRow("id overwritten") << u"id.kx"_s << garbage << settingsFile.arg(u"%1"_s, u"已损坏"_s);
+    QTest::newRow("id empty") << u"id.kx"_s << QByteArray() << settingsFile.arg(u"%1"_s, u"不是本系统的数据文件"_s);
+}
+
+void TestDataFiles::damagedSettingsFileIsSetAsideAndMadeAfresh()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, notice);
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = store::dataFile(root.path(), name);
+    writeBytes(path, contents);
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+    const QString aside = path + u".损坏-20250304-083012"_s;
+
+    {
+        RecordEngine engine;
+        const store::DataFilesResult result =
+            store::openDataFiles(engine, root.path(), QDateTime(today, QTime(8, 30, 12)), u"kite"_s);
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(result.notices, QStringList{notice.arg(QDir::toNativeSeparators(path))});
+        const QString alias = QFileInfo(name).completeBaseName();
+        const RecordHandle made = engine.file(alias);
+        QCOMPARE(made.recordCount(), 1);
+        QCOMPARE(made.recordNumber(), 1);
+        const QVariantList firstRun =
+            name == u"mr.kx"_s ? store::schema::首次模板记录() : store::schema::首次设置记录();
+        for (int i = 0; i < firstRun.size(); ++i)
+            QCOMPARE(made.currentRow().values().at(i).toString(), firstRun.at(i).toString());
+        QCOMPARE(countOf(engine, u"sj"_s), 2);
+    }
+
+    QCOMPARE(bytesOf(aside), contents);
+    QVERIFY(QFileInfo(aside).isFile());
+    const QHash<QString, QByteArray> after = snapshot(root.path());
+    for (const QString &other : store::schema::standingFileNames())
+        if (other != name)
+            QVERIFY2(after.value(other) == before.value(other), qPrintable(other));
+
+    // Once made afresh, the file is one like any other: the next start says nothing.
+    RecordEngine again;
+    const store::DataFilesResult next = store::openDataFiles(again, root.path(), today, u"kite"_s);
+    QVERIFY2(next.ok, qPrintable(next.message));
+    QVERIFY(next.notices.isEmpty());
+}
+
+void TestDataFiles::settingsFileWithoutRecordGetsItsFirstRunRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("mr") << u"mr.kx"_s
+                        << u"模板文件“%1”中没有记录，已写入首次使用时的内容。请在 设置 → 参数设置 中重新设置。"_s;
+    QTest::newRow("id") << u"id.kx"_s
+                        << u"打印和报表设置文件“%1”中没有记录，已写入首次使用时的内容。"
+                           u"请在 设置 → 定位设置 和 报表 → 参数设置 中重新设置。"_s;
+}
+
+void TestDataFiles::settingsFileWithoutRecordGetsItsFirstRunRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, notice);
+    QTemporaryDir root;
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = store::dataFile(root.path(), name);
+    const QString alias = QFileInfo(name).completeBaseName();
+    {
+        RecordEngine engine;
+        QVERIFY(engine.open(path));
+        RecordHandle emptied = engine.file(alias);
+        emptied.deleteCurrent();
+        QVERIFY(emptied.purge());
+        QCOMPARE(emptied.recordCount(), 0);
+    }
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+
+    RecordEngine engine;
+    const store::DataFilesResult result = store::openDataFiles(engine, root.path(), today, u"kite"_s);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.notices, QStringList{notice.arg(QDir::toNativeSeparators(path))});
+    const RecordHandle filled = engine.file(alias);
+    QCOMPARE(filled.recordCount(), 1);
+    QCOMPARE(filled.recordNumber(), 1);
+    if (name == u"id.kx"_s) {
+        QCOMPARE(filled.readText(u"横坐标"_s), u"220"_s);
+        QCOMPARE(filled.readInteger(u"yy"_s), 0);
+    } else {
+        QCOMPARE(filled.readText(u"接生机构名称"_s), u"样例市试点卫生院"_s);
+    }
+    // Filled where it is: nothing was set aside.
+    QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    const QHash<QString, QByteArray> after = snapshot(root.path());
+    for (const QString &other : store::schema::standingFileNames())
+        if (other != name)
+            QVERIFY2(after.value(other) == before.value(other), qPrintable(other));
+}
+
+void TestDataFiles::checkingChangesNothing()
+{
+    QTemporaryDir root;
+    QVERIFY(store::checkDataFiles(root.path()).ok);
+    QVERIFY(QDir(root.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    prepareStandingFiles(root.path());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(store::checkDataFiles(root.path()).ok);
+    const QString yh = store::dataFile(root.path(), u"yh.kx"_s);
+    writeBytes(yh, "not a users file");
+    const QHash<QString, QByteArray> before = snapshot(root.path());
+    const store::DataFilesResult result = store::checkDataFiles(root.path());
+    QVERIFY(!result.ok);
+    QVERIFY(result.restorable);
+    QVERIFY2(result.message.contains(QDir::toNativeSeparators(yh)), qPrintable(result.message));
+    QCOMPARE(snapshot(root.path()), before);
+    QCOMPARE(QDir(store::dataDir(root.path())).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 void TestDataFiles::lockedFileIsReported()
@@ -318,6 +474,9 @@ void TestDataFiles::lockedFileIsReported()
         QVERIFY(!result.ok);
         QVERIFY2(result.message.contains(QDir::toNativeSeparators(id)), qPrintable(result.message));
         QVERIFY2(result.message.contains(u"正被其他程序使用"_s), qPrintable(result.message));
+        // Another program's file is not damaged: it stays, and the start waits for it.
+        QVERIFY(!result.restorable);
+        QVERIFY(result.notices.isEmpty());
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);

@@ -89,6 +89,7 @@ private slots:
     void aSecondQueryStartsFromTheWholeRegister();
     void noMatchReturnsToTheRegister();
     void noMatchAfterAQueryLeavesQueryModeWhole();
+    void aRangeHoldsTheWholeOfItsLastDay();
     void reversedRangeFindsNothing();
     void failedCopyIsReportedAndEndsWithTheRegister();
     void showingTheResult();
@@ -191,7 +192,7 @@ void TestQueryRun::twoConditionsNarrowInTurn()
     const 查询结果 result = query::执行查询(*s, text(2, u"女"_s), range(at(2024, 1, 5), at(2024, 1, 10)));
 
     QCOMPARE(result.结果, 查询结果::状况::找到);
-    // 张力 was born on the to-date at 21:03, after the to-box's midnight; and is a boy.
+    // 张力 was born on the to-date at 21:03, inside the range, but is a boy.
     QCOMPARE(namesIn(别名::cx1), (QStringList{u"张丽"_s, u"章莉"_s}));
     QCOMPARE(result.记录数, 2);
     QVERIFY(namesIn(别名::cx).size() > 2);
@@ -236,6 +237,17 @@ void TestQueryRun::noMatchAfterAQueryLeavesQueryModeWhole()
     QVERIFY(m_view->calls.contains(u"刷新记录列表:sj"_s));
     QCOMPARE(m_view->operatorPanel, u" 操作员：张医生"_s);
     QCOMPARE(m_view->提示3, u"共有6条记录！"_s);
+}
+
+void TestQueryRun::aRangeHoldsTheWholeOfItsLastDay()
+{
+    add(u"李明"_s, u"男"_s, QDateTime(QDate(2024, 1, 10), QTime(23, 59, 59)));
+    add(u"王五"_s, u"男"_s, at(2024, 1, 11));
+    const 查询结果 result = query::执行查询(*s, range(at(2024, 1, 10), at(2024, 1, 10)), std::nullopt);
+
+    QCOMPARE(result.结果, 查询结果::状况::找到);
+    QCOMPARE(namesIn(别名::cx), (QStringList{u"章莉"_s, u"张力"_s, u"李明"_s}));
+    QCOMPARE(s->登记.记录范围(), u"[出生时间]介于[2024年1月10日至2024年1月10日]"_s);
 }
 
 void TestQueryRun::reversedRangeFindsNothing()

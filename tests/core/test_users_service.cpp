@@ -18,6 +18,7 @@ const QString 管理员 = u"管理员"_s;
 const QString 普通用户 = u"普通用户"_s;
 const QString 保留管理员 = u"您必须保留一个管理员！"_s;
 const QString 修改失败 = u"修改不成功！请退出后重试！"_s;
+const QString 名称已有 = u"用户名“超级用户”已经有人使用，请换一个用户名！"_s;
 
 // First-run users: 超级用户 (管理员) and 普通用户 (普通用户), every secret the
 // initial password.
@@ -86,6 +87,7 @@ private slots:
     void changeStoresPlainSecretsAsHashes();
     void changeRefusals_data();
     void changeRefusals();
+    void changeKeepsAnOlderFilesSharedName();
 };
 
 void TestUsersService::listsUsersInRecordOrder()
@@ -133,6 +135,8 @@ void TestUsersService::addRefusesWhatCannotBeStored_data()
     QTest::newRow("wide question") << u"甲"_s << u"pw"_s << u"你的生日是哪"_s
                                    << u"“密码提示问题”最多能存8个字节（一个汉字占2个字节），输入的内容有12个字节。"_s
                                    << u"提示！"_s << Icon::Information << u"密码提示问题"_s;
+    QTest::newRow("name taken") << u"超级用户"_s << u"pw"_s << QString() << 名称已有 << u"提示！"_s << Icon::Information
+                                << u"用户名"_s;
 }
 
 void TestUsersService::addRefusesWhatCannotBeStored()
@@ -326,6 +330,8 @@ void TestUsersService::changeRefusals_data()
     QTest::newRow("wide name") << u"wide"_s << int(状况::未通过)
                                << u"“用户名”最多能存8个字节（一个汉字占2个字节），输入的内容有9个字节。"_s
                                << u"提示！"_s << Icon::Information << u"用户名"_s;
+    QTest::newRow("name taken") << u"taken"_s << int(状况::未通过) << 名称已有 << u"提示！"_s << Icon::Information
+                                << u"用户名"_s;
     QTest::newRow("record gone") << u"gone"_s << int(状况::不存在) << 修改失败 << QString() << Icon::Information
                                  << QString();
     QTest::newRow("hashing fails") << u"hash"_s << int(状况::失败) << 修改失败 << QString() << Icon::Information
@@ -349,16 +355,32 @@ void TestUsersService::changeRefusals()
     if (how == u"hash"_s)
         store::passwords::failHashingForTests(true);
 
-    const QString name = how == u"wide"_s ? u"abcdefghi"_s : u"新名"_s;
+    const QString name = how == u"wide"_s ? u"abcdefghi"_s : how == u"taken"_s ? u"超级用户"_s : u"新名"_s;
     const session::操作结果 result = s.users.修改(record, {name, u"kite"_s, u"newpass"_s, {}, 普通用户});
     QCOMPARE(int(result.结果), outcome);
     QCOMPARE(result.text, text);
     QCOMPARE(result.title, title);
     QCOMPARE(result.icon, icon);
     QCOMPARE(result.focus, focus);
-    QVERIFY(!s.users.查找(name));
-    if (how != u"gone"_s)
+    if (how != u"taken"_s)
+        QVERIFY(!s.users.查找(name));
+    if (how != u"gone"_s) {
+        QCOMPARE(s.字段(record, u"用户名"_s), 普通用户);
         QCOMPARE(s.字段(record, u"密码"_s), password);
+    }
+}
+
+void TestUsersService::changeKeepsAnOlderFilesSharedName()
+{
+    场景 s;
+    QVERIFY2(s.f.ok(), qPrintable(s.f.failure()));
+    // An older users file may already hold two users of a name.
+    const qint64 record = s.记录(普通用户);
+    QVERIFY(s.改字段(record, {{u"用户名"_s, u"超级用户"_s}}));
+    QVERIFY(s.users.修改(record, {u"超级用户"_s, u"kite"_s, u"pw2"_s, {}, 普通用户}).成功());
+    QVERIFY(store::passwords::matches(u"pw2"_s, s.字段(record, u"密码"_s)));
+    QVERIFY(s.users.修改(record, {u"普通二"_s, u"kite"_s, {}, {}, 普通用户}).成功());
+    QVERIFY(s.密码是(u"普通二"_s, u"pw2"_s));
 }
 
 QTEST_GUILESS_MAIN(TestUsersService)

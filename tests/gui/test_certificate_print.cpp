@@ -1,6 +1,7 @@
 // 打印 as the clerk uses it: the record shown goes onto the certificate form
 // through the printer, at the offsets the settings hold at that moment, with
-// the first-print advice once, and the clerk told when anything went wrong.
+// the first-print advice once, a question first when some of it would fall
+// off the sheet, and the clerk told when anything went wrong.
 #include "printing/core/certificate_id_run.h"
 #include "printing/core/certificate_layout.h"
 #include "query/core/query_run.h"
@@ -31,6 +32,15 @@ const QString advice =
 
 const QString stored身份证号 = u"123456789123456789"_s;
 const testing_support::Box 是否保存{u"记录已被修改，是否保存！"_s, u"询问！"_s, Icon::Question};
+
+// The question before a print that would put some of the certificate off the sheet.
+testing_support::Box 出界询问(int X, int Y, const QString &orientation, const QString &edges)
+{
+    return {u"按现在的定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n仍要打印吗？"_s.arg(X)
+                .arg(Y)
+                .arg(orientation, edges),
+            u"询问！"_s, Icon::Question};
+}
 
 // The certificate the main window shows, as stored.
 printing::CertificateValues shown(CertificatePrintFixture &f)
@@ -73,6 +83,8 @@ private slots:
     void firstPrintAdvisesOnceThenPrints();
     void wholeSheetAtTheStoredOffsets_data();
     void wholeSheetAtTheStoredOffsets();
+    void offTheSheetAsksBeforeTheFirstPrintAdvice_data();
+    void offTheSheetAsksBeforeTheFirstPrintAdvice();
     void namesAndIdentityRunLandWhereTheFormHasThem();
     void pendingChangeIsSettledBeforePrinting_data();
     void pendingChangeIsSettledBeforePrinting();
@@ -91,6 +103,7 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 0);
+    QVERIFY(f.setSettings({{u"yy"_s, 1}}));
 
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(), onlyBox(advice, u"提示！"_s, Icon::Information));
@@ -114,10 +127,14 @@ void TestCertificatePrint::wholeSheetAtTheStoredOffsets_data()
     QTest::addColumn<int>("yy");
     QTest::addColumn<int>("X");
     QTest::addColumn<int>("Y");
+    QTest::addColumn<QString>("offEdges"); // empty: all on the sheet, printed without a question
 
-    QTest::newRow("first-run offsets, portrait") << u"220"_s << u"240"_s << 0 << 220 << 240;
-    QTest::newRow("12.7 prints like 12, -5.5 like -5, landscape") << u"12.7"_s << u"-5.5"_s << 1 << 12 << -5;
-    QTest::newRow("empty and text print at 0; other codes pass unchanged") << QString() << u"abc"_s << 3 << 0 << 0;
+    QTest::newRow("first-run offsets, landscape") << u"220"_s << u"240"_s << 1 << 220 << 240 << QString();
+    QTest::newRow("first-run offsets, 纵向") << u"220"_s << u"240"_s << 0 << 220 << 240 << QString();
+    QTest::newRow("12.7 prints like 12, -5.5 like -5, landscape")
+        << u"12.7"_s << u"-5.5"_s << 1 << 12 << -5 << u"左边、上边"_s;
+    QTest::newRow("empty and text print at 0; other codes pass unchanged")
+        << QString() << u"abc"_s << 3 << 0 << 0 << u"左边、上边"_s;
 }
 
 void TestCertificatePrint::wholeSheetAtTheStoredOffsets()
@@ -127,13 +144,19 @@ void TestCertificatePrint::wholeSheetAtTheStoredOffsets()
     QFETCH(int, yy);
     QFETCH(int, X);
     QFETCH(int, Y);
+    QFETCH(QString, offEdges);
 
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"横坐标"_s, 横坐标}, {u"纵坐标"_s, 纵坐标}, {u"yy"_s, yy}, {u"dyxz"_s, 1}}));
 
+    if (!offEdges.isEmpty())
+        f.platform.messages.answerNext(Answer::Yes);
     QVERIFY(choose(f.打印()));
-    QVERIFY(f.platform.messages.boxes().isEmpty());
+    QCOMPARE(f.platform.messages.boxes(),
+             offEdges.isEmpty()
+                 ? QList<testing_support::Box>{}
+                 : QList<testing_support::Box>{出界询问(X, Y, yy == 1 ? u"横向"_s : u"纵向"_s, offEdges)});
     const auto &printer = f.platform.formPrinter;
     QCOMPARE(printer.jobs.size(), 1);
     const testing_support::RecordedJob &job = printer.jobs.first();
@@ -144,11 +167,43 @@ void TestCertificatePrint::wholeSheetAtTheStoredOffsets()
     QCOMPARE(printer.callsOutsideAJob, 0);
 }
 
+void TestCertificatePrint::offTheSheetAsksBeforeTheFirstPrintAdvice_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("yes: advised, then printed") << Answer::Yes << true;
+    QTest::newRow("no: nothing printed, the advice waits") << Answer::No << false;
+}
+
+void TestCertificatePrint::offTheSheetAsksBeforeTheFirstPrintAdvice()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, printed);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    // The record shown has the mother's 民族 "汉" on the second side part at
+    // 600 + 596 + 1760 = 2956: its em ends past the right edge at 2970.
+    QVERIFY(f.setSettings({{u"横坐标"_s, u"600"_s}, {u"yy"_s, 1}}));
+    f.platform.messages.answerNext(answer);
+    QVERIFY(choose(f.打印()));
+
+    QList<testing_support::Box> boxes{出界询问(600, 240, u"横向"_s, u"右边"_s)};
+    if (printed)
+        boxes.append({advice, u"提示！"_s, Icon::Information});
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
+    QCOMPARE(f.setting(u"dyxz"_s).toInt(), printed ? 1 : 0);
+    QCOMPARE(f.platform.formPrinter.callsOutsideAJob, 0);
+}
+
 void TestCertificatePrint::namesAndIdentityRunLandWhereTheFormHasThem()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     QVERIFY(choose(f.打印()));
     const PrintSteps &steps = f.platform.formPrinter.jobs.first().steps;
     QCOMPARE(textAt(steps, 230, 260), u"示范一"_s);
@@ -184,7 +239,7 @@ void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
 
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     retype(f.edit(u"母亲身份证"_s), u"110105491231002"_s);
     retype(f.edit(u"父亲身份证"_s), QString());
     QVERIFY(f.session->editModes.正在修改());
@@ -230,7 +285,7 @@ void TestCertificatePrint::printsTheRecordShownInQueryMode()
     CertificatePrintFixture f;
     QVERIFY(f.addRecord({{u"新生儿姓名"_s, u"查询到的"_s}}));
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     query::查询条件 byName;
     byName.输入文字 = u"查询到的"_s;
     byName.内容 = u"查询到的"_s;
@@ -248,7 +303,7 @@ void TestCertificatePrint::settingsChangedBetweenPrintsTakeEffectAtOnce()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     QVERIFY(choose(f.打印()));
     QVERIFY(f.setSettings({{u"横坐标"_s, u"300"_s}}));
     QVERIFY(choose(f.打印()));
@@ -260,7 +315,7 @@ void TestCertificatePrint::failedStartIsTold()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     f.platform.formPrinter.startAnswer = Printer::Start::Failed;
     f.platform.formPrinter.failureText = u"打印机“前台”无法开始打印，证明没有打印。"_s;
     QVERIFY(choose(f.打印()));
@@ -274,7 +329,7 @@ void TestCertificatePrint::failedEndIsTold()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     f.platform.formPrinter.endSucceeds = false;
     f.platform.formPrinter.failureText = u"打印机“前台”没有完成打印，请检查打印机后重新打印。"_s;
     QVERIFY(choose(f.打印()));
@@ -286,7 +341,7 @@ void TestCertificatePrint::declinedPdfFileIsQuiet()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     f.platform.formPrinter.startAnswer = Printer::Start::Cancelled;
     QVERIFY(choose(f.打印()));
     QVERIFY(f.platform.messages.boxes().isEmpty());
@@ -298,7 +353,7 @@ void TestCertificatePrint::pdfFileIsNamed()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     f.platform.formPrinter.toPdf = f.dir.filePath(u"证明.pdf"_s);
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s +

@@ -1,8 +1,10 @@
 // The Qt printer on a machine without a printer: the certificate goes to a PDF
 // file the clerk chooses, and every value stands where its offset puts it on
-// the paper (read back with poppler's pdftotext).
+// the paper (read back with poppler's pdftotext); a Chinese run ends where the
+// check for the sheet's edges reckons it does.
 #include "platform/printer_qt.h"
 #include "printing/core/certificate_layout.h"
+#include "printing/core/certificate_sheet_bounds.h"
 #include "support/gui/fake_platform.h"
 
 #include <QFile>
@@ -150,6 +152,15 @@ void TestCertificatePrintPdf::valuesStandAtTheirPlacesOnThePage()
     QVERIFY2(distance(u"试点银行"_s, 229.6, 81.4) <= 0.2,
              qPrintable(QString::number(distance(u"试点银行"_s, 229.6, 81.4))));
     QVERIFY2(distance(u"李母"_s, 169.6, 39.4) <= 0.2, qPrintable(QString::number(distance(u"李母"_s, 169.6, 39.4))));
+
+    // A Chinese run ends where the check for the sheet's edges reckons it does.
+    const QRectF ink = printing::文字占位(220 + 596 + 1480, 240 + 14 + 560, 10, u"试点银行"_s);
+    double nearestEnd = 1e9;
+    for (const Word &word : pdf.words)
+        if (word.text == u"试点银行"_s && std::abs(millimetres(word.xMin) - ink.left() / 10) <= 0.2)
+            nearestEnd = millimetres(word.xMax);
+    QVERIFY2(std::abs(nearestEnd - ink.right() / 10) <= 0.2,
+             qPrintable(u"%1 mm, reckoned %2 mm"_s.arg(nearestEnd).arg(ink.right() / 10)));
 }
 
 void TestCertificatePrintPdf::aNameWithoutSuffixGetsPdf()

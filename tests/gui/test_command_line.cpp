@@ -1,4 +1,10 @@
 #include "app/command_line.h"
+#include "app/startup.h"
+#include "maintenance/core/data_pack.h"
+#include "maintenance/core/restore_swap.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
 
 #include <QDir>
 #include <QProcess>
@@ -55,6 +61,7 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { store::passwords::useFastCostForTests(); }
     void reading_data();
     void reading();
     void userFolderFollowsXdgDataHome();
@@ -63,6 +70,11 @@ private slots:
     void wrongOptionsWithoutDisplay_data();
     void wrongOptionsWithoutDisplay();
     void startingWithoutDisplayExplainsWhy();
+    void readingRestore_data();
+    void readingRestore();
+    void damagedRegisterWithoutDisplayNamesTheWayBack();
+    void restoreWithoutDisplay_data();
+    void restoreWithoutDisplay();
 };
 
 void TestCommandLine::reading_data()
@@ -202,6 +214,123 @@ void TestCommandLine::startingWithoutDisplayExplainsWhy()
     QCOMPARE(console.out, QString());
     QVERIFY2(console.err.contains(u"xvfb-run"_s), qPrintable(console.err));
     QVERIFY(console.leftNothing());
+}
+
+void TestCommandLine::readingRestore_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("archive here") << QStringList{u"--restore"_s, u"备份.cssj"_s} << u"/ward"_s << u"/ward/备份.cssj"_s
+                                  << QString();
+    QTest::newRow("archive with =") << QStringList{u"--restore=/media/usb/2026.cssj"_s} << u"/ward"_s
+                                    << u"/media/usb/2026.cssj"_s << QString();
+    QTest::newRow("beside a folder") << QStringList{u"--data-dir"_s, u"/srv/register"_s, u"--restore"_s,
+                                                    u"../usb/2026.cssj"_s}
+                                     << u"/srv/register"_s << u"/usb/2026.cssj"_s << QString();
+    QTest::newRow("archive missing") << QStringList{u"--restore"_s} << QString() << QString()
+                                     << u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
+    QTest::newRow("archive empty") << QStringList{u"--restore="_s} << QString() << QString()
+                                   << u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
+    QTest::newRow("two archives") << QStringList{u"--restore"_s, u"a.cssj"_s, u"--restore"_s, u"b.cssj"_s} << QString()
+                                  << QString() << u"--restore 只能给一次"_s;
+}
+
+void TestCommandLine::readingRestore()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, root);
+    QFETCH(QString, archive);
+    QFETCH(QString, error);
+    const CommandLine line = app::readCommandLine(QStringList{u"xiuhe-birthcert"_s} + options, u"/ward"_s, QString());
+    QCOMPARE(line.action, error.isEmpty() ? CommandLine::Action::Run : CommandLine::Action::Refuse);
+    QCOMPARE(line.root, root);
+    QCOMPARE(line.restoreArchive, archive);
+    QCOMPARE(line.error, error);
+}
+
+void TestCommandLine::damagedRegisterWithoutDisplayNamesTheWayBack()
+{
+    Console console;
+    const QString root = console.folder.filePath(u"register"_s);
+    QVERIFY(QDir().mkpath(store::dataDir(root)));
+    const QString sj = store::dataFile(root, u"sj.kx"_s);
+    {
+        QFile file(sj);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the register, damaged");
+    }
+    QVERIFY(console.run({u"--data-dir"_s, u"register"_s}));
+    QCOMPARE(console.exitCode, 2);
+    QCOMPARE(console.out, QString());
+    const QStringList lines = console.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).contains(QDir::toNativeSeparators(sj)), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).endsWith(app::restoreCommandHint(root)), qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(0).contains(u"--restore"_s), qPrintable(lines.at(0)));
+    QVERIFY(lines.at(1).contains(u"xvfb-run"_s));
+    // Looked at, not touched: nothing made beside it either.
+    QCOMPARE(QDir(store::dataDir(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"sj.kx"_s});
+    QFile file(sj);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the register, damaged"));
+}
+
+void TestCommandLine::restoreWithoutDisplay_data()
+{
+    QTest::addColumn<bool>("archiveThere");
+    QTest::newRow("restored") << true;
+    QTest::newRow("no such archive") << false;
+}
+
+void TestCommandLine::restoreWithoutDisplay()
+{
+    QFETCH(bool, archiveThere);
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTemporaryDir backup;
+    QVERIFY(backup.isValid());
+    {
+        store::RecordEngine engine;
+        const store::DataFilesResult made = store::openDataFiles(engine, backup.path(), QDate(2026, 11, 30), u"kite"_s);
+        QVERIFY2(made.ok, qPrintable(made.message));
+    }
+    Console console;
+    const QString archive = console.folder.filePath(u"2026-11-30.cssj"_s);
+    if (archiveThere)
+        QCOMPARE(maintenance::数据打包(store::dataDir(backup.path()), archive), QString());
+    const QString root = console.folder.filePath(u"register"_s);
+    QVERIFY(QDir().mkpath(store::dataDir(root)));
+    const QString sj = store::dataFile(root, u"sj.kx"_s);
+    {
+        QFile file(sj);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the register, damaged");
+    }
+
+    QVERIFY(console.run({u"--data-dir"_s, u"register"_s, u"--restore"_s, u"2026-11-30.cssj"_s}));
+    if (archiveThere) {
+        QCOMPARE(console.exitCode, 0);
+        QCOMPARE(console.err, QString());
+        const QString undo = maintenance::RestoreSwap(root).undoFolder();
+        QCOMPARE(console.out, u"数据恢复成功！\n\n被替换的数据文件已保存在“%1”，下次恢复时才会删除。\n"_s.arg(
+                                  QDir::toNativeSeparators(undo)));
+        store::RecordEngine engine;
+        QVERIFY2(engine.open(sj), qPrintable(engine.lastError()));
+        // The backup's register: its sample record was issued the day the backup's files were made.
+        QCOMPARE(engine.file(u"sj"_s).readDateTime(u"签发日期"_s), QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+        QCOMPARE(bytesOf(undo + u"/sj.kx"_s), QByteArray("the register, damaged"));
+    } else {
+        QCOMPARE(console.exitCode, 1);
+        QCOMPARE(console.out, QString());
+        QVERIFY2(console.err.startsWith(u"数据恢复失败，请检查备份目录!\n\n"_s), qPrintable(console.err));
+        QVERIFY2(console.err.endsWith(u"\n数据文件没有改动。\n"_s), qPrintable(console.err));
+        QCOMPARE(bytesOf(sj), QByteArray("the register, damaged"));
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -1,6 +1,8 @@
 // 打印定位窗口 as the clerk uses it from 设置 → 定位设置: the offsets and the
 // orientation shown, stored with 修　改, the defaults stored at once with
 // 还原默认, nothing stored with 返　回, and a preview of the offsets being edited.
+// Offsets that put some of the certificate off the A4 sheet are stored with a
+// warning naming the edges.
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "printing/certificate_preview_window.h"
@@ -26,6 +28,7 @@
 using namespace Qt::StringLiterals;
 using platform::Icon;
 using printing::OffsetNumberBox;
+using testing_support::Box;
 using testing_support::CertificatePrintFixture;
 using testing_support::choose;
 using testing_support::onlyBox;
@@ -78,6 +81,18 @@ void click(QWidget *window, const QString &button)
     QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
 }
 
+const Box 修改成功{u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information};
+
+// The warning after storing offsets that put some of the certificate off the sheet.
+Box 出界提醒(int X, int Y, const QString &orientation, const QString &edges)
+{
+    return {u"按这个定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
+            u"设定已经保存，如要调整请重新修改。"_s.arg(X)
+                .arg(Y)
+                .arg(orientation, edges),
+            u"提示！"_s, Icon::Information};
+}
+
 void retype(OffsetNumberBox *edit, const QString &text)
 {
     edit->setFocus();
@@ -99,6 +114,8 @@ private slots:
     void storesWhatIsShownAndCloses();
     void orientationAloneStoresTheOffsetsAgain();
     void emptyBoxStoresEmpty();
+    void offsetsOffTheSheetAreStoredWithAWarning_data();
+    void offsetsOffTheSheetAreStoredWithAWarning();
     void restoringDefaultsStoresAtOnceAndLeavesTheOrientation();
     void returnStoresNothing();
     void failedWritesAreTold();
@@ -178,14 +195,14 @@ void TestPrintOffsetWindow::storesWhatIsShownAndCloses()
     QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"标题"_s, u"出生登记"_s}}));
     QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
         retype(box(window, u"编辑框7"_s), u"300"_s);
-        retype(box(window, u"编辑框8"_s), u"0"_s);
+        retype(box(window, u"编辑框8"_s), u"100"_s);
         QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
         click(window, u"按钮4"_s);
         QVERIFY(!openOffsetWindow());
     }));
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information));
     QCOMPARE(f.setting(u"横坐标"_s).toString(), u"300"_s);
-    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"0"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"100"_s);
     QCOMPARE(f.setting(u"yy"_s).toInt(), 1);
     // Every other field as it was.
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 1);
@@ -195,7 +212,7 @@ void TestPrintOffsetWindow::storesWhatIsShownAndCloses()
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
     QCOMPARE(f.platform.formPrinter.jobs.first().orientation, 1);
-    QCOMPARE(f.platform.formPrinter.jobs.first().steps.at(1), printing::PrintStep::write(310, 20, u"示范一"_s));
+    QCOMPARE(f.platform.formPrinter.jobs.first().steps.at(1), printing::PrintStep::write(310, 120, u"示范一"_s));
 }
 
 void TestPrintOffsetWindow::orientationAloneStoresTheOffsetsAgain()
@@ -210,7 +227,8 @@ void TestPrintOffsetWindow::orientationAloneStoresTheOffsetsAgain()
     QCOMPARE(f.setting(u"横坐标"_s).toString(), u"12.7"_s);
     QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"abc"_s);
     QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
-    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information));
+    // 12 and 0: stored, and the clerk warned.
+    QCOMPARE(f.platform.messages.boxes(), (QList<Box>{修改成功, 出界提醒(12, 0, u"纵向"_s, u"左边、上边"_s)}));
 }
 
 void TestPrintOffsetWindow::emptyBoxStoresEmpty()
@@ -224,6 +242,60 @@ void TestPrintOffsetWindow::emptyBoxStoresEmpty()
     }));
     QCOMPARE(f.setting(u"横坐标"_s).toString(), QString());
     QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+}
+
+void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning_data()
+{
+    QTest::addColumn<QString>("横坐标");
+    QTest::addColumn<QString>("纵坐标");
+    QTest::addColumn<bool>("横向");
+    QTest::addColumn<bool>("recordShown");
+    QTest::addColumn<QString>("offEdges"); // empty: all on the sheet, no warning
+
+    // The record shown is the demonstration record: its second side part ends
+    // at X + 2391.75 (the father's identity number), so X 578 still fits.
+    QTest::newRow("on the sheet") << u"220"_s << u"240"_s << true << true << QString();
+    QTest::newRow("X 578") << u"578"_s << u"240"_s << true << true << QString();
+    QTest::newRow("X 579: the second side part") << u"579"_s << u"240"_s << true << true << u"右边"_s;
+    QTest::newRow("X 40: the province") << u"40"_s << u"240"_s << true << true << u"左边"_s;
+    QTest::newRow("Y 50: the side parts' names") << u"220"_s << u"50"_s << true << true << u"上边"_s;
+    QTest::newRow("纵向 is checked on the same sheet") << u"220"_s << u"240"_s << false << true << QString();
+    // With no record shown, a certificate of everyday length: 民族 "汉族"
+    // ends the second side part at X + 2426.56.
+    QTest::newRow("X 560, no record shown") << u"560"_s << u"240"_s << true << false << u"右边"_s;
+    QTest::newRow("X 543, no record shown") << u"543"_s << u"240"_s << true << false << QString();
+}
+
+void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning()
+{
+    QFETCH(QString, 横坐标);
+    QFETCH(QString, 纵坐标);
+    QFETCH(bool, 横向);
+    QFETCH(bool, recordShown);
+    QFETCH(QString, offEdges);
+
+    CertificatePrintFixture f;
+    if (!recordShown) {
+        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        sj.first();
+        sj.deleteCurrent();
+        QVERIFY(sj.purge());
+    }
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), 横坐标);
+        retype(box(window, u"编辑框8"_s), 纵坐标);
+        QTest::mouseClick(radio(window, 横向 ? u"单选框1"_s : u"单选框2"_s), Qt::LeftButton);
+        click(window, u"按钮4"_s);
+        QVERIFY(!openOffsetWindow());
+    }));
+    QList<Box> boxes{修改成功};
+    if (!offEdges.isEmpty())
+        boxes.append(出界提醒(横坐标.toInt(), 纵坐标.toInt(), 横向 ? u"横向"_s : u"纵向"_s, offEdges));
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), 横坐标);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), 纵坐标);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 横向 ? 1 : 0);
 }
 
 void TestPrintOffsetWindow::restoringDefaultsStoresAtOnceAndLeavesTheOrientation()
@@ -300,7 +372,7 @@ void TestPrintOffsetWindow::registerRecordStaysInViewThroughout()
     QCOMPARE(f.session->登记.记录号(), 2);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"第二个"_s);
     // The next print is of that record.
-    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.formPrinter.jobs.first().status, u"正在打印第二个的出生医学证明！"_s);
 }

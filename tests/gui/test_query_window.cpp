@@ -183,6 +183,7 @@ private slots:
     void noMatchKeepsTheWindowOpen();
     void reversedDateRangeFindsNothing();
     void secondConditionNarrowsTheResult();
+    void dateRangeEndsWithItsLastDay();
     void secondEmptyValueChangesNothing();
     void cancelCountsTheRecordsInView();
     void cancelInQueryModeKeepsQueryMode();
@@ -375,12 +376,31 @@ void TestQueryWindow::secondConditionNarrowsTheResult()
         QTest::mouseClick(w.按钮8, Qt::LeftButton);
     }));
 
-    // 章莉 was born at 21:03 on the to-date, after the to-box's midnight.
-    QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
+    // 章莉 was born at 21:03 on the to-date: the range holds the whole day.
+    QCOMPARE(f.提示3(), u"符合条件有2条！"_s);
     QCOMPARE(f.shownName(), u"张丽"_s);
     QCOMPARE(f.session->登记.显示文件别名(), 别名::cx1);
     QCOMPARE(f.session->登记.记录范围(), u"[性别]等于[女]且[出生时间]介于[2024年1月5日至2024年1月10日]"_s);
-    QCOMPARE(f.listRows(), 1);
+    QCOMPARE(f.listRows(), 2);
+    QCOMPARE(f.valueIn(别名::cx1, 2, u"新生儿姓名"_s).toString(), u"章莉"_s);
+}
+
+void TestQueryWindow::dateRangeEndsWithItsLastDay()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    f.add(u"李明"_s, u"男"_s, QDateTime(QDate(2024, 1, 9), QTime(23, 59, 59)));
+    f.add(u"王五"_s, u"男"_s, at(2024, 1, 10));
+    QVERIFY(f.query([&](query::QueryWindow &w) {
+        w.组合框1->setCurrentIndex(1);
+        w.日期框1->setDate(QDate(2024, 1, 1));
+        w.日期框2->setDate(QDate(2024, 1, 9));
+        QTest::mouseClick(w.按钮8, Qt::LeftButton);
+    }));
+
+    QCOMPARE(f.提示3(), u"符合条件有1条！"_s);
+    QCOMPARE(f.shownName(), u"李明"_s);
+    QCOMPARE(f.session->登记.记录范围(), u"[出生时间]介于[2024年1月1日至2024年1月9日]"_s);
 }
 
 void TestQueryWindow::secondEmptyValueChangesNothing()

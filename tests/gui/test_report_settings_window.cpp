@@ -86,6 +86,8 @@ private slots:
     void fontDialogStartsAtSongtiOnEachOpening();
     void returnStoresNothing();
     void failedWriteKeepsTheWindowOpen();
+    void faceItsFieldCannotStoreIsRefused_data();
+    void faceItsFieldCannotStoreIsRefused();
     void refusedTypingIsTold();
 
 private:
@@ -335,19 +337,74 @@ void TestReportSettingsWindow::returnStoresNothing()
 
 void TestReportSettingsWindow::failedWriteKeepsTheWindowOpen()
 {
-    // A face from the font dialog longer than the field's 20 bytes.
     const QStringList before = stored(m_s->engine());
-    m_s->fake.fonts.nextFont(printing::报表字体(u"Noto Sans Mono CJK SC Bold"_s, 40));
-    click(u"按钮5"_s);
+    const QString path = m_s->engine().pathOf(u"id"_s);
+    window();
+    // The settings file goes away under the window: the write fails.
+    m_s->engine().close(u"id"_s);
+    改写(box(u"标题编辑框"_s), u"不会存"_s);
     click(u"按钮13"_s);
-    QCOMPARE(m_s->fake.messages.shown().size(), 1);
-    const platform::Message failure = m_s->fake.messages.shown().first();
-    QVERIFY(failure.text.startsWith(u"修改失败！\n"_s));
-    QVERIFY(failure.text.contains(u"标题字体"_s)); // and says which field
-    QCOMPARE(failure.title, QString());
-    QCOMPARE(failure.icon, Icon::None);
+    QCOMPARE(m_s->fake.messages.boxes(), onlyBox(u"修改失败！\n记录文件“id”没有打开。"_s, QString(), Icon::None));
     QVERIFY(window().isVisible());
+    QCOMPARE(box(u"标题编辑框"_s)->text(), u"不会存"_s);
+    QVERIFY(m_s->engine().open(path));
     QCOMPARE(stored(m_s->engine()), before);
+}
+
+void TestReportSettingsWindow::faceItsFieldCannotStoreIsRefused_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("faceBox");
+    QTest::addColumn<QString>("sizeBox");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("refusal"); // empty: taken
+
+    const QString 太长 = u"字体名称“%1”超过了20个字节，不能保存，请选择其他字体。"_s;
+    QTest::newRow("标题: 21 bytes") << u"按钮5"_s << u"字体编辑框"_s << u"字号编辑框"_s << u"标题字体"_s
+                                    << u"Noto Sans Mono CJK SC"_s << 太长.arg(u"Noto Sans Mono CJK SC"_s);
+    QTest::newRow("单位: 11 Chinese characters")
+        << u"按钮12"_s << u"字体编辑框1"_s << u"字号编辑框1"_s << u"单位字体"_s << u"方正兰亭超细黑简体繁体"_s
+        << 太长.arg(u"方正兰亭超细黑简体繁体"_s);
+    QTest::newRow("报表: a character GBK lacks")
+        << u"按钮18"_s << u"字体编辑框2"_s << u"字号编辑框2"_s << u"报表字体"_s << u"나눔고딕"_s
+        << u"字体名称“나눔고딕”中有GBK编码中没有的字符，不能保存，请选择其他字体。"_s;
+    QTest::newRow("标题: 20 bytes fit") << u"按钮5"_s << u"字体编辑框"_s << u"字号编辑框"_s << u"标题字体"_s
+                                        << u"Adobe Song Std Light"_s << QString();
+    QTest::newRow("报表: 10 Chinese characters fit") << u"按钮18"_s << u"字体编辑框2"_s << u"字号编辑框2"_s
+                                                     << u"报表字体"_s << u"方正兰亭超细黑简体繁"_s << QString();
+}
+
+void TestReportSettingsWindow::faceItsFieldCannotStoreIsRefused()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, faceBox);
+    QFETCH(QString, sizeBox);
+    QFETCH(QString, field);
+    QFETCH(QString, face);
+    QFETCH(QString, refusal);
+
+    auto &fonts = m_s->fake.fonts;
+    fonts.nextFont(printing::报表字体(u"黑体"_s, 22));
+    click(button);
+    fonts.nextFont(printing::报表字体(face, 48));
+    click(button);
+
+    const bool refused = !refusal.isEmpty();
+    QCOMPARE(m_s->fake.messages.boxes(), refused ? onlyBox(refusal, u"提示！"_s, Icon::Information) : QList<Box>{});
+    const QString kept = refused ? u"黑体"_s : face;
+    QCOMPARE(box(faceBox)->text(), kept);
+    QCOMPARE(box(sizeBox)->text(), refused ? u"22"_s : u"48"_s);
+    // The dialog opens next at the face kept.
+    fonts.nextFont(std::nullopt);
+    click(button);
+    QCOMPARE(fonts.initialFonts.size(), 3);
+    QCOMPARE(fonts.initialFonts.at(2).family(), kept);
+
+    m_s->fake.messages.clear();
+    click(u"按钮13"_s);
+    QCOMPARE(m_s->fake.messages.boxes(), QList<Box>{修改成功});
+    QVERIFY2(stored(m_s->engine()).contains(field + u'=' + kept), qPrintable(stored(m_s->engine()).join(u' ')));
 }
 
 void TestReportSettingsWindow::refusedTypingIsTold()

@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
+#include "store/record_engine.h"
 #include "support/gui/fake_platform.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using testing_support::onlyBox;
 
 namespace {
 
@@ -42,12 +44,17 @@ struct Run
     bool saveOffDuringLogin = false;
     bool windowShownInLoop = false;
     QString operatorPanel;
+    // Boxes already shown when the login came up (with boxes set).
+    const testing_support::FakeMessageBoxes *boxes = nullptr;
+    int boxesAtLogin = -1;
 
     app::StartupHooks hooks()
     {
         app::StartupHooks hooks;
         hooks.login = [this](session::Session &context, QWidget *parent) {
             ++logins;
+            if (boxes)
+                boxesAtLogin = int(boxes->shown().size());
             auto *window = dynamic_cast<app::主窗口 *>(parent);
             windowHiddenDuringLogin = window && !window->isVisible();
             recordDuringLogin = context.engine.file(session::别名::yh).recordNumber();
@@ -74,11 +81,42 @@ struct Run
     }
 };
 
+// Each installation salts its users' hashes differently, so the first
+// user's stored password tells two sets of data files apart.
+QString firstPasswordIn(const QString &root)
+{
+    store::RecordEngine engine;
+    return engine.open(store::dataFile(root, u"yh.kx"_s)) ? engine.file(u"yh"_s).readText(u"密码"_s) : QString();
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A first start under root, so its four data files exist.
+void startOnce(const QString &root)
+{
+    testing_support::FakePlatform fake;
+    Run run;
+    QCOMPARE(app::runProgram(fake.get(), root, run.hooks()), 0);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QString restoreHint = u"\n\n按“从备份恢复…”可选择一个数据备份文件（.cssj），用其中的数据文件替换数据文件夹中的"
+                            u"文件；被替换的文件会保留到下次恢复。"_s;
 
 } // namespace
 
@@ -94,6 +132,10 @@ private slots:
     void loggedInUserSeesTheMainWindow();
     void closingTheLoginWindowEndsTheProgram();
     void damagedFileStopsTheStart();
+    void damagedSettingsFileIsMadeAfreshAndTold_data();
+    void damagedSettingsFileIsMadeAfreshAndTold();
+    void refusedStartRestoresFromBackup();
+    void refusedStartComesBackAfterCancelOrFailure();
     void interruptedRestoreIsSettledFirst_data();
     void interruptedRestoreIsSettledFirst();
     void secondCopyIsRefused();
@@ -211,11 +253,7 @@ void TestStartup::damagedFileStopsTheStart()
     QVERIFY(QDir(dir.path()).mkpath(u"data"_s));
     const QString sj = store::dataFile(dir.path(), u"sj.kx"_s);
     const QByteArray damaged("this is no record file, just text that must survive");
-    {
-        QFile file(sj);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
-    }
+    writeAll(sj, damaged);
     testing_support::FakePlatform fake;
     Run run;
     run.loginSucceeds = true;
@@ -225,14 +263,178 @@ void TestStartup::damagedFileStopsTheStart()
     const platform::Message &message = fake.messages.shown().first();
     QCOMPARE(message.title, u"错误"_s);
     QCOMPARE(message.icon, platform::Icon::Error);
-    QVERIFY2(message.text.contains(u"sj.kx"_s), qPrintable(message.text));
+    QVERIFY2(message.text.contains(shown(sj)), qPrintable(message.text));
+    QVERIFY2(message.text.endsWith(restoreHint), qPrintable(message.text));
+    QCOMPARE(message.buttons, (QList<platform::Answer>{platform::Answer::Other, platform::Answer::Ok}));
+    QCOMPARE(message.otherButton, u"从备份恢复…"_s);
+    QCOMPARE(message.defaultButton, platform::Answer::Ok);
+    QVERIFY(fake.files.kinds.isEmpty());
+    // The console line names the folder and the command a console can restore with.
     QCOMPARE(run.errorLines.size(), 1);
-    QVERIFY(run.errorLines.first().contains(u"sj.kx"_s));
-    QVERIFY(!run.errorLines.first().contains(u'\n'));
+    const QString &line = run.errorLines.first();
+    QVERIFY(line.contains(shown(sj)));
+    QVERIFY2(line.contains(u"数据文件夹：%1。"_s.arg(shown(store::dataDir(dir.path())))), qPrintable(line));
+    QVERIFY2(line.contains(u"xiuhe-birthcert --data-dir %1 --restore 备份文件.cssj"_s.arg(dir.path())),
+             qPrintable(line));
+    QVERIFY(!line.contains(u'\n'));
     QCOMPARE(run.logins, 0);
     QCOMPARE(readAll(sj), damaged);
     for (const QString &name : {u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s})
         QVERIFY2(!QFile::exists(store::dataFile(dir.path(), name)), qPrintable(name));
+}
+
+void TestStartup::damagedSettingsFileIsMadeAfreshAndTold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withoutRecord"); // else overwritten with bytes of no record file
+    QTest::addColumn<QString>("told");
+    QTest::newRow("id overwritten")
+        << u"id.kx"_s << false
+        << u"打印和报表设置文件“%1”已损坏，不能打开。系统已把它改名为“id.kx.损坏-20261214-083012”，留在同一文件夹中，"
+           u"并建立了新的打印和报表设置文件，其中是首次使用时的内容。请在 设置 → 定位设置 和 报表 → 参数设置 中"
+           u"重新设置。"_s;
+    QTest::newRow("mr overwritten")
+        << u"mr.kx"_s << false
+        << u"模板文件“%1”已损坏，不能打开。系统已把它改名为“mr.kx.损坏-20261214-083012”，留在同一文件夹中，"
+           u"并建立了新的模板文件，其中是首次使用时的内容。请在 设置 → 参数设置 中重新设置。"_s;
+    QTest::newRow("id without record") << u"id.kx"_s << true
+                                       << u"打印和报表设置文件“%1”中没有记录，已写入首次使用时的内容。"
+                                          u"请在 设置 → 定位设置 和 报表 → 参数设置 中重新设置。"_s;
+}
+
+void TestStartup::damagedSettingsFileIsMadeAfreshAndTold()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withoutRecord);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    startOnce(dir.path());
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = store::dataFile(dir.path(), name);
+    QByteArray old;
+    if (withoutRecord) {
+        store::RecordEngine engine;
+        QVERIFY(engine.open(path));
+        store::RecordHandle file = engine.file(QFileInfo(path).completeBaseName());
+        file.deleteCurrent();
+        QVERIFY(file.purge());
+    } else {
+        old = QByteArray(8192, '\0');
+        for (int i = 0; i < old.size(); ++i)
+            old[i] = char((i * 167 + 11) % 256);
+        writeAll(path, old);
+    }
+
+    testing_support::FakePlatform fake;
+    fake.clock.set(QDateTime(QDate(2026, 12, 14), QTime(8, 30, 12)));
+    Run run;
+    run.boxes = &fake.messages;
+    run.loginSucceeds = true;
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), run.hooks()), 0);
+    QCOMPARE(fake.messages.boxes(), onlyBox(told.arg(shown(path)), u"提示"_s, platform::Icon::Information));
+    QCOMPARE(run.boxesAtLogin, 1);
+    QCOMPARE(run.loops, 1);
+    QVERIFY(run.errorLines.isEmpty());
+
+    const QString aside = path + u".损坏-20261214-083012"_s;
+    QCOMPARE(QFileInfo::exists(aside), !withoutRecord);
+    if (!withoutRecord)
+        QCOMPARE(readAll(aside), old);
+    store::RecordEngine engine;
+    QVERIFY(engine.open(path));
+    QCOMPARE(engine.file(QFileInfo(path).completeBaseName()).recordCount(), 1);
+
+    // Told once: the next start is an ordinary one.
+    testing_support::FakePlatform again;
+    Run second;
+    QCOMPARE(app::runProgram(again.get(), dir.path(), second.hooks()), 0);
+    QVERIFY(again.messages.shown().isEmpty());
+}
+
+void TestStartup::refusedStartRestoresFromBackup()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString here = dir.filePath(u"here"_s);
+    const QString other = dir.filePath(u"other"_s);
+    for (const QString &root : {here, other})
+        startOnce(root);
+    if (QTest::currentTestFailed())
+        return;
+    const QString archive = dir.filePath(u"other.cssj"_s);
+    QCOMPARE(maintenance::数据打包(other + u"/data"_s, archive), QString());
+    const QString theirPassword = firstPasswordIn(other);
+    QVERIFY(!theirPassword.isEmpty());
+    const QString yh = store::dataFile(here, u"yh.kx"_s);
+    const QByteArray damaged("users that no longer open");
+    writeAll(yh, damaged);
+
+    testing_support::FakePlatform fake;
+    fake.messages.answerNext(platform::Answer::Other);
+    fake.files.nextFileName(archive);
+    Run run;
+    run.loginSucceeds = true;
+    QCOMPARE(app::runProgram(fake.get(), here, run.hooks()), 0);
+
+    QCOMPARE(fake.files.kinds, QStringList{u"open"_s});
+    QCOMPARE(fake.files.captions, QStringList{u"请选择欲恢复的数据文件存放位置"_s});
+    QCOMPARE(fake.files.filters, QStringList{u"出生证明数据文件(*.cssj)"_s});
+    const QString undo = maintenance::RestoreSwap(here).undoFolder();
+    QCOMPARE(fake.messages.boxes().size(), 2);
+    QVERIFY(fake.messages.boxes().at(0).text.contains(shown(yh)));
+    QCOMPARE(fake.messages.boxes().at(1),
+             (testing_support::Box{
+                 u"数据恢复成功！\n\n被替换的数据文件已保存在“%1”，下次恢复时才会删除。"_s.arg(shown(undo)),
+                 u"恭喜！"_s, platform::Icon::Information}));
+    QVERIFY(fake.allAnswersUsed());
+    QCOMPARE(run.errorLines.size(), 1);
+    QCOMPARE(run.logins, 1);
+    QCOMPARE(run.loops, 1);
+    QCOMPARE(firstPasswordIn(here), theirPassword);
+    // The damaged file is kept with the others the restore replaced.
+    QCOMPARE(readAll(undo + u"/yh.kx"_s), damaged);
+}
+
+void TestStartup::refusedStartComesBackAfterCancelOrFailure()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(u"data"_s));
+    const QString sj = store::dataFile(dir.path(), u"sj.kx"_s);
+    const QByteArray damaged("the only register, damaged");
+    writeAll(sj, damaged);
+    const QString notAnArchive = dir.filePath(u"notes.cssj"_s);
+    writeAll(notAnArchive, "not an archive");
+
+    testing_support::FakePlatform fake;
+    fake.messages.answerNext(platform::Answer::Other); // then cancels the dialog
+    fake.files.nextFileName(QString());
+    fake.messages.answerNext(platform::Answer::Other); // then picks a file that is no backup
+    fake.files.nextFileName(notAnArchive);
+    fake.messages.answerNext(platform::Answer::Ok); // the restore's failure
+    fake.messages.answerNext(platform::Answer::Ok); // closes
+    Run run;
+    run.loginSucceeds = true;
+    QVERIFY(app::runProgram(fake.get(), dir.path(), run.hooks()) != 0);
+
+    const QList<platform::Message> &shownBoxes = fake.messages.shown();
+    QCOMPARE(shownBoxes.size(), 4);
+    for (int refusal : {0, 1, 3}) {
+        QCOMPARE(shownBoxes.at(refusal).buttons,
+                 (QList<platform::Answer>{platform::Answer::Other, platform::Answer::Ok}));
+        QCOMPARE(shownBoxes.at(refusal).text, shownBoxes.at(0).text);
+    }
+    const QString failure = shownBoxes.at(2).text;
+    QVERIFY2(failure.startsWith(u"数据恢复失败，请检查备份目录!\n\n"_s), qPrintable(failure));
+    QVERIFY2(failure.endsWith(u"\n数据文件没有改动。"_s), qPrintable(failure));
+    QCOMPARE(shownBoxes.at(2).icon, platform::Icon::None);
+    QCOMPARE(fake.files.kinds.size(), 2);
+    QVERIFY(fake.allAnswersUsed());
+    QCOMPARE(run.errorLines.size(), 1);
+    QCOMPARE(run.logins, 0);
+    QCOMPARE(readAll(sj), damaged);
 }
 
 void TestStartup::interruptedRestoreIsSettledFirst_data()

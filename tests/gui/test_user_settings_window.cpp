@@ -299,12 +299,37 @@ private slots:
         QCOMPARE(s.用户文件().size(), 2);
     }
 
-    void duplicateNameListedTwice()
+    void nameOfAnotherUserRefused_data()
     {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("添加") << true;
+        QTest::newRow("修改") << false;
+    }
+
+    // The login finds a user by name: a second of the same name could never log in.
+    void nameOfAnotherUserRefused()
+    {
+        QFETCH(bool, adding);
         场景 s;
-        s.添加(u"普通用户"_s, u"other"_s);
-        QCOMPARE(s.fake.messages.texts(), QStringList{u"用户添加成功！"_s});
-        QCOMPARE(s.列(0), (QStringList{u"超级用户"_s, u"普通用户"_s, u"普通用户"_s}));
+        const QList<用户记录> before = s.用户文件();
+        if (adding) {
+            s.按(1);
+        } else {
+            s.选中(1);
+            s.按(5);
+        }
+        s.填入(u"用户名"_s, u"超级用户"_s);
+        s.填入(u"密码"_s, u"other"_s);
+        s.按(7);
+        QCOMPARE(s.fake.messages.boxes(),
+                 onlyBox(u"用户名“超级用户”已经有人使用，请换一个用户名！"_s, u"提示！"_s, Icon::Information));
+        QVERIFY(s.面板()->isVisible());
+        QCOMPARE(s.窗口().focusWidget(), s.框(u"用户名"_s));
+        const QList<用户记录> after = s.用户文件();
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.at(1).用户名, before.at(1).用户名);
+        QCOMPARE(after.at(1).密码, before.at(1).密码);
+        QCOMPARE(s.列(0), (QStringList{u"超级用户"_s, u"普通用户"_s}));
     }
 
     void nameWiderThanEightBytesRefused()

@@ -1,9 +1,12 @@
 #include "support/core/archive_builder.h"
 
+#include "support/core/folder_snapshot.h"
+
 #include <QFile>
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <sqlite3.h>
 #include <zstd.h>
 
 namespace testing_support {
@@ -17,7 +20,52 @@ template <typename Int> QByteArray le(Int value)
     return bytes;
 }
 
+QByteArray dumpDatabase(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QByteArray dump;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "unreadable";
+    }
+    for (const char *sql :
+         {"SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name", "PRAGMA application_id",
+          "PRAGMA user_version", "SELECT * FROM kx_fields ORDER BY 1", "SELECT * FROM kx_meta ORDER BY 1",
+          "SELECT * FROM sqlite_sequence ORDER BY 1", "SELECT * FROM kx_records ORDER BY 1"}) {
+        dump += sql;
+        dump += '\n';
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            dump += "error\n";
+            continue;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const int type = sqlite3_column_type(statement, i);
+                dump += QByteArray::number(type) + ':';
+                dump += QByteArray(reinterpret_cast<const char *>(sqlite3_column_blob(statement, i)),
+                                   sqlite3_column_bytes(statement, i));
+                dump += '|';
+            }
+            dump += '\n';
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return dump;
+}
+
 } // namespace
+
+QMap<QString, QByteArray> snapshotByValue(const QString &folder)
+{
+    QMap<QString, QByteArray> snapshot = snapshotFolder(folder);
+    for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
+        if (it.value().startsWith(QByteArrayView("SQLite format 3\0", 16)))
+            it.value() = dumpDatabase(folder + u'/' + it.key());
+    }
+    return snapshot;
+}
 
 QByteArray zstdFrame(const QByteArray &bytes)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace testing_support {
@@ -27,5 +28,11 @@ private:
 
 // One zstd frame with content size and checksum, as the program writes them.
 QByteArray zstdFrame(const QByteArray &bytes);
+
+// A folder as snapshotFolder() gives it, but each SQLite file by what it
+// holds (schema, header, every row with its storage class) rather than by
+// its bytes: a restore writes record files afresh, so only their contents
+// can match the archive's.
+QMap<QString, QByteArray> snapshotByValue(const QString &folder);
 
 } // namespace testing_support

@@ -1,0 +1,538 @@
+#include "store/record_file_import.h"
+
+#include "store/gbk_text.h"
+#include "store/record_engine.h"
+#include "store/record_file_format.h"
+#include "store/scratch_file.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QScopeGuard>
+#include <QTime>
+#include <QUrl>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace store::kx {
+
+namespace {
+
+using OpenFailure = RecordEngine::OpenFailure;
+
+const QByteArray databaseMagic("SQLite format 3\0", 16);
+constexpr qsizetype headerSize = 100;
+
+// Longer than any value or row a record file can hold (the widest text
+// field, 128 GBK bytes, is at most 192 bytes of UTF-8): SQLite refuses a
+// longer one as it reads it, before anything is copied.
+constexpr int longestValue = 1 << 20;
+// Checking and copying every record costs SQLite about a quarter of a step
+// per byte of a real register, and a few for records of empty fields, the
+// smallest there are. The bound allows sixteen and a fixed amount for small
+// files; past it the file is not what it claims to be, whatever it holds.
+constexpr qint64 stepsPerByte = 16;
+constexpr qint64 fixedSteps = 10'000'000;
+constexpr int stepsPerCall = 1000;
+constexpr qsizetype longestSourcePath = 4096;
+constexpr qint64 rowsBetweenResponds = 4096;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+int stopWhenSpent(void *callsLeft)
+{
+    return --*static_cast<qint64 *>(callsLeft) < 0 ? 1 : 0;
+}
+
+// What the 100-byte header says, before SQLite reads a byte of the schema.
+QString headerProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return openFailureText(OpenFailure::Unreadable, {});
+    const QByteArray header = file.read(headerSize);
+    if (header.size() < headerSize || !header.startsWith(databaseMagic))
+        return openFailureText(OpenFailure::NotRecordFile, {});
+    // Read and write format 1: a rollback journal, as the program always
+    // writes. A WAL database would take pages from a file beside it.
+    if (header.at(18) != 1 || header.at(19) != 1)
+        return openFailureText(OpenFailure::NotRecordFile, {});
+    const qint32 version = qFromBigEndian<qint32>(header.constData() + 60);
+    const qint32 application = qFromBigEndian<qint32>(header.constData() + 68);
+    if (application != applicationId)
+        return openFailureText(OpenFailure::NotRecordFile, {});
+    if (version > formatVersion)
+        return openFailureText(OpenFailure::NewerFormat, {});
+    if (version < formatVersion)
+        return openFailureText(OpenFailure::Damaged, {});
+    return {};
+}
+
+struct SchemaEntry
+{
+    QString type;
+    QString table;
+    QString sql;
+};
+using Schema = QMap<QString, SchemaEntry>;
+
+bool readSchema(const SqliteDatabase &db, Schema *schema)
+{
+    SqliteStatement rows(db.handle(), u"SELECT type, name, tbl_name, sql FROM sqlite_schema"_s);
+    if (!rows.isValid())
+        return false;
+    int rc = SQLITE_OK;
+    while ((rc = rows.step()) == SQLITE_ROW)
+        schema->insert(rows.columnText(1), {rows.columnText(0), rows.columnText(2), rows.columnText(3)});
+    return rc == SQLITE_DONE;
+}
+
+// The schema the program itself makes for these fields, word for word.
+bool expectedSchema(const FieldList &fields, Schema *schema, QString *error)
+{
+    SqliteDatabase db;
+    if (db.open(u":memory:"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+        *error = u"内存不足。"_s;
+        return false;
+    }
+    if (!initialise(db, fields, QString(), error))
+        return false;
+    if (!readSchema(db, schema)) {
+        *error = db.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+QString kindName(const QString &type)
+{
+    if (type == u"table"_s)
+        return u"表"_s;
+    if (type == u"view"_s)
+        return u"视图"_s;
+    if (type == u"index"_s)
+        return u"索引"_s;
+    if (type == u"trigger"_s)
+        return u"触发器"_s;
+    return type;
+}
+
+QString columnType(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::Logical ? u"INTEGER"_s : u"TEXT"_s;
+}
+
+// The first way the records table's columns differ from the expected ones.
+QString columnsProblem(const SqliteDatabase &db, const FieldList &fields)
+{
+    using Column = std::pair<QString, QString>; // name, declared type
+    QList<Column> expected{{QString::fromLatin1(idColumn), u"INTEGER"_s},
+                           {QString::fromLatin1(sourceIdColumn), u"INTEGER"_s}};
+    for (const 字段定义 &field : fields)
+        expected.append({field.name, columnType(field.type)});
+    QList<Column> found;
+    SqliteStatement columns(db.handle(), u"SELECT name, type FROM pragma_table_xinfo('kx_records')"_s);
+    while (columns.isValid() && columns.step() == SQLITE_ROW)
+        found.append({columns.columnText(0), columns.columnText(1)});
+
+    const auto named = [](const QList<Column> &list, const QString &name) {
+        return std::any_of(list.cbegin(), list.cend(), [&name](const Column &column) { return column.first == name; });
+    };
+    for (const Column &column : std::as_const(expected)) {
+        if (!named(found, column.first))
+            return u"记录表缺少字段“%1”。"_s.arg(column.first);
+    }
+    for (const Column &column : std::as_const(found)) {
+        if (!named(expected, column.first))
+            return u"记录表多出了字段“%1”。"_s.arg(column.first);
+    }
+    for (qsizetype i = 0; i < expected.size() && i < found.size(); ++i) {
+        if (found.at(i).first != expected.at(i).first)
+            return u"记录表中字段的顺序与本系统的不同。"_s;
+        if (found.at(i).second != expected.at(i).second)
+            return u"记录表中字段“%1”的类型是“%2”，应当是“%3”。"_s.arg(found.at(i).first, found.at(i).second,
+                                                                       expected.at(i).second);
+    }
+    return u"记录表的定义与本系统的不同。"_s;
+}
+
+QString schemaProblem(const SqliteDatabase &db, const Schema &expected, const Schema &found, const FieldList &fields)
+{
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const auto there = found.constFind(it.key());
+        if (there == found.cend())
+            return u"缺少%1“%2”。"_s.arg(kindName(it->type), it.key());
+        if (there->type != it->type)
+            return u"“%1”是%2，不是%3。"_s.arg(it.key(), kindName(there->type), kindName(it->type));
+        if (there->table != it->table || there->sql != it->sql) {
+            if (it.key() == u"kx_records"_s)
+                return columnsProblem(db, fields);
+            return u"%1“%2”的定义与本系统的不同。"_s.arg(kindName(it->type), it.key());
+        }
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            return u"多出了%1“%2”。"_s.arg(kindName(it->type), it.key());
+    }
+    return {};
+}
+
+QString fieldsProblem(const FieldList &found, const FieldList &expected)
+{
+    if (found.size() != expected.size())
+        return u"它有%1个字段，本系统的这种文件有%2个字段。"_s.arg(found.size()).arg(expected.size());
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found.at(i).name != expected.at(i).name)
+            return u"它的第%1个字段是“%2”，本系统的第%1个字段是“%3”。"_s.arg(i + 1).arg(found.at(i).name,
+                                                                                        expected.at(i).name);
+        if (found.at(i).type != expected.at(i).type)
+            return u"字段“%1”的类型与本系统的不同。"_s.arg(found.at(i).name);
+    }
+    return {};
+}
+
+QString shownValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return u"整数%1"_s.arg(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return u"小数%1"_s.arg(sqlite3_value_double(value));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        QString shown = QString::fromUtf8(text, sqlite3_value_bytes(value));
+        if (shown.size() > 20)
+            shown = shown.left(20) + u'…';
+        return u"文字“%1”"_s.arg(shown);
+    }
+    case SQLITE_BLOB:
+        return u"%1个字节的二进制数据"_s.arg(sqlite3_value_bytes(value));
+    default:
+        return u"空值"_s;
+    }
+}
+
+// "YYYY-MM-DD HH:MM:SS" of a real moment from 1900 on, as dates::toStorage
+// writes it; an unset date-time is stored as NULL.
+bool isStoredDateTime(const char *text, int bytes)
+{
+    static constexpr char pattern[] = "dddd-dd-dd dd:dd:dd";
+    if (bytes != int(sizeof pattern) - 1)
+        return false;
+    for (int i = 0; i < bytes; ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    const auto number = [text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    return date.isValid() && date.year() >= 1900 && QTime(number(11, 2), number(14, 2), number(17, 2)).isValid();
+}
+
+QString mismatch(const 字段定义 &field, const QString &expected, sqlite3_value *value)
+{
+    return u"“%1”应当是%2，文件中却是%3。"_s.arg(field.name, expected, shownValue(value));
+}
+
+// Why the stored value is not one the engine writes to the field (see
+// values::toStored), empty when it is.
+QString valueProblem(const 字段定义 &field, sqlite3_value *value)
+{
+    const int type = sqlite3_value_type(value);
+    switch (field.type) {
+    case FieldType::Text: {
+        if (type == SQLITE_NULL) // read as empty, like an empty text
+            return {};
+        if (type != SQLITE_TEXT)
+            return mismatch(field, u"文字"_s, value);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        const int length = gbk::byteLengthOfUtf8(text, bytes);
+        if (length >= 0 && length <= field.width)
+            return {};
+        const QString why = gbk::checkFits(field.name, QString::fromUtf8(text, bytes), field.width);
+        return why.isEmpty() ? u"“%1”的内容不是有效的文字。"_s.arg(field.name) : why;
+    }
+    case FieldType::DateTime:
+        if (type == SQLITE_NULL ||
+            (type == SQLITE_TEXT &&
+             isStoredDateTime(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value))))
+            return {};
+        return mismatch(field, u"日期时间"_s, value);
+    case FieldType::Logical:
+        if (type == SQLITE_INTEGER && (sqlite3_value_int64(value) == 0 || sqlite3_value_int64(value) == 1))
+            return {};
+        return mismatch(field, u"逻辑值（0或1）"_s, value);
+    case FieldType::Integer:
+        if (type == SQLITE_INTEGER && sqlite3_value_int64(value) >= std::numeric_limits<qint32>::min() &&
+            sqlite3_value_int64(value) <= std::numeric_limits<qint32>::max())
+            return {};
+        return mismatch(field, u"-2147483648到2147483647之间的整数"_s, value);
+    }
+    return mismatch(field, u"本系统认识的值"_s, value);
+}
+
+// kx_meta holds nothing but, in a copied file, the path it was copied from.
+bool readSourcePath(const SqliteDatabase &db, QString *sourcePath, QString *problem)
+{
+    SqliteStatement rows(db.handle(), u"SELECT key, value FROM kx_meta"_s);
+    if (!rows.isValid())
+        return false;
+    int rc = SQLITE_OK;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        sqlite3_value *key = rows.columnValue(0);
+        sqlite3_value *value = rows.columnValue(1);
+        const bool known = sqlite3_value_type(key) == SQLITE_TEXT && rows.columnText(0) == u"source_path"_s;
+        const bool text = sqlite3_value_type(value) == SQLITE_TEXT && sqlite3_value_bytes(value) <= longestSourcePath;
+        if (!known || !(text || sqlite3_value_type(value) == SQLITE_NULL)) {
+            *problem = u"文件说明表中有本系统不会写的内容（%1）。"_s.arg(shownValue(key));
+            return true;
+        }
+        *sourcePath = text ? rows.columnText(1) : QString();
+    }
+    return rc == SQLITE_DONE;
+}
+
+// The highest id the file ever gave (AUTOINCREMENT never gives one twice).
+bool readSequence(const SqliteDatabase &db, qint64 *sequence, QString *problem)
+{
+    SqliteStatement rows(db.handle(), u"SELECT name, seq FROM sqlite_sequence"_s);
+    if (!rows.isValid())
+        return false;
+    int rc = SQLITE_OK;
+    int seen = 0;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        sqlite3_value *seq = rows.columnValue(1);
+        if (++seen > 1 || sqlite3_value_type(rows.columnValue(0)) != SQLITE_TEXT ||
+            rows.columnText(0) != u"kx_records"_s || sqlite3_value_type(seq) != SQLITE_INTEGER ||
+            sqlite3_value_int64(seq) < 0) {
+            *problem = u"记录编号的计数表中有本系统不会写的内容。"_s;
+            return true;
+        }
+        *sequence = sqlite3_value_int64(seq);
+    }
+    return rc == SQLITE_DONE;
+}
+
+// SQLite passes a function at most this many arguments, so a long field list
+// is checked in slices.
+constexpr int checkSlice = 100;
+
+// Looks at each row as the copy reads it: the first value the engine would
+// not have written stops the copy, and the check says which.
+struct RowCheck
+{
+    const FieldList *fields = nullptr;
+    const std::function<void()> *respond = nullptr;
+    qint64 row = 0;
+    qint64 lastId = 0;
+    QString problem;
+};
+
+// kx_copy_check(first, id, source id, values of the fields from first on)
+void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *check = static_cast<RowCheck *>(sqlite3_user_data(context));
+    const qint64 first = sqlite3_value_int64(argv[0]);
+    if (first == 0) {
+        ++check->row;
+        if (*check->respond && check->row % rowsBetweenResponds == 0)
+            (*check->respond)();
+        const int sourceType = sqlite3_value_type(argv[2]);
+        if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER || sqlite3_value_int64(argv[1]) <= 0)
+            check->problem = u"第%1条记录的编号无效。"_s.arg(check->row);
+        else if (sourceType != SQLITE_NULL && sourceType != SQLITE_INTEGER)
+            check->problem = u"第%1条记录的来源编号无效。"_s.arg(check->row);
+        else
+            check->lastId = sqlite3_value_int64(argv[1]);
+    }
+    for (int i = 3; i < argc && check->problem.isEmpty(); ++i) {
+        if (const QString why = valueProblem(check->fields->at(first + i - 3), argv[i]); !why.isEmpty())
+            check->problem = u"第%1条记录：%2"_s.arg(check->row).arg(why);
+    }
+    if (!check->problem.isEmpty()) {
+        sqlite3_result_error(context, "a value the program would not write", -1);
+        return;
+    }
+    sqlite3_result_int(context, 1);
+}
+
+// The whole copy in one statement: SQLite moves the values itself, the check
+// sees each row on its way.
+QString copySql(const FieldList &fields, const char *checkName)
+{
+    const QString ids = QString::fromLatin1(idColumn) + u", "_s + QString::fromLatin1(sourceIdColumn);
+    const QString columns = ids + (fields.isEmpty() ? QString() : u", "_s + columnList(fields));
+    QStringList checks;
+    for (qsizetype first = 0; first == 0 || first < fields.size(); first += checkSlice) {
+        QStringList arguments{QString::number(first), ids};
+        for (qsizetype i = first; i < std::min<qsizetype>(first + checkSlice, fields.size()); ++i)
+            arguments << quoteIdentifier(fields.at(i).name);
+        checks << u"%1(%2)"_s.arg(QString::fromLatin1(checkName), arguments.join(u", "_s));
+    }
+    return u"INSERT INTO main.kx_records (%1) SELECT %1 FROM kx_source.kx_records WHERE %2 ORDER BY kx_id"_s.arg(
+        columns, checks.join(u" AND "_s));
+}
+
+} // namespace
+
+bool looksLikeDatabase(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(databaseMagic.size()) == databaseMagic;
+}
+
+QString copyFromElsewhere(const QString &source, const QString &target, const FieldList &wanted, Copy copy,
+                          const std::function<void()> &respond)
+{
+    const FieldList fields = normalised(wanted);
+    if (const QString problem = headerProblem(source); !problem.isEmpty())
+        return problem;
+    Schema expected;
+    QString error;
+    if (!expectedSchema(fields, &expected, &error))
+        return error;
+
+    // Reading costs at most this much, checking and copying included.
+    qint64 callsLeft = (fixedSteps + stepsPerByte * QFileInfo(source).size()) / stepsPerCall;
+    const QString tooMuchWork = u"读取它所用的工夫远远超出这样大小的记录文件所需，已停止读取。"_s;
+    const auto bound = [&callsLeft](const SqliteDatabase &db) {
+        sqlite3_progress_handler(db.handle(), stepsPerCall, stopWhenSpent, &callsLeft);
+        sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, longestValue);
+    };
+
+    // Nothing in the file is read through its schema before the schema is
+    // known to be the program's own, word for word.
+    QString sourcePath;
+    qint64 sequence = 0;
+    {
+        SqliteDatabase in;
+        if (const int rc = in.open(source, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
+            return openFailureText(failureOf(rc), {});
+        bound(in);
+        in.exec("PRAGMA cell_size_check = ON");
+        const auto readFailure = [&] {
+            return callsLeft < 0 ? tooMuchWork : openFailureText(failureOf(in.errorCode()), in.errorMessage());
+        };
+        Schema found;
+        if (!readSchema(in, &found))
+            return readFailure();
+        if (const QString problem = schemaProblem(in, expected, found, fields); !problem.isEmpty())
+            return u"它的结构与本系统的记录文件不同：%1"_s.arg(problem);
+        FieldList foundFields;
+        QString ignored;
+        OpenFailure kind = OpenFailure::None;
+        QString detail;
+        if (!readHeader(in, &foundFields, &ignored, &kind, &detail))
+            return callsLeft < 0 ? tooMuchWork : openFailureText(kind, detail);
+        if (const QString problem = fieldsProblem(foundFields, fields); !problem.isEmpty())
+            return problem;
+        QString problem;
+        if (!readSourcePath(in, &sourcePath, &problem))
+            return readFailure();
+        if (problem.isEmpty() && !readSequence(in, &sequence, &problem))
+            return readFailure();
+        if (!problem.isEmpty())
+            return problem;
+    }
+
+    ScratchFile scratch(target);
+    if (!scratch.isValid())
+        return u"无法在文件夹“%1”中写入。"_s.arg(native(QFileInfo(target).absolutePath()));
+    {
+        SqliteDatabase out;
+        const auto writeFailure = [&](const QString &detail) {
+            return u"无法写入文件“%1”：%2"_s.arg(native(target), detail.isEmpty() ? out.errorMessage() : detail);
+        };
+        // URI names only so the source can be attached read-only.
+        if (out.open(scratch.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK)
+            return writeFailure({});
+        // The scratch file is dropped unless complete: a journal on disk would
+        // only add syncs.
+        out.exec("PRAGMA journal_mode = MEMORY");
+        if (!initialise(out, fields, sourcePath, &error))
+            return writeFailure(error);
+        if (copy == Copy::Scratch)
+            out.exec("PRAGMA synchronous = OFF");
+        bound(out);
+
+        // Its schema is now known to be the one just written here, so the
+        // source may join this connection, read-only, for one INSERT ... SELECT.
+        SqliteStatement attach(out.handle(), u"ATTACH DATABASE ?1 AS kx_source"_s);
+        attach.bindText(1, QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                               u"?mode=ro"_s);
+        if (!attach.isValid() || attach.step() != SQLITE_DONE)
+            return openFailureText(failureOf(out.errorCode()), out.errorMessage());
+        attach = SqliteStatement();
+        const auto detach = qScopeGuard([&out] { out.exec("DETACH DATABASE kx_source"); });
+
+        RowCheck check;
+        check.fields = &fields;
+        check.respond = &respond;
+        const char *checkName = "kx_copy_check";
+        if (sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &check,
+                                       checkCopiedRow, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return writeFailure({});
+        SqliteStatement insert(out.handle(), copySql(fields, checkName));
+        if (!insert.isValid())
+            return openFailureText(failureOf(insert.prepareResult()), out.errorMessage());
+        SqliteTransaction transaction(out);
+        if (!transaction.isActive())
+            return writeFailure({});
+        if (insert.step() != SQLITE_DONE) {
+            if (!check.problem.isEmpty())
+                return check.problem;
+            if (callsLeft < 0)
+                return tooMuchWork;
+            switch (out.errorCode()) {
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+            case SQLITE_TOOBIG:
+                return openFailureText(OpenFailure::Damaged, out.errorMessage());
+            default:
+                return writeFailure({});
+            }
+        }
+        insert = SqliteStatement();
+        if (sequence > check.lastId) {
+            SqliteStatement update(out.handle(), u"UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'kx_records'"_s);
+            update.bindInt64(1, sequence);
+            if (update.step() != SQLITE_DONE)
+                return writeFailure({});
+            if (sqlite3_changes(out.handle()) == 0) {
+                SqliteStatement add(out.handle(),
+                                    u"INSERT INTO sqlite_sequence (name, seq) VALUES ('kx_records', ?1)"_s);
+                add.bindInt64(1, sequence);
+                if (add.step() != SQLITE_DONE)
+                    return writeFailure({});
+            }
+        }
+        if (!transaction.commit())
+            return writeFailure({});
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(true, &moveError))
+        return moveError;
+    return {};
+}
+
+} // namespace store::kx

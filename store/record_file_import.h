@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/field_def.h"
+
+#include <QString>
+
+#include <functional>
+
+// Taking in a record file from elsewhere (a backup of another workstation)
+// by value: its records are read and copied, its file never put to use.
+namespace store::kx {
+
+// Copies the records of the record file at source into a new record file at
+// target that is built here with its own schema for these fields; ids,
+// order, source links and the source path are kept. The source is opened
+// only to be read, as data: it must have exactly the tables and columns the
+// fields make (no view, trigger or index of its own), the same field table,
+// and only values the engine itself would have written to each field. The
+// reading stops after a bound of work in proportion to the file's size.
+// target may be source itself, which the copy then replaces; any other file
+// at target is replaced too, and only once the copy is complete. Empty on
+// success, else what is wrong, for the clerk. respond is called now and then
+// during a long copy; it may be empty.
+enum class Copy {
+    Durable, // on the disk before the call returns, as a file that is kept
+    Scratch, // read once and removed again: no syncs
+};
+QString copyFromElsewhere(const QString &source, const QString &target, const FieldList &fields, Copy kind,
+                          const std::function<void()> &respond = {});
+
+// Whether the file starts the way every SQLite database does.
+bool looksLikeDatabase(const QString &path);
+
+} // namespace store::kx

@@ -1,0 +1,177 @@
+// Whether what the certificate writes stays on its A4 sheet: the extent of
+// each run (GBK bytes as half ems, at the size in force) against the sheet the
+// orientation gives, and the edges crossed as the clerk is told them.
+#include "printing/core/certificate_layout.h"
+#include "printing/core/certificate_sheet_bounds.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using printing::PrintStep;
+using printing::PrintSteps;
+using printing::纸边;
+
+using Edges = QList<纸边>;
+
+namespace {
+
+constexpr double em10 = 10 * 254.0 / 72.0; // 35.28 tenths of a millimetre
+
+} // namespace
+
+class TestCertificateLayoutSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sheetIsLandscapeA4_data();
+    void sheetIsLandscapeA4();
+    void inkOfARun_data();
+    void inkOfARun();
+    void edgesCrossed_data();
+    void edgesCrossed();
+    void everydayCertificateAtOffsets_data();
+    void everydayCertificateAtOffsets();
+    void edgesAsTheClerkReadsThem_data();
+    void edgesAsTheClerkReadsThem();
+};
+
+void TestCertificateLayoutSheet::sheetIsLandscapeA4_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("sheet");
+    // The codes say nothing sure about the paper (card printers take them the
+    // other way round): the form is always checked across a landscape sheet.
+    QTest::newRow("1: 横向") << 1 << QSize(2970, 2100);
+    QTest::newRow("0: 纵向") << 0 << QSize(2970, 2100);
+    QTest::newRow("any other code") << 3 << QSize(2970, 2100);
+}
+
+void TestCertificateLayoutSheet::sheetIsLandscapeA4()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, sheet);
+    QCOMPARE(printing::证明纸张(orientation), sheet);
+}
+
+void TestCertificateLayoutSheet::inkOfARun_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QRectF>("ink"); // from a run written at (100, 200)
+
+    QTest::newRow("Chinese: an em a character") << 10 << u"示范一"_s << QRectF(100, 200, 3 * em10, em10);
+    QTest::newRow("digits: half an em") << 10 << u"3400"_s << QRectF(100, 200, 2 * em10, em10);
+    QTest::newRow("mixed: GBK bytes") << 10 << u"28岁"_s << QRectF(100, 200, 2 * em10, em10);
+    QTest::newRow("scales with the size") << 20 << u"中"_s << QRectF(100, 200, 2 * em10, 2 * em10);
+    QTest::newRow("leading spaces move the ink") << 10 << u"  12"_s << QRectF(100 + em10, 200, em10, em10);
+    QTest::newRow("trailing spaces put none") << 10 << u"12        "_s << QRectF(100, 200, em10, em10);
+    QTest::newRow("a full-width space is blank") << 10 << u"　中"_s << QRectF(100 + em10, 200, em10, em10);
+    QTest::newRow("a character GBK lacks: an em") << 10 << u"한"_s << QRectF(100, 200, em10, em10);
+    QTest::newRow("spaces only: no ink") << 10 << u"      "_s << QRectF();
+    QTest::newRow("empty: no ink") << 10 << QString() << QRectF();
+}
+
+void TestCertificateLayoutSheet::inkOfARun()
+{
+    QFETCH(int, points);
+    QFETCH(QString, run);
+    QFETCH(QRectF, ink);
+    const QRectF got = printing::文字占位(100, 200, points, run);
+    QCOMPARE(got.isNull(), ink.isNull());
+    QCOMPARE(got, ink);
+}
+
+void TestCertificateLayoutSheet::edgesCrossed_data()
+{
+    QTest::addColumn<PrintSteps>("steps");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<Edges>("edges");
+
+    auto write = PrintStep::write;
+    auto size = PrintStep::fontSize;
+    QTest::newRow("touching the corner") << PrintSteps{write(0, 0, u"中"_s)} << 1 << Edges{};
+    QTest::newRow("ending at the right edge")
+        << PrintSteps{write(2970 - 36, 0, u"中"_s), write(2970 - 18, 0, u"1"_s)} << 1 << Edges{};
+    QTest::newRow("a Chinese character past the right edge")
+        << PrintSteps{write(2970 - 35, 0, u"中"_s)} << 1 << Edges{纸边::右};
+    QTest::newRow("a digit past the right edge") << PrintSteps{write(2970 - 17, 0, u"1"_s)} << 1 << Edges{纸边::右};
+    QTest::newRow("trailing spaces past it") << PrintSteps{write(2970 - 18, 0, u"1      "_s)} << 1 << Edges{};
+    QTest::newRow("left of the corner") << PrintSteps{write(-1, 0, u"中"_s)} << 1 << Edges{纸边::左};
+    QTest::newRow("leading spaces bring it in") << PrintSteps{write(-17, 0, u" 1"_s)} << 1 << Edges{};
+    QTest::newRow("above the top") << PrintSteps{write(0, -1, u"1"_s)} << 1 << Edges{纸边::上};
+    QTest::newRow("ending at the foot") << PrintSteps{write(0, 2100 - 36, u"1"_s)} << 1 << Edges{};
+    QTest::newRow("below the foot") << PrintSteps{write(0, 2100 - 35, u"1"_s)} << 1 << Edges{纸边::下};
+    QTest::newRow("code 0 checks the same landscape foot")
+        << PrintSteps{write(0, 2100 - 35, u"1"_s)} << 0 << Edges{纸边::下};
+    QTest::newRow("code 0 checks the same landscape width") << PrintSteps{write(2100 - 35, 0, u"中"_s)} << 0 << Edges{};
+    QTest::newRow("blank runs anywhere") << PrintSteps{write(-500, -500, u"   "_s), write(5000, 5000, QString())} << 1
+                                         << Edges{};
+    QTest::newRow("the size set before the run")
+        << PrintSteps{size(20), write(2970 - 40, 0, u"中"_s)} << 1 << Edges{纸边::右};
+    QTest::newRow("10 points until a size is set") << PrintSteps{write(2970 - 40, 0, u"中"_s)} << 1 << Edges{};
+    QTest::newRow("a size of nothing keeps the last")
+        << PrintSteps{size(20), size(0), write(2970 - 40, 0, u"中"_s)} << 1 << Edges{纸边::右};
+    QTest::newRow("every edge once, in order")
+        << PrintSteps{write(3000, 3000, u"中"_s), write(-1, -1, u"中"_s), write(-9, 5, u"1"_s)} << 1
+        << Edges{纸边::左, 纸边::右, 纸边::上, 纸边::下};
+}
+
+void TestCertificateLayoutSheet::edgesCrossed()
+{
+    QFETCH(PrintSteps, steps);
+    QFETCH(int, orientation);
+    QFETCH(Edges, edges);
+    QCOMPARE(printing::超出纸边(steps, printing::证明纸张(orientation)), edges);
+}
+
+void TestCertificateLayoutSheet::everydayCertificateAtOffsets_data()
+{
+    QTest::addColumn<int>("X");
+    QTest::addColumn<int>("Y");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<Edges>("edges");
+
+    // The limits come from the values nearest each edge: 民族 "汉族" at
+    // X + 596 + 1760 on the second side part (X ≤ 543.4), 省 at X - 50,
+    // 新生儿姓名 at Y + 14 - 70 on the side parts, 胞胎 at Y + 14 + 830.
+    QTest::newRow("first-run offsets, landscape") << 220 << 240 << 1 << Edges{};
+    QTest::newRow("X 543") << 543 << 240 << 1 << Edges{};
+    QTest::newRow("X 544: the second side part") << 544 << 240 << 1 << Edges{纸边::右};
+    QTest::newRow("X 50") << 50 << 240 << 1 << Edges{};
+    QTest::newRow("X 49: the province") << 49 << 240 << 1 << Edges{纸边::左};
+    QTest::newRow("Y 56") << 220 << 56 << 1 << Edges{};
+    QTest::newRow("Y 55: the side parts' names") << 220 << 55 << 1 << Edges{纸边::上};
+    QTest::newRow("Y 1220") << 220 << 1220 << 1 << Edges{};
+    QTest::newRow("Y 1221: the side parts' last line") << 220 << 1221 << 1 << Edges{纸边::下};
+    QTest::newRow("first-run offsets, code 0") << 220 << 240 << 0 << Edges{};
+    QTest::newRow("0, 0, code 0") << 0 << 0 << 0 << Edges{纸边::左, 纸边::上};
+}
+
+void TestCertificateLayoutSheet::everydayCertificateAtOffsets()
+{
+    QFETCH(int, X);
+    QFETCH(int, Y);
+    QFETCH(int, orientation);
+    QFETCH(Edges, edges);
+    QCOMPARE(printing::证明超出纸边(printing::样张证明值(), X, Y, orientation), edges);
+}
+
+void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem_data()
+{
+    QTest::addColumn<Edges>("edges");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << Edges{} << QString();
+    QTest::newRow("one") << Edges{纸边::右} << u"右边"_s;
+    QTest::newRow("all") << Edges{纸边::左, 纸边::右, 纸边::上, 纸边::下} << u"左边、右边、上边、下边"_s;
+}
+
+void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem()
+{
+    QFETCH(Edges, edges);
+    QFETCH(QString, text);
+    QCOMPARE(printing::纸边文字(edges), text);
+}
+
+QTEST_MAIN(TestCertificateLayoutSheet)
+#include "test_certificate_layout_sheet.moc"
