@@ -27,7 +27,7 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
 {
     // A folder of its own, never one the clerk may keep things in.
-    QTemporaryDir scratch(QDir(root).filePath(scratchTemplate));
+    QTemporaryDir scratch(QDir(QDir(root).absolutePath()).filePath(scratchTemplate));
     // It holds another workstation's whole data, users included: the owner's
     // alone, whatever the umask left of mkdtemp's 0700, and a folder mkdtemp
     // made, never a link.

@@ -142,8 +142,11 @@ QString checkPlaces(const RestoreSwap &swap)
 
 } // namespace
 
-恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond)
+恢复结果 恢复数据文件(const QString &givenRoot, const QString &archivePath, const 保持响应 &respond)
 {
+    // Unpacking works below the scratch folder: a relative root would be
+    // read from there and nest the data inside itself.
+    const QString root = QDir(givenRoot).absolutePath();
     RestoreSwap swap(root);
     if (const QString why = swap.checkOwnFolders(); !why.isEmpty())
         return {false, why, {}, false};
@@ -200,7 +203,7 @@ QString 恢复结果说明(const 恢复结果 &result)
 
 中断的恢复 完成中断的恢复(const QString &root, QString *why)
 {
-    RestoreSwap swap(root);
+    RestoreSwap swap(QDir(root).absolutePath());
     if (!swap.isPending())
         return 中断的恢复::没有;
     if (const QString refusal = swap.checkOwnFolders(); !refusal.isEmpty()) {

@@ -49,6 +49,7 @@ private slots:
     void crashAfterTheMarkerFinishes_data();
     void crashAfterTheMarkerFinishes();
     void startWithoutRestoreDoesNothing();
+    void relativeRootRestoresInPlace();
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -333,6 +334,24 @@ void TestArchiveRestore::startWithoutRestoreDoesNothing()
     const Snapshot before = snapshotFolder(path(u"here"_s));
     QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::没有);
     QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+// A root given relative to the current folder (as a script or a driver may
+// pass it) restores the same folder and leaves no scratch behind.
+void TestArchiveRestore::relativeRootRestoresInPlace()
+{
+    const Snapshot incoming = snapshotByValue(path(u"other/data"_s));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const 恢复结果 result = 恢复数据文件(u"here"_s, u"other.cssj"_s);
+    QDir::setCurrent(before);
+
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QCOMPARE(snapshotByValue(path(u"here/data"_s)), incoming);
+    QVERIFY(!QFileInfo::exists(path(u"here/data.restore-new"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"here/here"_s)));
+    QVERIFY(!QFileInfo::exists(path(u"here/data/here"_s)));
+    QCOMPARE(完成中断的恢复(path(u"here"_s)), 中断的恢复::没有);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveRestore)
