@@ -28,6 +28,7 @@ enum class 命令号 {
     尾记录,
     打印,
     报表打印预览,
+    导出, // the records in view, as a CSV file
     退出,
     用户设置,
     参数设置, // the template for new records
@@ -182,6 +183,13 @@ inline constexpr std::array<命令行, 命令数> 命令表{{
      .toolbarIndex = 13,
      .toolbarCaption = u"报表打印预览",
      .icon = {u"document-print-preview", QStyle::SP_FileDialogListView}},
+    // Reads what is stored and changes nothing, so it stays on in every edit
+    // mode and for every user.
+    {.id = 命令号::导出,
+     .menu = 菜单::文件,
+     .menuCaption = u"导出…",
+     .menuObjectName = u"菜单导出",
+     .separatorBefore = true},
     {.id = 命令号::退出,
      .menu = 菜单::文件,
      .menuCaption = u"退出",

@@ -62,6 +62,8 @@ void Commands::运行(命令号 command)
         return 离开当前记录后打开(m_openers.打印当前证明);
     case 命令号::报表打印预览:
         return open(m_openers.报表打印预览);
+    case 命令号::导出:
+        return open(m_openers.导出记录);
     case 命令号::退出:
         return 退出();
     case 命令号::用户设置:

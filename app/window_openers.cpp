@@ -1,5 +1,6 @@
 #include "app/window_openers.h"
 
+#include "export/export_opener.h"
 #include "maintenance/backup_window_opener.h"
 #include "maintenance/merge_window_opener.h"
 #include "maintenance/restore_window_opener.h"
@@ -26,6 +27,7 @@ WindowOpeners WindowOpeners::standard()
     openers.数据备份窗口 = &maintenance::打开数据备份窗口;
     openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
     openers.数据合并窗口 = &maintenance::打开数据合并窗口;
+    openers.导出记录 = &exporting::导出记录;
     return openers;
 }
 

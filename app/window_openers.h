@@ -26,6 +26,7 @@ struct WindowOpeners
     Opener 数据备份窗口;
     Opener 数据恢复窗口;
     Opener 数据合并窗口;
+    Opener 导出记录; // 文件 > 导出…
 
     static WindowOpeners standard();
 };

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev
     libsqlite3-dev libzstd-dev libsodium-dev
     fonts-noto-cjk
-    poppler-utils zstd
+    poppler-utils zstd sqlite3
     qt6-svg-dev desktop-file-utils
     qt6-translations-l10n
     "$@"

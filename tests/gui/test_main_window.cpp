@@ -123,8 +123,10 @@ void TestMainWindow::menuItems_data()
     QTest::addColumn<QStringList>("items"); // caption + tab + shortcut; "-" a separator
     QTest::addColumn<QStringList>("disabled");
 
-    QTest::newRow("文件") << u"文件菜单"_s << QStringList{u"添加\tCtrl+T"_s, u"修改\tCtrl+E"_s, u"保存\tCtrl+S"_s,
-                                                          u"撤消\tCtrl+C"_s, u"删除\tCtrl+D"_s, u"-"_s,
+    QTest::newRow("文件") << u"文件菜单"_s << QStringList{u"添加\tCtrl+T"_s, u"修改\tCtrl+E"_s,
+                                                          u"保存\tCtrl+S"_s, u"撤消\tCtrl+C"_s,
+                                                          u"删除\tCtrl+D"_s, u"-"_s,
+                                                          u"导出…\t"_s,      u"-"_s,
                                                           u"退出\tCtrl+X"_s}
                           << QStringList{u"保存"_s, u"撤消"_s};
     QTest::newRow("设置") << u"设置菜单"_s

@@ -79,6 +79,7 @@ void TestMainWindowCommands::menuOpensWindows_data()
     QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
     QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;
     QTest::newRow("报表 参数设置") << u"菜单报表参数设置"_s << u"报表设置窗口"_s;
+    QTest::newRow("导出") << u"菜单导出"_s << u"导出记录"_s;
 }
 
 void TestMainWindowCommands::menuOpensWindows()

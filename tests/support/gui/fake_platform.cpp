@@ -41,18 +41,22 @@ QList<Box> FakeMessageBoxes::boxes() const
     return result;
 }
 
-QString FakeFileDialogs::openFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
+QString FakeFileDialogs::openFileName(QWidget *, const QString &caption, const QString &directory,
+                                      const QString &filter)
 {
     kinds.append(QStringLiteral("open"));
     captions.append(caption);
+    directories.append(directory);
     filters.append(filter);
     return m_names.isEmpty() ? QString() : m_names.dequeue();
 }
 
-QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter)
+QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const QString &directory,
+                                      const QString &filter)
 {
     kinds.append(QStringLiteral("save"));
     captions.append(caption);
+    directories.append(directory);
     filters.append(filter);
     return m_names.isEmpty() ? QString() : m_names.dequeue();
 }

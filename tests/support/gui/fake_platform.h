@@ -55,6 +55,7 @@ public:
     void nextFileName(const QString &name) { m_names.enqueue(name); }
     bool allAnswersUsed() const { return m_names.isEmpty(); }
     QStringList captions;
+    QStringList directories; // the folder or suggested file each dialog starts at
     QStringList filters;
     QStringList kinds; // "open" or "save", one per dialog shown
 

@@ -28,6 +28,7 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.数据备份窗口 = note(u"数据备份窗口"_s);
     openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
     openers.数据合并窗口 = note(u"数据合并窗口"_s);
+    openers.导出记录 = note(u"导出记录"_s);
     return openers;
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace session {
+class Session;
+} // namespace session
+
+namespace exporting {
+
+// 文件 > 导出…: asks where to put the file, writes the records in view (the
+// whole register, or the query result shown) as CSV, and tells the clerk how
+// many went where, or why none did.
+void 导出记录(session::Session &session, QWidget *parent);
+
+} // namespace exporting
