@@ -7,6 +7,7 @@
 #include "printing/core/certificate_print_settings.h"
 #include "printing/core/certificate_sheet_bounds.h"
 #include "session/aliases.h"
+#include "session/data_check.h"
 #include "session/session.h"
 #include "store/record_engine.h"
 
@@ -44,6 +45,21 @@ bool 出界仍打印(session::Session &session, QWidget *parent, const Certifica
     return session.platform.messages.askYesNo(parent, text, u"询问！"_s, platform::Answer::No);
 }
 
+// A form printed with a wrong identity number or date is a voided form: the
+// clerk sees what looks wrong first. No is the safe answer and the default.
+bool 数据有误仍打印(session::Session &session, QWidget *parent)
+{
+    const QList<session::数据问题> findings = session::数据检查(session.登记.当前记录(), session.platform.clock.now());
+    if (findings.isEmpty())
+        return true;
+    const platform::Message question{session::数据检查提问(findings, u"仍要打印吗？"_s),
+                                     u"提醒！"_s,
+                                     platform::Icon::Warning,
+                                     {platform::Answer::Yes, platform::Answer::No},
+                                     platform::Answer::No};
+    return session.platform.messages.show(parent, question) == platform::Answer::Yes;
+}
+
 } // namespace
 
 void 打印当前证明(session::Session &session, QWidget *parent)
@@ -58,6 +74,8 @@ void 打印证明(session::Session &session, QWidget *parent)
         session.platform.messages.tell(parent, u"当前没有可打印的记录！"_s, u"提示！"_s, platform::Icon::Information);
         return;
     }
+    if (!数据有误仍打印(session, parent))
+        return;
 
     CertificatePrintSettings settings;
     {

@@ -49,6 +49,26 @@ struct RecordForm::Private
     {
         return [this](const QString &control) { return view->edit(control)->text(); };
     }
+    session::Register::仍要保存 仍要保存(QWidget *parent)
+    {
+        return [this, parent](const QList<session::数据问题> &findings) {
+            const platform::Message question{session::数据检查提问(findings, u"仍要保存吗？"_s),
+                                             u"提醒！"_s,
+                                             Icon::Warning,
+                                             {Answer::Yes, Answer::No},
+                                             Answer::No};
+            return messages().show(parent, question) == Answer::Yes;
+        };
+    }
+    // A refusal names a control or, after the data check, a field whose box
+    // has a name of its own (母亲身份证号 is typed into 母亲身份证).
+    QLineEdit *框(const QString &name) const
+    {
+        if (QLineEdit *box = view->edit(name))
+            return box;
+        const FieldBinding *binding = FieldBindings::forField(name);
+        return binding ? view->edit(binding->controls.first()) : nullptr;
+    }
     // Tells the clerk why an operation did not go through; false then.
     bool 告知(const session::操作结果 &outcome, QWidget *parent);
 };
@@ -57,8 +77,8 @@ bool RecordForm::Private::告知(const session::操作结果 &outcome, QWidget *
 {
     if (!outcome.text.isEmpty())
         messages().tell(parent, outcome.text, outcome.title, outcome.icon);
-    if (!outcome.focus.isEmpty())
-        view->edit(outcome.focus)->setFocus();
+    if (QLineEdit *box = outcome.focus.isEmpty() ? nullptr : 框(outcome.focus))
+        box->setFocus();
     return outcome.成功();
 }
 
@@ -246,7 +266,8 @@ void RecordForm::开始新增()
 
 bool RecordForm::保存新增()
 {
-    const auto outcome = d->登记().保存新增(d->bindings.valuesForNew(d->session.当前操作员), d->typed());
+    const auto outcome =
+        d->登记().保存新增(d->bindings.valuesForNew(d->session.当前操作员), d->typed(), d->仍要保存(this));
     if (!d->告知(outcome, this))
         return false;
     // The form keeps what was entered, but a record saved voided must lose its
@@ -258,7 +279,7 @@ bool RecordForm::保存新增()
 
 void RecordForm::保存修改()
 {
-    const auto outcome = d->登记().保存修改(d->bindings.valuesForModify(), d->typed());
+    const auto outcome = d->登记().保存修改(d->bindings.valuesForModify(), d->typed(), d->仍要保存(this));
     if (d->告知(outcome, this))
         d->view->edit(u"出生编号"_s)->setFocus();
 }

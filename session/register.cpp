@@ -296,11 +296,21 @@ store::RecordRow Register::开始新增()
     return 模板.currentRow();
 }
 
-操作结果 Register::保存新增(const QVariantList &values, const 输入 &typed)
+std::optional<操作结果> Register::保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const
+{
+    const QList<数据问题> findings = 数据检查(values, m_session.platform.clock.now());
+    if (findings.isEmpty() || confirm(findings))
+        return std::nullopt;
+    return 拒绝(操作结果::状况::已放弃, {}, {}, Icon::None, findings.first().字段.first());
+}
+
+操作结果 Register::保存新增(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
 {
     using 状况 = 操作结果::状况;
     if (const auto refusal = 保存检查(SaveKind::新增, typed))
         return 拒绝(状况::未通过, refusal->text, refusal->title, refusal->icon, refusal->focus);
+    if (const auto declined = 保存被放弃(values, confirm))
+        return *declined;
     store::RecordHandle sj = 登记册();
     if (!sj.add(values)) {
         // The engine names the field it refused (too wide, or a character GBK
@@ -325,7 +335,7 @@ store::RecordRow Register::开始新增()
     return {};
 }
 
-操作结果 Register::保存修改(const QVariantList &values, const 输入 &typed)
+操作结果 Register::保存修改(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
 {
     using 状况 = 操作结果::状况;
     if (!选择登记记录())
@@ -343,6 +353,8 @@ store::RecordRow Register::开始新增()
     for (qsizetype i = 0; i < fields.size() && i < written.size(); ++i)
         if (fields.at(i).name == u"是否作废"_s && sj.readLogical(fields.at(i).name))
             written[i] = true;
+    if (const auto declined = 保存被放弃(written, confirm))
+        return *declined;
     if (!sj.write(written))
         return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
     // The shown copy of a query result gets the same values, so the result

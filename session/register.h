@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/data_check.h"
 #include "session/operation_outcome.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
@@ -9,6 +10,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace session {
 
@@ -83,11 +85,15 @@ public:
     // ---- record operations. `typed` gives an edit box's text by control
     // name, for the checks both saves share.
     using 输入 = std::function<QString(const QString &control)>;
+    // Once the save checks pass, what the data check found (never empty) is
+    // put to the clerk: true saves anyway; false gives 已放弃, its focus the
+    // first field named.
+    using 仍要保存 = std::function<bool(const QList<数据问题> &findings)>;
     // The template record a new certificate starts from; notes the record in
     // view to come back to should the new one be dropped.
     store::RecordRow 开始新增();
-    操作结果 保存新增(const QVariantList &values, const 输入 &typed);
-    操作结果 保存修改(const QVariantList &values, const 输入 &typed);
+    操作结果 保存新增(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
+    操作结果 保存修改(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
     // The new record is dropped, or the change undone: the record in view
     // (for a new one: the one shown before adding) is shown again as stored.
     void 撤消编辑();
@@ -114,6 +120,9 @@ private:
     void 设置记录提示(const QString &text);
     void 设置操作员提示(const QString &text);
     QString 登记册总数提示() const;
+    // The outcome when the data check found something and the clerk would
+    // rather mend it; nothing when the save goes on.
+    std::optional<操作结果> 保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const;
     QString 普通操作员提示() const;
     void 显示登记册(int recordNumber);
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.

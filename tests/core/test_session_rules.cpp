@@ -183,6 +183,13 @@ session::Register::输入 typedFrom(const session::Register &登记)
     };
 }
 
+// These records keep the demonstration record's made-up identity numbers; the
+// clerk saves them anyway.
+bool saveAnyway(const QList<session::数据问题> &)
+{
+    return true;
+}
+
 QStringList registerNames(const session::Session &s)
 {
     QStringList names;
@@ -238,14 +245,14 @@ void TestSessionRules::addedInQueryModeIsTheRecordChangedAfterwards()
     QSignalSpy listed(&登记, &session::Register::listChanged);
 
     登记.开始新增();
-    QVERIFY(登记.保存新增(birth(f, u"王五"_s), typedFrom(登记)).成功());
+    QVERIFY(登记.保存新增(birth(f, u"王五"_s), typedFrom(登记), saveAnyway).成功());
     // The new record is in the register, and the register is in view at it.
     QVERIFY(!登记.查询模式());
     QCOMPARE(登记.记录范围(), u"全部记录"_s);
     QCOMPARE(登记.当前记录().text(u"新生儿姓名"_s), u"王五"_s);
     QVERIFY(!listed.isEmpty());
 
-    登记.保存修改(changed(登记, u"母亲姓名"_s, u"赵敏"_s), typedFrom(登记));
+    登记.保存修改(changed(登记, u"母亲姓名"_s, u"赵敏"_s), typedFrom(登记), saveAnyway);
     const QStringList names = registerNames(*f.session);
     QCOMPARE(names.count(u"王五"_s), 1);
     QCOMPARE(names.count(u"甲"_s), 1);
@@ -281,7 +288,7 @@ void TestSessionRules::changeInASecondResultReachesItsRegisterRecord()
     登记.进入查询(别名::cx1, u"[姓名]等于[丙]"_s);
 
     // Two steps back: cx1 → cx → sj.
-    QVERIFY(登记.保存修改(changed(登记, u"备注"_s, u"改过"_s), typedFrom(登记)).成功());
+    QVERIFY(登记.保存修改(changed(登记, u"备注"_s, u"改过"_s), typedFrom(登记), saveAnyway).成功());
     store::RecordHandle sj = engine.file(别名::sj);
     for (int number = 1; number <= sj.recordCount(); ++number) {
         sj.moveTo(number);
@@ -300,7 +307,7 @@ void TestSessionRules::copyOfADeletedRecordHasNoRegisterRecord()
     sj.deleteCurrent();
     QVERIFY(sj.purge());
     const session::操作结果 outcome =
-        f.session->登记.保存修改(changed(f.session->登记, u"备注"_s, u"x"_s), typedFrom(f.session->登记));
+        f.session->登记.保存修改(changed(f.session->登记, u"备注"_s, u"x"_s), typedFrom(f.session->登记), saveAnyway);
     QCOMPARE(outcome.结果, session::操作结果::状况::不存在);
     QCOMPARE(outcome.text, u"该记录在登记册中已不存在，不能保存！"_s);
 }

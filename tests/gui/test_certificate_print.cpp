@@ -8,6 +8,7 @@
 #include "record_form/record_form.h"
 #include "session/session.h"
 #include "store/record_engine.h"
+#include "support/core/real_identity_numbers.h"
 #include "support/gui/certificate_print_fixture.h"
 #include "support/gui/shell_fixture.h"
 
@@ -30,7 +31,7 @@ namespace {
 const QString advice =
     u"首次打印为避免打印出废证，请先用普通纸试好打印的准确位置，如有偏移请在\r\n系统设置里调整好！"_s;
 
-const QString stored身份证号 = u"123456789123456789"_s;
+const QString stored身份证号 = testing_support::母亲真实身份证号;
 const testing_support::Box 是否保存{u"记录已被修改，是否保存！"_s, u"询问！"_s, Icon::Question};
 
 // The question before a print that would put some of the certificate off the sheet.
@@ -96,6 +97,8 @@ private slots:
     void declinedPdfFileIsQuiet();
     void pdfFileIsNamed();
     void emptyRegisterPrintsNothing();
+    void doubtfulCertificateAsksFirst_data();
+    void doubtfulCertificateAsksFirst();
 };
 
 void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
@@ -207,7 +210,7 @@ void TestCertificatePrint::namesAndIdentityRunLandWhereTheFormHasThem()
     QVERIFY(choose(f.打印()));
     const PrintSteps &steps = f.platform.formPrinter.jobs.first().steps;
     QCOMPARE(textAt(steps, 230, 260), u"示范一"_s);
-    QCOMPARE(textAt(steps, 260, 607), u"1 2 3 4 5 6  7 8 9 1 2 3 4 5 6 7 8 9"_s);
+    QCOMPARE(textAt(steps, 260, 607), u"1 1 0 1 0 5  1 9 7 5 0 6 1 5 0 0 2 8"_s);
     QCOMPARE(textAt(steps, 1696, 184), u"示范一"_s);
     QCOMPARE(textAt(steps, 2296, 184), u"示范一"_s);
 }
@@ -222,11 +225,11 @@ void TestCertificatePrint::pendingChangeIsSettledBeforePrinting_data()
 
     QTest::newRow("no: the stored values")
         << Answer::No << QList<testing_support::Box>{是否保存} << stored身份证号
-        << u"1 2 3 4 5 6  7 8 9 1 2 3 4 5 6 7 8 9"_s << u"1 2 3 4 5 6  7 8 9 1 2 3 4 5 6 7 8 9"_s;
+        << u"1 1 0 1 0 5  1 9 7 5 0 6 1 5 0 0 2 8"_s << u"1 1 0 1 0 5  1 9 7 7 0 3 0 2 0 0 1 1"_s;
     // 15 pieces, then the three empty ones with their spaces; an empty number gives only the spaces.
     QTest::newRow("yes: saved, then the saved values")
         << Answer::Yes << QList<testing_support::Box>{是否保存, {u"修改成功！"_s, QString(), Icon::Information}}
-        << u"110105491231002"_s << u"1 1 0 1 0 5  4 9 1 2 3 1 0 0 2   "_s << QString(18, u' ');
+        << u"110105750615002"_s << u"1 1 0 1 0 5  7 5 0 6 1 5 0 0 2   "_s << QString(18, u' ');
 }
 
 void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
@@ -240,7 +243,8 @@ void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
-    retype(f.edit(u"母亲身份证"_s), u"110105491231002"_s);
+    // The old 15-digit form of the mother's number: born 1975-06-15, 28 as the record says.
+    retype(f.edit(u"母亲身份证"_s), u"110105750615002"_s);
     retype(f.edit(u"父亲身份证"_s), QString());
     QVERIFY(f.session->editModes.正在修改());
 
@@ -376,6 +380,56 @@ void TestCertificatePrint::emptyRegisterPrintsNothing()
     QVERIFY(f.platform.formPrinter.jobs.isEmpty());
     // The advice waits for a print that happens.
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 0);
+}
+
+void TestCertificatePrint::doubtfulCertificateAsksFirst_data()
+{
+    QTest::addColumn<bool>("voided");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("yes: asked, advised, printed") << false << Answer::Yes << true << true;
+    QTest::newRow("no: nothing printed, the advice waits") << false << Answer::No << true << false;
+    QTest::newRow("voided: printed without a question") << true << Answer::Yes << false << true;
+}
+
+void TestCertificatePrint::doubtfulCertificateAsksFirst()
+{
+    QFETCH(bool, voided);
+    QFETCH(Answer, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+
+    CertificatePrintFixture f;
+    {
+        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        sj.first();
+        QVERIFY(sj.write(
+            QVariantMap{{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"体重"_s, u"200"_s}, {u"是否作废"_s, voided}}));
+    }
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"yy"_s, 1}}));
+    if (asked)
+        f.platform.messages.answerNext(answer);
+    QVERIFY(choose(f.打印()));
+
+    QList<testing_support::Box> boxes;
+    if (asked)
+        boxes.append({u"这份证明有以下内容可能填错了，请核对：\n"
+                      u"1、体重为200克，应在300至7000克之间\n"
+                      u"2、母亲身份证号的校验位应为8，输入的是3\n"
+                      u"仍要打印吗？"_s,
+                      u"提醒！"_s, Icon::Warning});
+    if (printed)
+        boxes.append({advice, u"提示！"_s, Icon::Information});
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    if (asked) {
+        QCOMPARE(f.platform.messages.shown().first().buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+        QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    }
+    QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
+    QCOMPARE(f.setting(u"dyxz"_s).toInt(), printed ? 1 : 0);
 }
 
 QTEST_MAIN(TestCertificatePrint)

@@ -83,6 +83,10 @@ public:
                 values[i] = mother;
             else if (fields.at(i).name == u"该记录操作员"_s)
                 values[i] = u"张医生"_s;
+            // The demonstration record's numbers are made up: saving a family
+            // member would stop at the data check's question.
+            else if (fields.at(i).name.endsWith(u"身份证号"_s))
+                values[i] = QString();
         }
         store::RecordHandle sj = session->engine.file(别名::sj);
         QVERIFY2(sj.add(values), qPrintable(sj.lastError()));

@@ -1,4 +1,5 @@
 #include "support/core/edit_mode_text.h"
+#include "support/core/real_identity_numbers.h"
 #include "support/gui/record_form_fixture.h"
 #include "support/gui/shell_fixture.h"
 
@@ -111,6 +112,9 @@ private slots:
     void unreadableDateRefused_data();
     void unreadableDateRefused();
     void datesSavedUnchangedKeepTheirValue();
+    void doubtfulCertificateAsksBeforeSaving_data();
+    void doubtfulCertificateAsksBeforeSaving();
+    void voidedCertificateSavedWithoutQuestion();
 
     // Rights.
     void ordinaryUserCannotModifyAnothersRecord();
@@ -503,6 +507,76 @@ void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
             QCOMPARE(engine.readAt(record, u"签发日期"_s).toDateTime(), storedIssue);
     }
     QCOMPARE(engine.readAt(2, u"出生时间"_s).toDateTime(), birth);
+}
+
+void TestRecordOperations::doubtfulCertificateAsksBeforeSaving_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<Answer>("answer");
+    for (bool adding : {true, false}) {
+        QTest::addRow("%s: yes saves", adding ? "new" : "modify") << adding << Answer::Yes;
+        QTest::addRow("%s: no goes back to the number", adding ? "new" : "modify") << adding << Answer::No;
+    }
+}
+
+// The save checks pass, yet a check digit and an issue date look wrong: the
+// clerk is asked, and No leads to the first of them to mend it.
+void TestRecordOperations::doubtfulCertificateAsksBeforeSaving()
+{
+    QFETCH(bool, adding);
+    QFETCH(Answer, answer);
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    f.命令(adding ? u"添加"_s : u"修改"_s);
+    if (adding)
+        f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150023"_s);
+    f.edit(u"签发日期"_s)->setText(u"2026年12月20日"_s);
+    f.edit(u"体重"_s)->setFocus(); // where the clerk happens to be
+    f.platform.messages.answerNext(answer);
+    f.命令(u"保存"_s);
+
+    QList<testing_support::Box> boxes{{u"这份证明有以下内容可能填错了，请核对：\n"
+                                       u"1、母亲身份证号的校验位应为8，输入的是3\n"
+                                       u"2、签发日期2026年12月20日还没有到，签发日期不能晚于今天\n"
+                                       u"仍要保存吗？"_s,
+                                       u"提醒！"_s, Icon::Warning}};
+    if (answer == Answer::Yes && !adding)
+        boxes.append({u"修改成功！"_s, QString(), Icon::Information});
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    QCOMPARE(f.platform.messages.shown().first().buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    const int savedRecord = adding ? 2 : 1;
+    if (answer == Answer::Yes) {
+        QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
+        QCOMPARE(storedText(f, savedRecord, u"母亲身份证号"_s), u"110105197506150023"_s);
+        return;
+    }
+    QCOMPARE(testing_support::编辑状态(*f.context), adding ? u"新增"_s : u"修改"_s);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
+    QCOMPARE(storedText(f, 1, u"母亲身份证号"_s), testing_support::母亲真实身份证号);
+    QCOMPARE(f.window->focusWidget(), f.edit(u"母亲身份证"_s));
+
+    // Mended, the certificate is saved without a question.
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150028"_s);
+    f.edit(u"签发日期"_s)->setText(u"2026年12月13日"_s);
+    f.platform.messages.clear();
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), adding ? QStringList() : QStringList{u"修改成功！"_s});
+    QCOMPARE(storedText(f, savedRecord, u"母亲身份证号"_s), u"110105197506150028"_s);
+}
+
+// A voided certificate will never be issued: nothing on it is questioned.
+void TestRecordOperations::voidedCertificateSavedWithoutQuestion()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    QCheckBox *box = f.form->view().选择框1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    f.edit(u"体重"_s)->setText(u"20"_s);
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"20"_s);
 }
 
 // ---------------------------------------------------------------- rights

@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/real_identity_numbers.h"
 #include "support/gui/data_folder.h"
 
 #include <QTest>
@@ -20,6 +21,8 @@ CertificatePrintFixture::CertificatePrintFixture()
     store::passwords::useFastCostForTests();
     session = std::make_unique<session::Session>(dir.path(), platform.get());
     m_failure = openDataFolder(*session);
+    if (m_failure.isEmpty())
+        m_failure = giveFirstRecordRealIdentityNumbers(*session);
     window = std::make_unique<app::主窗口>(*session);
 }
 
@@ -45,11 +48,13 @@ bool CertificatePrintFixture::loggedIn()
 
 bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 {
+    QVariantMap all = realIdentityNumbers();
+    all.insert(changes);
     QVariantList values = store::schema::示范记录(platform.clock.now().date());
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i)
-        if (changes.contains(fields.at(i).name))
-            values[i] = changes.value(fields.at(i).name);
+        if (all.contains(fields.at(i).name))
+            values[i] = all.value(fields.at(i).name);
     store::RecordHandle sj = session->engine.file(session::别名::sj);
     const int recordNumber = sj.recordNumber();
     const bool added = sj.add(values);

@@ -22,7 +22,8 @@ namespace testing_support {
 
 // The real main window over first-run data files in a folder of its own, with
 // its standard windows: 打印 prints through the recording printer and 定位设置
-// opens the real offset window. At the end every queued answer must have been used.
+// opens the real offset window. The first-run record, and every record added,
+// has real identity numbers. At the end every queued answer must have been used.
 class CertificatePrintFixture
 {
 public:
@@ -33,7 +34,8 @@ public:
     // QVERIFY(f.loggedIn()); false, saying why, when the files did not open.
     [[nodiscard]] bool loggedIn();
 
-    // Appends a register record: the demonstration record with these fields replaced.
+    // Appends a register record: the demonstration record with real identity
+    // numbers and these fields replaced.
     bool addRecord(const QVariantMap &changes);
     // Writes fields of the settings record / reads one back.
     bool setSettings(const QVariantMap &values);

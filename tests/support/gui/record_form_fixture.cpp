@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/real_identity_numbers.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/shell_fixture.h"
 
@@ -22,6 +23,8 @@ RecordFormFixture::RecordFormFixture()
     store::passwords::useFastCostForTests();
     context = std::make_unique<session::Session>(dir.path(), platform.get());
     m_failure = openDataFolder(*context);
+    if (m_failure.isEmpty())
+        m_failure = giveFirstRecordRealIdentityNumbers(*context);
 
     window = std::make_unique<app::主窗口>(*context, recordingOpeners(opened));
     actions = &window->actions();
@@ -57,11 +60,13 @@ bool RecordFormFixture::loggedIn(const QString &user, const QString &type)
 
 QVariantList RecordFormFixture::registerValues(const QVariantMap &changes) const
 {
+    QVariantMap all = realIdentityNumbers();
+    all.insert(changes);
     QVariantList values = store::schema::示范记录(platform.clock.now().date());
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (changes.contains(fields.at(i).name))
-            values[i] = changes.value(fields.at(i).name);
+        if (all.contains(fields.at(i).name))
+            values[i] = all.value(fields.at(i).name);
     }
     return values;
 }

@@ -46,7 +46,8 @@ public:
     // login(). Use as QVERIFY(f.loggedIn()); false, saying why, when not ready.
     [[nodiscard]] bool loggedIn(const QString &user = QStringLiteral("超级用户"),
                                 const QString &type = QStringLiteral("管理员"));
-    // Appends a register record: the demonstration record with these fields replaced.
+    // Appends a register record: the demonstration record with these fields
+    // replaced. Like the first-run record here, it has real identity numbers.
     void addRecord(const QVariantMap &changes);
     // Appends one such record for each newborn's name, in order.
     void addNamed(const QStringList &names);
