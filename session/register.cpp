@@ -206,62 +206,42 @@ void Register::查询已取消()
 
 // ---------------------------------------------------------------- moving
 
-bool Register::首记录(QString *refusal)
+bool Register::跳到(int target, bool atEnd, const QString &refusalText, QString *refusal)
 {
-    if (记录号() == 1) {
-        *refusal = u"已到首记录！"_s;
+    if (atEnd) {
+        *refusal = refusalText;
         return false;
     }
-    显示().first();
+    显示().moveTo(target);
     emit recordShown();
     emit counterChanged(计数文字());
     return true;
+}
+
+bool Register::首记录(QString *refusal)
+{
+    return 跳到(1, 记录号() == 1, u"已到首记录！"_s, refusal);
 }
 
 bool Register::尾记录(QString *refusal)
 {
-    if (记录号() == 记录数()) {
-        *refusal = u"已到尾记录！"_s;
-        return false;
-    }
-    显示().last();
-    emit recordShown();
-    emit counterChanged(计数文字());
-    return true;
+    return 跳到(记录数(), 记录号() == 记录数(), u"已到尾记录！"_s, refusal);
 }
 
 bool Register::上一记录(QString *refusal)
 {
-    if (记录号() == 1) {
-        *refusal = u"前面已无记录！"_s;
-        return false;
-    }
-    显示().moveTo(记录号() - 1);
-    emit recordShown();
-    emit counterChanged(计数文字());
-    return true;
+    return 跳到(记录号() - 1, 记录号() == 1, u"前面已无记录！"_s, refusal);
 }
 
 bool Register::下一记录(QString *refusal)
 {
-    if (记录号() == 记录数()) {
-        *refusal = u"后面已无记录！"_s;
-        return false;
-    }
-    显示().moveTo(记录号() + 1);
-    emit recordShown();
-    emit counterChanged(计数文字());
-    return true;
+    return 跳到(记录号() + 1, 记录号() == 记录数(), u"后面已无记录！"_s, refusal);
 }
 
 bool Register::移到(int recordNumber)
 {
-    if (记录号() == recordNumber)
-        return false;
-    显示().moveTo(recordNumber);
-    emit recordShown();
-    emit counterChanged(计数文字());
-    return true;
+    QString unused;
+    return 跳到(recordNumber, 记录号() == recordNumber, {}, &unused);
 }
 
 // ---------------------------------------------------------------- record operations

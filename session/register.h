@@ -125,6 +125,9 @@ private:
     std::optional<操作结果> 保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const;
     QString 普通操作员提示() const;
     void 显示登记册(int recordNumber);
+    // Shows that record of the file in view, unless already at the end the
+    // command moves towards (then the refusal's text).
+    bool 跳到(int target, bool atEnd, const QString &refusalText, QString *refusal);
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
     void 刷新列表();
     void 全部刷新();
