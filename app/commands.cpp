@@ -79,8 +79,14 @@ void Commands::运行(命令号 command)
         return 放下当前记录后打开(m_openers.数据恢复窗口);
     case 命令号::数据合并:
         return 放下当前记录后打开(m_openers.数据合并窗口);
+    case 命令号::数据检查:
+        return 离开当前记录后打开(m_openers.数据检查窗口);
+    case 命令号::操作日志:
+        return 离开当前记录后打开(m_openers.操作日志窗口);
     case 命令号::报表设置:
         return open(m_openers.报表设置窗口);
+    case 命令号::统计分析:
+        return 离开当前记录后打开(m_openers.统计分析窗口);
     case 命令号::去主页:
         return 去主页();
     case 命令号::提建议:

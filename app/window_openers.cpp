@@ -1,5 +1,7 @@
 #include "app/window_openers.h"
 
+#include "audit/audit_log_window_opener.h"
+#include "data_check/data_check_window_opener.h"
 #include "export/export_opener.h"
 #include "maintenance/backup_window_opener.h"
 #include "maintenance/merge_window_opener.h"
@@ -9,6 +11,7 @@
 #include "printing/report_preview.h"
 #include "printing/report_settings_window_opener.h"
 #include "query/query_window_opener.h"
+#include "statistics/statistics_window_opener.h"
 #include "template/template_window_opener.h"
 #include "users/user_settings_window_opener.h"
 
@@ -28,6 +31,9 @@ WindowOpeners WindowOpeners::standard()
     openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
     openers.数据合并窗口 = &maintenance::打开数据合并窗口;
     openers.导出记录 = &exporting::导出记录;
+    openers.数据检查窗口 = &data_check::打开数据检查窗口;
+    openers.操作日志窗口 = &audit::打开操作日志窗口;
+    openers.统计分析窗口 = &statistics::打开统计分析窗口;
     return openers;
 }
 
