@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench format install clean
+.PHONY: all deps configure build run test bench bench-1m format install clean
 
 all: build
 
@@ -30,6 +30,10 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench
+
+# The same benchmarks on registers of a million records (not part of `make test`).
+bench-1m: build
+	@XIUHE_BENCH_RECORDS=1000000 cmake --build $(BUILD_DIR) --target bench
 
 install: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target xiuhe-birthcert xiuhe_icons

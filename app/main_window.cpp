@@ -3,6 +3,7 @@
 #include "app/clock_text.h"
 #include "app/command_actions.h"
 #include "app/commands.h"
+#include "audit/audit_log_window_opener.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -16,6 +17,8 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +47,9 @@ namespace app {
 
     buildStatusBar();
     菜单键优先();
-    connect(m_form, &record_form::RecordForm::recordCounterChanged, m_panels[0], &QLabel::setText);
+    connect(m_form, &record_form::RecordForm::recordCounterChanged, this, &主窗口::记录计数);
+    connect(m_form, &record_form::RecordForm::historyRequested, this,
+            [this](const QString &number) { audit::打开记录历史(m_session, number, this); });
     connect(&m_session.登记, &session::Register::operatorHintChanged, m_panels[1], &QLabel::setText);
 
     // Runs from creation on, also while the login window is open.
@@ -103,7 +108,7 @@ void 主窗口::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(u"状态条1"_s);
     bar->setSizeGripEnabled(false);
-    const int widths[] = {106, 435, 138};
+    const int widths[] = {记录计数面板宽度, 操作员面板宽度, 138};
     for (int index = 0; index < 3; ++index) {
         auto *panel = new QLabel(bar);
         panel->setObjectName(u"状态面板"_s + QString::number(index));
@@ -113,6 +118,25 @@ void 主窗口::buildStatusBar()
         bar->addWidget(panel);
         m_panels.append(panel);
     }
+}
+
+void 主窗口::记录计数(const QString &text)
+{
+    // Wide enough for any record number of this count in the panel's own
+    // font: a cut "1/1000000" would read as a total. The operator panel
+    // beside it gives up the room, so the bar stays as wide as the window.
+    QLabel *counter = m_panels[0];
+    QLabel *operatorPanel = m_panels[1];
+    const qsizetype slash = text.lastIndexOf(u'/');
+    const qsizetype digits = slash < 0 ? 0 : text.size() - slash - 1;
+    const QString widest =
+        text.left(text.lastIndexOf(u'：') + 1) + QString(digits, u'0') + u'/' + QString(digits, u'0');
+    const int needed = counter->fontMetrics().horizontalAdvance(widest) + 2 * counter->frameWidth() +
+                       2 * counter->margin() + counter->fontMetrics().averageCharWidth();
+    const int width = std::max(记录计数面板宽度, needed);
+    operatorPanel->setFixedWidth(操作员面板宽度 - (width - 记录计数面板宽度));
+    counter->setFixedWidth(width);
+    counter->setText(text);
 }
 
 QLabel *主窗口::状态面板(int index) const

@@ -47,6 +47,8 @@ public:
     void 登录成功();
 
     void 时钟1_周期事件();
+    // Writes the record counter panel, widening it for a long register.
+    void 记录计数(const QString &text);
 
     // Runs once the user has confirmed leaving and the window has closed.
     void 设置程序结束处理(std::function<void()> handler) { m_programEnded = std::move(handler); }
@@ -59,6 +61,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int 记录计数面板宽度 = 106;
+    static constexpr int 操作员面板宽度 = 435;
     void buildStatusBar();
     void 菜单键优先();
     // Ctrl+C is every clerk's "copy": before it throws away what was typed, ask.

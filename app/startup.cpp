@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/translations.h"
+#include "audit/startup_chain_check.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
 #include "maintenance/file_filter.h"
@@ -152,6 +153,8 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     case maintenance::中断的恢复::未能完成:
         return refuse(platform, hooks,
                       u"上次被中断的数据恢复未能完成：%1\n请关闭其它使用数据文件夹的程序后重新启动。"_s.arg(why));
+    case maintenance::中断的恢复::外来的链接:
+        return refuse(platform, hooks, why);
     }
 
     maintenance::清除合并残留(root);
@@ -186,6 +189,7 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         return 0;
     }
     window.登录成功();
+    audit::启动时校验(session, &window);
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
     session.engine.closeAll();
     return result;

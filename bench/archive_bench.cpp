@@ -1,5 +1,5 @@
 // Times backup, restore and merge of a data folder whose register holds
-// 200,000 generated certificates, each against the plain tools for the same
+// generated certificates (200,000, or XIUHE_BENCH_RECORDS), each against the plain tools for the same
 // work in the same run. Backup: the zstd command at the archive's level on the
 // same files. Restore, which takes no record file from an archive as it is but
 // copies its records into a file of its own: `zstd -d` of the same files plus
@@ -43,7 +43,6 @@ using bench::fail;
 using bench::print;
 using bench::seconds;
 
-constexpr int recordCount = 200'000;
 constexpr int runs = 5;
 
 // The best times of a baseline and of the work measured against it, run in
@@ -126,6 +125,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     store::passwords::useFastCostForTests();
+    const int recordCount = bench::registerRecords();
     // An optional folder to work in keeps the generated files for a closer look.
     QTemporaryDir temporary;
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());

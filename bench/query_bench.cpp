@@ -1,5 +1,6 @@
 // Times a strict (child's name) and a loose (mother's name) pronunciation
-// query over a register of 200,000 generated certificates, result file
+// query over a register of generated certificates (XIUHE_BENCH_RECORDS,
+// 200,000 unless set), result file
 // written and opened, each against a plain SQLite scan of the same column for
 // an equal value on the same file in the same run. Prints `name: value` lines.
 #include "query/core/query_condition.h"
@@ -30,7 +31,6 @@ using bench::fail;
 using bench::median;
 using bench::print;
 
-constexpr int recordCount = 200'000;
 constexpr int runs = 7;
 
 // The baseline: SQLite alone finding the records whose column equals the value.
@@ -110,6 +110,7 @@ void compare(const char *name, store::RecordEngine &engine, const QString &regis
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    const int recordCount = bench::registerRecords();
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir(dir.path()).mkpath(u"data"_s))
         fail(u"no temporary folder"_s);

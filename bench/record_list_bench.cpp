@@ -1,6 +1,6 @@
-// Times the record list and the record display on a register of 200,000
-// generated certificates, each against reading the same data straight from
-// SQLite in the same run. Prints `name: value` lines, the ratio last.
+// Times the record list and the record display on a register of generated
+// certificates (XIUHE_BENCH_RECORDS, 200,000 unless set), each against
+// reading the same data straight from SQLite in the same run. Prints `name: value` lines, the ratio last.
 #include "platform/qt_platform.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
@@ -35,7 +35,6 @@ using bench::fail;
 using bench::median;
 using bench::print;
 
-constexpr int recordCount = 200'000;
 constexpr int refillRuns = 9;
 constexpr int shownRecords = 1'000;
 
@@ -99,6 +98,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const int recordCount = bench::registerRecords();
 
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -39,7 +39,6 @@ using bench::median;
 using bench::print;
 
 constexpr int previewRecords = 20'000;
-constexpr int largeRecords = 200'000;
 constexpr int runs = 5;
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); 0 where there is none.
@@ -63,8 +62,9 @@ void resetPeak()
         clear.write("5");
 }
 
-// The raw side: the report's nine columns read with one plain SELECT.
-qsizetype readReportColumns(const QString &path)
+// The raw side: the report's nine columns read with one plain SELECT, of
+// the first `rows` records (all when below 0).
+qsizetype readReportColumns(const QString &path, int rows = -1)
 {
     store::SqliteDatabase db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
@@ -72,10 +72,11 @@ qsizetype readReportColumns(const QString &path)
     store::SqliteStatement columns(
         db.handle(),
         u"SELECT \"出生证编号\", \"新生儿姓名\", \"性别\", \"出生时间\", \"健康状况\", "
-        "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id"_s,
+        "\"父亲姓名\", \"母亲姓名\", \"出生编号\", \"签发日期\" FROM kx_records ORDER BY kx_id LIMIT ?1"_s,
         true);
     if (!columns.isValid())
         fail(db.errorMessage());
+    columns.bindInt64(1, rows);
     qsizetype characters = 0;
     while (columns.step() == SQLITE_ROW)
         for (int column = 0; column < 9; ++column)
@@ -184,24 +185,49 @@ int main(int argc, char **argv)
 
     {
         QElapsedTimer timer;
-        Register data(qtPlatform.get(), largeRecords);
+        Register data(qtPlatform.get(), bench::registerRecords());
         print("report_large_records", data.session.登记.记录数(), 0);
         const double before = statusMb("VmRSS");
+        double peak = 0;
+        int pageRows = 0;
         resetPeak();
         timer.start();
-        printing::ReportGrid grid;
-        printing::载入报表骨架(grid, data.session.dataFile(u"bbdy.kx"_s));
-        const session::Register &登记 = data.session.登记;
-        printing::填写报表(grid, data.session.engine, 登记.显示文件别名(), 登记.记录范围(), QDate(2026, 12, 13));
-        const double filledMs = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        const printing::ReportPagination pages(grid, 3, 3);
-        const double laidOutMs = timer.nsecsElapsed() / 1e6;
-        print("report_large_fill_ms", filledMs);
-        print("report_large_layout_ms", laidOutMs);
-        print("report_large_pages", pages.pageCount(), 0);
-        print("report_large_grid_mb", statusMb("VmHWM") - before, 1);
-        print("report_large_first_page_ms", firstPage(data.session, &window).firstPageMs);
+        {
+            printing::ReportGrid grid;
+            printing::载入报表骨架(grid, data.session.dataFile(u"bbdy.kx"_s));
+            const session::Register &登记 = data.session.登记;
+            printing::填写报表(grid, data.session.engine, 登记.显示文件别名(), 登记.记录范围(), QDate(2026, 12, 13));
+            const double filledMs = timer.nsecsElapsed() / 1e6;
+            timer.restart();
+            const printing::ReportPagination pages(grid, 3, 3);
+            const double laidOutMs = timer.nsecsElapsed() / 1e6;
+            print("report_large_fill_ms", filledMs);
+            print("report_large_layout_ms", laidOutMs);
+            print("report_large_pages", pages.pageCount(), 0);
+            pageRows = pages.page(0).lastRow - printing::骨架行数;
+            print("report_large_grid_mb", statusMb("VmHWM") - before, 1);
+        }
+        // The command up to its first page against reading that page's rows
+        // straight from SQLite: a long register's first page costs its rows.
+        std::vector<double> command;
+        std::vector<double> raw;
+        qsizetype sink = 0;
+        for (int run = 0; run < runs; ++run) {
+            resetPeak();
+            command.push_back(firstPage(data.session, &window).firstPageMs);
+            peak = std::max(peak, statusMb("VmHWM"));
+            timer.restart();
+            sink += readReportColumns(data.session.dataFile(u"sj.kx"_s), pageRows);
+            raw.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        if (sink == 0)
+            fail(u"nothing was read"_s);
+        print("report_large_first_page_ms", median(command));
+        print("report_large_page_raw_select_ms", median(raw));
+        print("report_large_first_page_ratio", median(command) / median(raw));
+        print("report_large_preview_peak_mb", peak - before, 1);
+        // What the previews leave behind once closed.
+        print("report_large_after_close_mb", statusMb("VmRSS") - before, 1);
     }
     window.close();
     return 0;

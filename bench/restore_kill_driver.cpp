@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     if (command == u"recover"_s && args.size() == 2) {
         QString why;
         const auto outcome = maintenance::完成中断的恢复(args.at(1), &why);
-        if (outcome == maintenance::中断的恢复::未能完成)
+        if (outcome == maintenance::中断的恢复::未能完成 || outcome == maintenance::中断的恢复::外来的链接)
             return fail(why);
         std::printf("%s\n", outcome == maintenance::中断的恢复::已完成   ? "finished"
                             : outcome == maintenance::中断的恢复::已撤销 ? "rolled back"

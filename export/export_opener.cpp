@@ -1,6 +1,7 @@
 #include "export/export_opener.h"
 
-#include "export/core/csv_export.h"
+#include "export/core/record_export.h"
+#include "export/export_progress.h"
 #include "session/session.h"
 
 #include <QDir>
@@ -16,22 +17,38 @@ void 导出记录(session::Session &session, QWidget *parent)
     const session::Register &登记 = session.登记;
     // The caption says which records go, so a clerk in a query result does
     // not take the file for the whole register.
-    const QString caption = 登记.查询模式() ? u"导出查询结果（%1）"_s.arg(登记.记录范围()) : u"导出全部记录"_s;
+    const QString condition = 登记.查询模式() ? 登记.记录范围() : QString();
+    const QString caption = 登记.查询模式() ? u"导出查询结果（%1）"_s.arg(condition) : u"导出全部记录"_s;
     const QString suggested = QDir(session.root).absoluteFilePath(默认文件名(seams.clock.now().date()));
-    QString path = seams.files.saveFileName(parent, caption, suggested, u"CSV文件 (*.csv)"_s);
+    QString path = seams.files.saveFileName(parent, caption, suggested, u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s);
     if (path.isEmpty())
         return;
+    // The dialog does not say which filter was chosen: the suffix decides,
+    // and a name without one gets the first filter's.
     if (QFileInfo(path).suffix().isEmpty())
-        path += u".csv"_s;
+        path += u".xlsx"_s;
+
+    RecordExport what;
+    what.path = path;
+    what.format = formatOfPath(path);
+    what.queryCondition = condition;
+    const QString shownPath = QDir::toNativeSeparators(path);
+    ExportProgress progress(parent, u"正在导出到“%1”…"_s.arg(shownPath));
+    what.progress = [&progress](int percent) { return progress.update(percent); };
 
     int count = 0;
     QString error;
-    if (!exportCsv(登记.显示文件(), path, &count, &error)) {
+    switch (exportRecords(session.engine.file(登记.显示文件别名()), what, &count, &error)) {
+    case ExportResult::Written:
+        seams.messages.tell(parent, u"已导出%1条记录到“%2”。"_s.arg(count).arg(shownPath), u"导出完成"_s,
+                            platform::Icon::Information);
+        break;
+    case ExportResult::Cancelled:
+        break;
+    case ExportResult::Failed:
         seams.messages.tell(parent, error, u"错误"_s, platform::Icon::Error);
-        return;
+        break;
     }
-    seams.messages.tell(parent, u"已导出%1条记录到“%2”。"_s.arg(count).arg(QDir::toNativeSeparators(path)),
-                        u"导出完成"_s, platform::Icon::Information);
 }
 
 } // namespace exporting

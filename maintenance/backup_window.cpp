@@ -1,5 +1,6 @@
 #include "maintenance/backup_window.h"
 
+#include "audit/core/maintenance_events.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
@@ -51,7 +52,7 @@ void 数据备份窗口::执行()
         设置进度(20);
         const QString archive = 路径();
         设置进度(40);
-        failure = 数据打包(store::dataDir(m_session.root), archive, 响应());
+        failure = 数据打包(store::dataDir(m_session.root), archive, 响应(40));
         // The files are open again before any box is shown: the main window
         // may repaint behind it.
         const QString reopenFailure = 重新打开数据文件(m_session);
@@ -63,6 +64,7 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, failure);
         return;
     }
+    audit::已备份(m_session, 路径());
     设置进度(100);
     m_session.platform.messages.tell(this, u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);

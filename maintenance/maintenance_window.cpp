@@ -72,10 +72,13 @@ void 维护窗口::设置进度(int value)
     m_进度条->setValue(value);
 }
 
-保持响应 维护窗口::响应()
+保持响应 维护窗口::响应(int from)
 {
     m_上次响应.start();
-    return [this] {
+    return [this, from](int percent) {
+        // The bar goes from where it stands to 100 as the work goes on.
+        if (percent >= 0)
+            m_进度条->setValue(from + (100 - from) * percent / 100);
         // Only painting and timers (the status bar clock): a click now could
         // start a second run over files this one has closed.
         if (m_上次响应.elapsed() >= 响应间隔毫秒) {

@@ -49,7 +49,9 @@ protected:
     session::Session &m_session;
     QString 路径() const;
     void 设置进度(int value);
-    保持响应 响应();
+    // For the work: keeps the window painted and its bar moving from `from`
+    // to 100, while the clerk's clicks and keys wait.
+    保持响应 响应(int from = 0);
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

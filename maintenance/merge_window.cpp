@@ -1,5 +1,6 @@
 #include "maintenance/merge_window.h"
 
+#include "audit/core/maintenance_events.h"
 #include "maintenance/core/data_merge.h"
 #include "session/aliases.h"
 #include "session/session.h"
@@ -51,6 +52,8 @@ void 数据合并窗口::执行()
         result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
         m_session.登记.重新显示登记册(记录号);
     }
+    if (!result.成功)
+        设置进度(0); // where the work stopped means nothing now
     if (result.解包失败) {
         messages.tell(this, u"数据恢复失败，请检查备份目录!\n\n%1"_s.arg(result.原因));
         return;
@@ -60,6 +63,7 @@ void 数据合并窗口::执行()
                       platform::Icon::Error);
         return;
     }
+    audit::已合并(m_session, 路径(), result.合并记录数);
     for (int value : {20, 40, 60, 80, 100})
         设置进度(value);
     messages.tell(this, u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information);

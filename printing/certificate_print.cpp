@@ -1,5 +1,6 @@
 #include "printing/certificate_print.h"
 
+#include "audit/core/print_events.h"
 #include "platform/platform.h"
 #include "printing/certificate_sheet_writer.h"
 #include "printing/core/certificate_current.h"
@@ -126,6 +127,7 @@ bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int 
         session.platform.messages.tell(
             parent, u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s + QDir::toNativeSeparators(printer.pdfFile()),
             u"提示！"_s, platform::Icon::Information);
+    audit::证明已打印(session, X, Y, O, printer.pdfFile());
     return true;
 }
 

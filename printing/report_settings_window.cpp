@@ -1,5 +1,6 @@
 #include "printing/report_settings_window.h"
 
+#include "audit/core/settings_events.h"
 #include "platform/form_group_box.h"
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
@@ -175,7 +176,8 @@ void 报表设置窗口::按钮13被单击()
         {u"报表字体"_s, m_字体编辑框2->text()}, {u"报表字号"_s, m_字号编辑框2->text()},
     };
     m_设置文件.first();
-    if (!m_设置文件.write(values)) {
+    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改报表设置, m_设置文件, values);
+    if (!m_设置文件.write(values, &entry)) {
         m_session.platform.messages.tell(this, u"修改失败！"_s + u'\n' + m_设置文件.lastError());
         return;
     }

@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -94,6 +95,22 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
     list->setColumnWidth(0, 50);
     list->setColumnWidth(1, 72);
     connect(list, &QTreeView::clicked, this, [this] { 列表项单击(); });
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
+        const QModelIndex index = list->indexAt(at);
+        if (!index.isValid())
+            return;
+        const QString number = d->登记().显示文件().readAt(index.row() + 1, u"出生证编号"_s).toString();
+        auto *menu = new QMenu(this);
+        menu->setObjectName(u"记录菜单"_s);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction *history = menu->addAction(u"历史(&H)…"_s);
+        history->setObjectName(u"菜单历史"_s);
+        // The trail is the administrators' to read, as 工具 → 操作日志 is.
+        history->setEnabled(d->session.是管理员());
+        connect(history, &QAction::triggered, this, [this, number] { emit historyRequested(number); });
+        menu->popup(list->viewport()->mapToGlobal(at));
+    });
     connect(d->view->选择框1, &QCheckBox::clicked, this, [this] { 作废框单击(); });
 
     session::Register &登记 = d->登记();

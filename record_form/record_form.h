@@ -64,6 +64,9 @@ signals:
     // Text for the record counter panel of the status bar (an ASCII name: moc
     // cannot read other identifiers).
     void recordCounterChanged(const QString &text);
+    // 历史 was chosen in a record's context menu: that certificate's entries
+    // in the audit trail are wanted.
+    void historyRequested(const QString &certificateNumber);
 
 private:
     // Settles a pending change, then moves unless the register refuses (with its message).

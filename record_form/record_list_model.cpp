@@ -3,9 +3,18 @@
 #include "store/date_text.h"
 #include "store/record_engine.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace record_form {
+
+namespace {
+
+// Enough rows for any screen; more come as the list is scrolled down.
+constexpr int firstBatch = 4096;
+
+} // namespace
 
 RecordListModel::RecordListModel(store::RecordEngine &engine, QObject *parent)
     : QAbstractTableModel(parent), m_engine(engine)
@@ -18,12 +27,29 @@ void RecordListModel::refill(const QString &alias)
     m_alias = alias;
     m_cache.clear();
     m_count = m_engine.file(alias).recordCount();
+    m_offered = std::min(m_count, firstBatch);
     endResetModel();
 }
 
 int RecordListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_count;
+    return parent.isValid() ? 0 : m_offered;
+}
+
+bool RecordListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_offered < m_count;
+}
+
+void RecordListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Batches double: the far end of a million records is a few fetches away.
+    const int more = std::min(m_count - m_offered, std::max(firstBatch, m_offered));
+    beginInsertRows({}, m_offered, m_offered + more - 1);
+    m_offered += more;
+    endInsertRows();
 }
 
 int RecordListModel::columnCount(const QModelIndex &parent) const
@@ -34,7 +60,7 @@ int RecordListModel::columnCount(const QModelIndex &parent) const
 QVariant RecordListModel::data(const QModelIndex &index, int role) const
 {
     // The columns are narrow (a four-character name does not fit): the tip shows the whole value.
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_count)
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= m_offered)
         return {};
     const Row *texts = row(index.row());
     if (!texts)
@@ -63,12 +89,21 @@ const RecordListModel::Row *RecordListModel::row(int row) const
 {
     if (const Row *cached = m_cache.object(row))
         return cached;
-    const store::ConstRecordHandle listed = std::as_const(m_engine).file(m_alias);
-    auto *texts = new Row;
-    texts->name = listed.readAt(row + 1, u"新生儿姓名"_s).toString();
-    texts->birth = listDate(listed.readAt(row + 1, u"出生时间"_s).toDateTime());
-    m_cache.insert(row, texts);
-    return texts;
+    // A window of rows in one read: the view asks for a screenful at a time.
+    constexpr int windowRows = 64;
+    const int first = row - row % windowRows;
+    int at = first;
+    const bool read = m_engine.file(m_alias).scan(
+        {u"新生儿姓名"_s, u"出生时间"_s}, first + 1, std::min(windowRows, m_count - first),
+        [&](std::span<const store::RecordEngine::ScanValue> values) {
+            auto *texts = new Row;
+            texts->name = values[0].text.toString();
+            texts->birth = listDate(values[1].date.isNull() ? QDateTime() : values[1].date.startOfDay());
+            m_cache.insert(at++, texts);
+        });
+    if (!read)
+        return nullptr;
+    return m_cache.object(row);
 }
 
 } // namespace record_form

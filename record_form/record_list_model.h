@@ -13,8 +13,10 @@ namespace record_form {
 
 // The record list beside the form: row i is record i + 1 of one record file,
 // with the newborn's name and birth date. Rows are read from the engine only
-// when the view asks for them, so refilling costs the same for ten records as
-// for two hundred thousand.
+// when the view asks for them, a window of rows in one read, so refilling
+// costs the same for ten records as for a million. A long file's rows are
+// also offered to the view in growing batches (fetchMore), so the view lays
+// out a few thousand rows, not a million, before the window shows.
 class RecordListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     QString alias() const { return m_alias; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -46,6 +50,7 @@ private:
     store::RecordEngine &m_engine;
     QString m_alias;
     int m_count = 0;
+    int m_offered = 0; // rows the view has been given so far
     // A few screens' worth of rows, so scrolling back and forth rereads nothing.
     mutable QCache<int, Row> m_cache{2048};
 };

@@ -12,7 +12,7 @@ packages=(
     poppler-utils zstd sqlite3
     qt6-svg-dev desktop-file-utils
     qt6-translations-l10n
-    libxlsxwriter-dev qt6-charts-dev python3-openpyxl
+    libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev python3-openpyxl
     "$@"
 )
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -16,23 +17,44 @@ namespace session {
 
 namespace {
 
-// One certificate's values by field name, whatever they came from.
+// Where a rule's field sits among 数据检查字段(). The rules name their fields
+// with literals, whose text never moves, so a literal is looked up once by
+// its address; a whole register is checked without hashing a name per value.
+int 字段位置(const QString &field)
+{
+    struct Slot
+    {
+        const QChar *text;
+        int position;
+    };
+    static thread_local std::array<Slot, 48> known{};
+    static thread_local int used = 0;
+    const bool literal = !field.data_ptr().isMutable();
+    if (literal)
+        for (int i = 0; i < used; ++i)
+            if (known[size_t(i)].text == field.constData())
+                return known[size_t(i)].position;
+    const int position = int(数据检查字段().indexOf(field));
+    if (literal && used < int(known.size()))
+        known[size_t(used++)] = {field.constData(), position};
+    return position;
+}
+
+// One certificate's values, whatever they came from.
 class 证明
 {
 public:
-    证明(std::function<QVariant(const QString &)> value, const QDateTime &now) : m_value(std::move(value)), m_now(now)
-    {
-    }
+    证明(const 按位读取 &value, const QDateTime &now) : m_value(value), m_now(now) {}
 
     QString text(const QString &field) const
     {
-        const QVariant v = m_value(field);
+        const QVariant v = value(field);
         return v.typeId() == QMetaType::QDateTime ? QString() : v.toString().trimmed();
     }
     // Unset (or not a date at all) reads as nothing.
     std::optional<QDateTime> dateTime(const QString &field) const
     {
-        const QVariant v = m_value(field);
+        const QVariant v = value(field);
         if (v.typeId() != QMetaType::QDateTime || store::dates::isUnset(v.toDateTime()))
             return std::nullopt;
         return v.toDateTime();
@@ -45,11 +67,17 @@ public:
         const int n = text(field).toInt(&ok);
         return ok ? std::optional<int>(n) : std::nullopt;
     }
-    bool logical(const QString &field) const { return m_value(field).toBool(); }
+    bool logical(const QString &field) const { return value(field).toBool(); }
     const QDateTime &now() const { return m_now; }
 
 private:
-    std::function<QVariant(const QString &)> m_value;
+    QVariant value(const QString &field) const
+    {
+        const int position = 字段位置(field);
+        return position >= 0 ? m_value(position) : QVariant();
+    }
+
+    const 按位读取 &m_value;
     QDateTime m_now;
 };
 
@@ -106,9 +134,8 @@ int 周岁(const QDate &born, const QDate &on)
 
 // ---------------------------------------------------------------- the rules
 
-void 身份证号(const 证明 &c, const QString &who, 发现 &out)
+void 身份证号(const 证明 &c, const QString &field, 发现 &out)
 {
-    const QString field = who + u"身份证号"_s;
     const QString number = c.text(field);
     // A 10-character number is a document other than a resident identity
     // card; other lengths are refused by the save checks already.
@@ -138,10 +165,8 @@ void 身份证号(const 证明 &c, const QString &who, 发现 &out)
     }
 }
 
-void 年龄与身份证号(const 证明 &c, const QString &who, 发现 &out)
+void 年龄与身份证号(const 证明 &c, const QString &ageField, const QString &idField, 发现 &out)
 {
-    const QString ageField = who + u"年龄"_s;
-    const QString idField = who + u"身份证号"_s;
     const std::optional<QDateTime> birth = c.dateTime(u"出生时间"_s);
     const std::optional<int> stated = c.number(ageField);
     const QDate born = 身份证出生日期(c.text(idField));
@@ -277,13 +302,13 @@ const QList<std::function<void(const 证明 &, 发现 &)>> &规则表()
         [](const 证明 &c, 发现 &out) {
             在范围内(c, {u"母亲年龄"_s, 12, 60, u"岁"_s}, out);
         },
-        [](const 证明 &c, 发现 &out) { 身份证号(c, u"母亲"_s, out); },
-        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"母亲"_s, out); },
+        [](const 证明 &c, 发现 &out) { 身份证号(c, u"母亲身份证号"_s, out); },
+        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"母亲年龄"_s, u"母亲身份证号"_s, out); },
         [](const 证明 &c, 发现 &out) {
             在范围内(c, {u"父亲年龄"_s, 14, 80, u"岁"_s}, out);
         },
-        [](const 证明 &c, 发现 &out) { 身份证号(c, u"父亲"_s, out); },
-        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"父亲"_s, out); },
+        [](const 证明 &c, 发现 &out) { 身份证号(c, u"父亲身份证号"_s, out); },
+        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"父亲年龄"_s, u"父亲身份证号"_s, out); },
         签发日期,
     };
     return rules;
@@ -314,24 +339,41 @@ QDate 身份证出生日期(const QString &number)
 
 QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &now)
 {
-    static const QHash<QString, int> positions = [] {
+    // Where each checked field sits in a whole certificate.
+    static const QList<int> positions = [] {
         QHash<QString, int> index;
         const store::FieldList fields = store::schema::证明字段();
         for (qsizetype i = 0; i < fields.size(); ++i)
             index.insert(fields.at(i).name, int(i));
-        return index;
+        QList<int> positions;
+        for (const QString &field : 数据检查字段())
+            positions << index.value(field, -1);
+        return positions;
     }();
     return 检查(证明(
-        [&values](const QString &field) {
-            const int position = positions.value(field, -1);
-            return position >= 0 && position < values.size() ? values.at(position) : QVariant();
+        [&values](int position) {
+            const int at = positions.at(position);
+            return at >= 0 && at < values.size() ? values.at(at) : QVariant();
         },
         now));
 }
 
+const QStringList &数据检查字段()
+{
+    static const QStringList fields{u"是否作废"_s,     u"出生时间"_s, u"出生孕周"_s,     u"畸形"_s,    u"畸形种类"_s,
+                                    u"体重"_s,         u"身长"_s,     u"孕次"_s,         u"产次"_s,    u"母亲年龄"_s,
+                                    u"母亲身份证号"_s, u"父亲年龄"_s, u"父亲身份证号"_s, u"签发日期"_s};
+    return fields;
+}
+
+QList<数据问题> 数据检查(const 按位读取 &value, const QDateTime &now)
+{
+    return 检查(证明(value, now));
+}
+
 QList<数据问题> 数据检查(const store::RecordRow &record, const QDateTime &now)
 {
-    return 检查(证明([&record](const QString &field) { return record.value(field); }, now));
+    return 检查(证明([&record](int position) { return record.value(数据检查字段().at(position)); }, now));
 }
 
 QString 数据检查提问(const QList<数据问题> &findings, const QString &question)

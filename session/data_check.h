@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace store {
 class RecordRow;
 }
@@ -31,6 +33,12 @@ struct 数据问题
 // program's clock. A voided certificate gives nothing: it will never be issued.
 QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &now);
 QList<数据问题> 数据检查(const store::RecordRow &record, const QDateTime &now);
+// The fields the rules read, for reading no more than they need.
+const QStringList &数据检查字段();
+// For callers that read records their own way: value(position) gives the
+// value of 数据检查字段().at(position), typed as a record row gives it.
+using 按位读取 = std::function<QVariant(int position)>;
+QList<数据问题> 数据检查(const 按位读取 &value, const QDateTime &now);
 
 // The text of the box that asks: every finding, numbered, then the question.
 QString 数据检查提问(const QList<数据问题> &findings, const QString &question);

@@ -1,5 +1,6 @@
 #include "session/register.h"
 
+#include "audit/core/record_events.h"
 #include "session/aliases.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -292,7 +293,8 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     if (const auto declined = 保存被放弃(values, confirm))
         return *declined;
     store::RecordHandle sj = 登记册();
-    if (!sj.add(values)) {
+    const audit::写入随改动 entry = audit::新增条目(m_session, sj.fields(), values);
+    if (!sj.add(values, &entry)) {
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
         QString text = u"加入记录失败！"_s;
@@ -335,7 +337,8 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
             written[i] = true;
     if (const auto declined = 保存被放弃(written, confirm))
         return *declined;
-    if (!sj.write(written))
+    const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
+    if (!sj.write(written, &entry))
         return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
     // The shown copy of a query result gets the same values, so the result
     // in view does not contradict the register.
@@ -372,9 +375,10 @@ void Register::撤消编辑()
     const auto failed = [](const QString &why) {
         return 拒绝(状况::失败, u"删除记录失败！原因为“"_s + why + u"”。"_s, u"错误"_s, Icon::Error);
     };
+    const audit::写入随改动 entry = audit::删除条目(m_session, sj.fields(), sj.currentRow());
     sj.deleteCurrent();
     // Nothing was deleted: the clerk stays on the record, which is still there.
-    if (!sj.purge())
+    if (!sj.purge(&entry))
         return failed(sj.lastError());
 
     操作结果 outcome;

@@ -1,5 +1,6 @@
 #include "session/users_service.h"
 
+#include "audit/core/user_events.h"
 #include "session/aliases.h"
 #include "session/session.h"
 #include "store/gbk_text.h"
@@ -187,7 +188,9 @@ bool UsersService::写入(qint64 记录, const 用户资料 &values, QString *er
         *error = u"找不到这个用户的记录"_s;
         return false;
     }
-    if (!yh.write(fields)) {
+    const audit::写入随改动 entry = audit::修改用户条目(m_session, yh.currentRow(), values.用户名, values.提示问题,
+                                                        values.类型, values.密码.has_value(), values.回答.has_value());
+    if (!yh.write(fields, &entry)) {
         *error = yh.lastError();
         return false;
     }
@@ -217,9 +220,10 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
     const QString 密码 = store::passwords::hash(*values.密码);
     const QString 回答 = store::passwords::hash(values.回答.value_or(QString()));
     // An empty hash means the library could not work; it would store no password at all.
+    const audit::写入随改动 entry = audit::添加用户条目(m_session, values.用户名, values.类型.value_or(普通用户));
     const bool added = !密码.isEmpty() && !回答.isEmpty() &&
                        m_session.engine.file(别名::yh).add(
-                           {values.用户名, 密码, values.提示问题, 回答, values.类型.value_or(普通用户)});
+                           {values.用户名, 密码, values.提示问题, 回答, values.类型.value_or(普通用户)}, &entry);
     if (!added)
         return 拒绝(操作结果::状况::失败, u"添加不成功！请退出后重试！"_s);
     return {};
@@ -262,8 +266,9 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
         return 保留管理员();
     if (yh.recordCount() == 1)
         return 拒绝(操作结果::状况::未通过, u"最后一个用户不可以删除！"_s);
+    const audit::写入随改动 entry = audit::删除用户条目(m_session, yh.currentRow());
     yh.deleteCurrent();
-    if (!yh.purge())
+    if (!yh.purge(&entry))
         return 拒绝(操作结果::状况::失败, 删除失败);
     return {};
 }

@@ -5,10 +5,14 @@
 #include "store/record_engine.h"
 #include "store/schema.h"
 #include "store/scratch_file.h"
+#include "store/sqlite_database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -178,6 +182,45 @@ QString fillEmpty(RecordEngine &engine, const QString &path, const StandingFile 
     return {};
 }
 
+// SQLite's side files that a program killed in the middle of a write (a
+// merge above all) left in the folder. A hot journal is played back by
+// opening its file, as any open would; a journal still there afterwards, or
+// one without its file, is stale: it would only be packed into the next
+// backup, which a restore then refuses. A super-journal matters only to a
+// journal that names it, so it goes once no journal is left.
+void settleSideFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    const auto plainFile = [](const QFileInfo &info) { return info.isFile() && !info.isSymLink(); };
+    const QString journalSuffix = u"-journal"_s;
+    const auto journals = [&] {
+        return dir.entryInfoList({u"*"_s + journalSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (const QFileInfo &journal : journals()) {
+        if (!plainFile(journal))
+            continue;
+        const QFileInfo database(journal.filePath().chopped(journalSuffix.size()));
+        if (plainFile(database)) {
+            SqliteDatabase db;
+            // Reading the schema plays a hot journal back; a file that does not
+            // open or read (another program's, or damaged) keeps its journal.
+            if (db.open(database.filePath(), SQLITE_OPEN_READWRITE) != SQLITE_OK ||
+                db.exec("SELECT count(*) FROM sqlite_schema") != SQLITE_OK)
+                continue;
+        } else if (database.exists() || database.isSymLink()) {
+            continue;
+        }
+        QFile::remove(journal.filePath());
+    }
+    if (!journals().isEmpty())
+        return;
+    static const QRegularExpression superJournal(uR"(-mj[0-9A-Fa-f]{8}$)"_s);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (plainFile(file) && superJournal.match(file.fileName()).hasMatch())
+            QFile::remove(file.filePath());
+    }
+}
+
 } // namespace
 
 QString dataDir(const QString &root)
@@ -211,6 +254,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
     };
 
     ScratchFile::removeLeftovers(dataDir(root));
+    settleSideFiles(dataDir(root));
     for (const StandingFile &file : files) {
         const QString path = dataFile(root, file.name);
         if (engine.open(path)) {

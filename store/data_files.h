@@ -18,8 +18,10 @@ class RecordEngine;
 // made afresh, one without a record gets its first-run record, and the
 // result says so in a notice. A file another program holds, or one from a
 // newer version, stops the start like the others. Before that, the scratch
-// files a crash left in the folder are removed (the caller holds the
-// single-copy lock); after it, no password or hint answer is left in plain text.
+// files a crash left in the folder are removed and SQLite's side files
+// settled: a hot journal played back into its file, stale journals and
+// super-journals removed (the caller holds the single-copy lock); after it, no password or hint answer is left in plain
+// text.
 struct DataFilesResult
 {
     bool ok = false;

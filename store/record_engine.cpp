@@ -144,6 +144,12 @@ int ConstRecordHandle::recordCount() const
     return f ? f->recordCount() : 0;
 }
 
+bool ConstRecordHandle::isCounted() const
+{
+    const RecordFile *f = file();
+    return !f || f->isCounted();
+}
+
 int ConstRecordHandle::recordNumber() const
 {
     const RecordFile *f = file();
@@ -257,25 +263,25 @@ QString notOpen(const QString &alias)
 
 } // namespace
 
-bool RecordHandle::add(const QVariantList &values)
+bool RecordHandle::add(const QVariantList &values, const AuditCompanion *audit)
 {
     RecordFile *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
-    return f->add(values, &error) || engine().fail(error);
+    return f->add(values, &error, audit) || engine().fail(error);
 }
 
-bool RecordHandle::write(const QVariantList &values)
+bool RecordHandle::write(const QVariantList &values, const AuditCompanion *audit)
 {
     RecordFile *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
-    return f->write(values, &error) || engine().fail(error);
+    return f->write(values, &error, audit) || engine().fail(error);
 }
 
-bool RecordHandle::write(const QVariantMap &valuesByField)
+bool RecordHandle::write(const QVariantMap &valuesByField, const AuditCompanion *audit)
 {
     RecordFile *f = file();
     if (!f)
@@ -284,7 +290,7 @@ bool RecordHandle::write(const QVariantMap &valuesByField)
     if (!engine().inFieldOrder(m_alias, valuesByField, &values))
         return false;
     QString error;
-    return f->write(values, &error) || engine().fail(error);
+    return f->write(values, &error, audit) || engine().fail(error);
 }
 
 bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
@@ -309,13 +315,13 @@ void RecordHandle::deleteCurrent()
         f->deleteCurrent();
 }
 
-bool RecordHandle::purge()
+bool RecordHandle::purge(const AuditCompanion *audit)
 {
     RecordFile *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
-    return f->purge(&error) || engine().fail(error);
+    return f->purge(&error, audit) || engine().fail(error);
 }
 
 bool RecordHandle::find(const RecordEngine::Predicate &predicate)
@@ -331,6 +337,15 @@ bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisit
         return engine().fail(notOpen(m_alias));
     QString error;
     return f->scan(fields, visit, &error) || engine().fail(error);
+}
+
+bool RecordHandle::scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->scan(fields, first, count, visit, &error) || engine().fail(error);
 }
 
 bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)

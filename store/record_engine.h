@@ -17,6 +17,7 @@
 
 namespace store {
 
+class AuditCompanion;
 class RecordFile;
 class RecordHandle;
 class ConstRecordHandle;
@@ -33,9 +34,9 @@ public:
     using Predicate = std::function<bool(const RecordRow &)>;
     // Judges one field's value, typed as read() gives it.
     using FieldPredicate = std::function<bool(const QVariant &value)>;
-    // One value as scan() hands it: the date part of a date-time field (null
-    // when unset), or the stored text of any other field as UTF-8, valid only
-    // while the visitor runs.
+    // One value as scan() hands it: the stored text of the field as UTF-8,
+    // valid only while the visitor runs, and for a date-time field also its
+    // date part (null when unset).
     struct ScanValue
     {
         QUtf8StringView text;
@@ -104,6 +105,9 @@ public:
     QString path() const;
     FieldList fields() const;
     int recordCount() const;
+    // Whether recordCount() is known without reading further: a long file's
+    // ids are learnt in windows, the rest in idle time (see RecordIds).
+    bool isCounted() const;
     int recordNumber() const; // 1-based; recordCount()+1 once past the end; 0 when empty
     bool pastEnd() const;
 
@@ -147,9 +151,11 @@ public:
 
     // values in field order; a missing or invalid QVariant means "empty" for add
     // and "keep the stored value" for write.
-    bool add(const QVariantList &values);
-    bool write(const QVariantList &values);
-    bool write(const QVariantMap &valuesByField);
+    // audit, when given, is written in the same transaction as the change:
+    // both are kept or neither.
+    bool add(const QVariantList &values, const AuditCompanion *audit = nullptr);
+    bool write(const QVariantList &values, const AuditCompanion *audit = nullptr);
+    bool write(const QVariantMap &valuesByField, const AuditCompanion *audit = nullptr);
     // Writes several records, keyed by record number, in one transaction: all
     // of them or none. The cursor stays where it is.
     bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
@@ -158,7 +164,7 @@ public:
     // all or none. A failed purge drops the marks, so nothing is removed later
     // that the caller was told had not been.
     void deleteCurrent();
-    bool purge();
+    bool purge(const AuditCompanion *audit = nullptr);
 
     // From the current record forward, the first record the predicate accepts
     // becomes current.
@@ -170,6 +176,9 @@ public:
     // a long register costs little more than the reading itself. False
     // (lastError says why) when a field is unknown or the file cannot be read.
     bool scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit);
+    // The same read for count records from record number first on, found by
+    // its id: a page of a report costs one page's records, wherever it is.
+    bool scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit);
     bool copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query

@@ -162,13 +162,8 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
     if (!file->prepareStatements())
         return refuse(kx::failureOf(file->m_db.errorCode()), file->m_db.errorMessage());
 
-    SqliteStatement ids(file->m_db.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
-    if (!ids.isValid())
-        return refuse(kx::failureOf(ids.prepareResult()), file->m_db.errorMessage());
-    int step = SQLITE_OK;
-    while ((step = ids.step()) == SQLITE_ROW)
-        file->m_ids.push_back(ids.columnInt64(0));
-    if (step != SQLITE_DONE)
+    // The ids come a window at a time: a long register opens as fast as a short one.
+    if (int step = SQLITE_OK; !file->m_ids.start(file->m_db.handle(), &step))
         return refuse(kx::failureOf(step), file->m_db.errorMessage());
     return file;
 }
@@ -232,12 +227,12 @@ void RecordFile::last()
 
 void RecordFile::moveTo(int recordNumber)
 {
-    m_position = recordNumber >= 1 && size_t(recordNumber) <= m_ids.size() ? size_t(recordNumber - 1) : m_ids.size();
+    m_position = recordNumber >= 1 && m_ids.has(size_t(recordNumber - 1)) ? size_t(recordNumber - 1) : m_ids.size();
 }
 
 void RecordFile::skip()
 {
-    if (m_position < m_ids.size())
+    if (m_ids.has(m_position))
         ++m_position;
 }
 
@@ -285,7 +280,7 @@ const RecordRow &RecordFile::currentRow() const
 
 QVariant RecordFile::readAt(int recordNumber, const QString &field) const
 {
-    if (recordNumber < 1 || size_t(recordNumber) > m_ids.size())
+    if (recordNumber < 1 || !m_ids.has(size_t(recordNumber - 1)))
         return m_emptyRow.value(field);
     const qint64 id = m_ids[size_t(recordNumber - 1)];
     if (id == m_rowId)
@@ -314,7 +309,7 @@ QString RecordFile::sqliteFailure(const QString &action) const
                                                sqliteReason(m_db.errorCode(), m_db.errorMessage()));
 }
 
-bool RecordFile::add(const QVariantList &values, QString *error)
+bool RecordFile::add(const QVariantList &values, QString *error, const AuditCompanion *audit)
 {
     if (values.size() > m_fields->size())
         return fail(error, u"给出了%1个值，但记录文件“%2”只有%3个字段。"_s.arg(values.size())
@@ -328,6 +323,8 @@ bool RecordFile::add(const QVariantList &values, QString *error)
         stored << *value;
     }
 
+    if (audit && !audit->prepare(m_db, error))
+        return false;
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"添加记录"_s));
@@ -339,10 +336,12 @@ bool RecordFile::add(const QVariantList &values, QString *error)
     if (rc != SQLITE_DONE)
         return fail(error, sqliteFailure(u"添加记录"_s));
     const qint64 id = m_db.lastInsertId();
+    if (audit && !audit->write(m_db, error))
+        return false;
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"添加记录"_s));
 
-    m_ids.push_back(id);
+    m_ids.append(id);
     m_position = m_ids.size() - 1;
     return true;
 }
@@ -376,18 +375,19 @@ bool RecordFile::update(qint64 id, const QList<std::optional<QVariant>> &stored)
     return rc == SQLITE_DONE;
 }
 
-bool RecordFile::write(const QVariantList &values, QString *error)
+bool RecordFile::write(const QVariantList &values, QString *error, const AuditCompanion *audit)
 {
     if (pastEnd())
         return fail(error, u"记录文件“%1”没有当前记录，无法写入。"_s.arg(native(m_path)));
-    return writeRecords({{recordNumber(), values}}, error);
+    return writeRecords({{recordNumber(), values}}, error, audit);
 }
 
-bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error)
+bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
+                              const AuditCompanion *audit)
 {
     QList<std::pair<qint64, QList<std::optional<QVariant>>>> updates;
     for (auto it = valuesByRecordNumber.constBegin(); it != valuesByRecordNumber.constEnd(); ++it) {
-        if (it.key() < 1 || size_t(it.key()) > m_ids.size())
+        if (it.key() < 1 || !m_ids.has(size_t(it.key() - 1)))
             return fail(error, u"记录文件“%1”中没有第%2条记录，无法写入。"_s.arg(native(m_path)).arg(it.key()));
         QList<std::optional<QVariant>> stored;
         if (!toStored(it.value(), &stored, error))
@@ -395,6 +395,8 @@ bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumbe
         updates.append({m_ids[size_t(it.key() - 1)], stored});
     }
 
+    if (audit && !audit->prepare(m_db, error))
+        return false;
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"保存记录"_s));
@@ -402,6 +404,8 @@ bool RecordFile::writeRecords(const QMap<int, QVariantList> &valuesByRecordNumbe
         if (!update(id, stored))
             return fail(error, sqliteFailure(u"保存记录"_s));
     }
+    if (audit && !audit->write(m_db, error))
+        return false;
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"保存记录"_s));
     forgetRows();
@@ -414,13 +418,15 @@ void RecordFile::deleteCurrent()
         m_marked.insert(m_ids[m_position]);
 }
 
-bool RecordFile::purge(QString *error)
+bool RecordFile::purge(QString *error, const AuditCompanion *audit)
 {
     if (m_marked.isEmpty())
         return true;
     // Marks live only until this purge, whatever its outcome: a delete the
     // caller was told had failed must not be carried out by a later purge.
     const auto forgetMarks = qScopeGuard([this] { m_marked.clear(); });
+    if (audit && !audit->prepare(m_db, error))
+        return false;
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"删除记录"_s));
@@ -434,21 +440,23 @@ bool RecordFile::purge(QString *error)
         if (rc != SQLITE_DONE)
             return fail(error, sqliteFailure(u"删除记录"_s));
     }
+    if (audit && !audit->write(m_db, error))
+        return false;
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"删除记录"_s));
 
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
-    std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
+    std::vector<qint64> &ids = m_ids.all();
+    std::erase_if(ids, [this](qint64 id) { return m_marked.contains(id); });
     forgetRows();
     // Stay on the same record, or on the one that took its place.
-    if (m_ids.empty())
+    if (ids.empty())
         m_position = 0;
     else if (wasPastEnd)
-        m_position = m_ids.size() - 1;
+        m_position = ids.size() - 1;
     else
-        m_position =
-            std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()), m_ids.size() - 1);
+        m_position = std::min(size_t(std::lower_bound(ids.begin(), ids.end(), current) - ids.begin()), ids.size() - 1);
     return true;
 }
 
@@ -479,14 +487,14 @@ namespace {
 // added since are passed over. visit(position, id) returns false to stop.
 // Gives the step result that ended the walk (SQLITE_ROW when stopped early).
 template <typename Visit>
-int stepKnownRows(SqliteStatement &statement, const std::vector<qint64> &ids, size_t position, Visit &&visit)
+int stepKnownRows(SqliteStatement &statement, const RecordIds &ids, size_t position, Visit &&visit)
 {
     int rc = SQLITE_DONE;
     while ((rc = statement.step()) == SQLITE_ROW) {
         const qint64 id = statement.columnInt64(0);
-        while (position < ids.size() && ids[position] < id)
+        while (ids.has(position) && ids[position] < id)
             ++position;
-        if (position >= ids.size())
+        if (!ids.has(position))
             break;
         if (ids[position] != id)
             continue;
@@ -543,6 +551,11 @@ QDate storedDate(const SqliteStatement &statement, int column)
 
 bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QString *error) const
 {
+    return scan(names, 1, -1, visit, error);
+}
+
+bool RecordFile::scan(const QStringList &names, int first, int count, const ScanVisitor &visit, QString *error) const
+{
     FieldList chosen;
     for (const QString &name : names) {
         const int position = fieldPosition(name);
@@ -550,24 +563,27 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
             return fail(error, u"记录文件“%1”中没有字段“%2”。"_s.arg(native(m_path), name));
         chosen.append(m_fields->at(position));
     }
-    // One statement is one read transaction: the whole file in one pass.
-    SqliteStatement select(m_db.handle(), scanSql(chosen, false));
+    if (first < 1 || count == 0 || !m_ids.has(size_t(first - 1)))
+        return true;
+    // One statement is one read transaction: the whole range in one pass,
+    // starting at its first record's id rather than walking up to it.
+    SqliteStatement select(m_db.handle(), scanSql(chosen, true));
     if (!select.isValid())
         return fail(error, sqliteFailure(u"读取记录"_s));
+    select.bindInt64(1, m_ids[size_t(first - 1)]);
     std::vector<ScanValue> row(size_t(chosen.size()));
-    const int rc = stepKnownRows(select, m_ids, 0, [&](size_t, qint64) {
+    int left = count;
+    const int rc = stepKnownRows(select, m_ids, size_t(first - 1), [&](size_t, qint64) {
         for (qsizetype i = 0; i < chosen.size(); ++i) {
             const int column = int(i) + 2;
             ScanValue &value = row[size_t(i)];
-            if (chosen.at(i).type == FieldType::DateTime) {
+            const QByteArrayView bytes = select.columnUtf8(column);
+            value.text = QUtf8StringView(bytes.data(), bytes.size());
+            if (chosen.at(i).type == FieldType::DateTime)
                 value.date = storedDate(select, column);
-            } else {
-                const QByteArrayView bytes = select.columnUtf8(column);
-                value.text = QUtf8StringView(bytes.data(), bytes.size());
-            }
         }
         visit(row);
-        return true;
+        return --left != 0;
     });
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return fail(error, sqliteFailure(u"读取记录"_s));
@@ -864,7 +880,8 @@ bool RecordFile::appendFrom(const QString &path, QString *error)
         return fail(error, sqliteFailure(u"追加记录"_s));
 
     const bool wasPastEnd = pastEnd();
-    m_ids.insert(m_ids.end(), added.begin(), added.end());
+    for (const qint64 id : added)
+        m_ids.append(id);
     if (wasPastEnd)
         m_position = m_ids.size();
     return true;
@@ -877,8 +894,7 @@ qint64 RecordFile::recordId() const
 
 int RecordFile::recordNumberOfId(qint64 id) const
 {
-    const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id);
-    return found != m_ids.end() && *found == id ? int(found - m_ids.begin()) + 1 : 0;
+    return int(m_ids.indexOf(id)) + 1;
 }
 
 qint64 RecordFile::sourceRecordId() const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "store/audit_companion.h"
 #include "store/field_def.h"
 #include "store/record_engine.h"
+#include "store/record_ids.h"
 #include "store/record_row.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -19,9 +21,10 @@
 
 namespace store {
 
-// One open record file with its own cursor. The ids of all records stay in
-// memory in file order, so moving about costs no query; only the record the
-// cursor rests on is read, and only when someone reads it.
+// One open record file with its own cursor. The ids of its records are kept
+// in memory in file order as they are learnt (see RecordIds), so moving about
+// costs no query; only the record the cursor rests on is read, and only when
+// someone reads it.
 class RecordFile
 {
 public:
@@ -41,23 +44,28 @@ public:
     int fieldPosition(const QString &name) const { return m_index->value(name, -1); }
 
     int recordCount() const { return int(m_ids.size()); }
+    bool isCounted() const { return m_ids.complete(); }
     int recordNumber() const;
     void first();
     void last();
     void moveTo(int recordNumber);
     void skip();
-    bool pastEnd() const { return m_position >= m_ids.size(); }
+    bool pastEnd() const { return !m_ids.has(m_position); }
 
     const RecordRow &currentRow() const;
     QVariant readAt(int recordNumber, const QString &field) const;
 
-    bool add(const QVariantList &values, QString *error);
-    bool write(const QVariantList &values, QString *error);
-    bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error);
+    // audit, when given, is written in the same transaction as the change.
+    bool add(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr);
+    bool write(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr);
+    bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
+                      const AuditCompanion *audit = nullptr);
     void deleteCurrent();
-    bool purge(QString *error);
+    bool purge(QString *error, const AuditCompanion *audit = nullptr);
     bool find(const Predicate &predicate);
     bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const;
+    // count records from record number first on; count < 0: to the end.
+    bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const;
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
     bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate, QString *error);
     bool appendFrom(const QString &path, QString *error);
@@ -96,9 +104,9 @@ private:
     std::shared_ptr<const QHash<QString, int>> m_index;
     QString m_sourcePath;
 
-    std::vector<qint64> m_ids; // ascending: file order
-    size_t m_position = 0;     // == m_ids.size() past the end
-    QSet<qint64> m_marked;     // deleted, awaiting purge
+    RecordIds m_ids;       // ascending: file order
+    size_t m_position = 0; // == m_ids.size() past the end
+    QSet<qint64> m_marked; // deleted, awaiting purge
 
     mutable SqliteStatement m_selectRow;
     SqliteStatement m_insert;

@@ -8,13 +8,11 @@
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QScopeGuard>
-#include <QTime>
 #include <QUrl>
 #include <QtEndian>
 
@@ -244,8 +242,18 @@ bool isStoredDateTime(const char *text, int bytes)
             value = value * 10 + (text[i] - '0');
         return value;
     };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    return date.isValid() && date.year() >= 1900 && QTime(number(11, 2), number(14, 2), number(17, 2)).isValid();
+    // By hand rather than through QDate: this runs for every date of every
+    // record, and the calendar's conversions were a tenth of a restore.
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    static constexpr int daysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1900 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > daysIn[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    return number(11, 2) < 24 && number(14, 2) < 60 && number(17, 2) < 60;
 }
 
 QString mismatch(const 字段定义 &field, const QString &expected, sqlite3_value *value)
@@ -342,9 +350,14 @@ constexpr int checkSlice = 100;
 struct RowCheck
 {
     const FieldList *fields = nullptr;
-    const std::function<void()> *respond = nullptr;
+    const Progress *progress = nullptr;
     qint64 row = 0;
     qint64 lastId = 0;
+    qint64 copied = 0;
+    // The bytes of the values seen so far and a few for each row's header:
+    // close to how far into the file the walk has come.
+    qint64 bytesSeen = 0;
+    double fileBytes = 1;
     QString problem;
 };
 
@@ -355,8 +368,8 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
     const qint64 first = sqlite3_value_int64(argv[0]);
     if (first == 0) {
         ++check->row;
-        if (*check->respond && check->row % rowsBetweenResponds == 0)
-            (*check->respond)();
+        if (*check->progress && check->row % rowsBetweenResponds == 0)
+            (*check->progress)(std::min(1.0, double(check->bytesSeen) / check->fileBytes));
         const int sourceType = sqlite3_value_type(argv[2]);
         if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER || sqlite3_value_int64(argv[1]) <= 0)
             check->problem = u"第%1条记录的编号无效。"_s.arg(check->row);
@@ -364,10 +377,12 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
             check->problem = u"第%1条记录的来源编号无效。"_s.arg(check->row);
         else
             check->lastId = sqlite3_value_int64(argv[1]);
+        check->bytesSeen += 16;
     }
     for (int i = 3; i < argc && check->problem.isEmpty(); ++i) {
         if (const QString why = valueProblem(check->fields->at(first + i - 3), argv[i]); !why.isEmpty())
             check->problem = u"第%1条记录：%2"_s.arg(check->row).arg(why);
+        check->bytesSeen += sqlite3_value_bytes(argv[i]) + 1;
     }
     if (!check->problem.isEmpty()) {
         sqlite3_result_error(context, "a value the program would not write", -1);
@@ -377,11 +392,12 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
 }
 
 // The whole copy in one statement: SQLite moves the values itself, the check
-// sees each row on its way.
-QString copySql(const FieldList &fields, const char *checkName)
+// sees each row on its way. Kept ids for a copy of the file, new ones (and no
+// source links) for records appended to another file.
+QString copySql(const FieldList &fields, const char *checkName, bool keepIds)
 {
     const QString ids = QString::fromLatin1(idColumn) + u", "_s + QString::fromLatin1(sourceIdColumn);
-    const QString columns = ids + (fields.isEmpty() ? QString() : u", "_s + columnList(fields));
+    const QString fieldColumns = fields.isEmpty() ? QString() : u", "_s + columnList(fields);
     QStringList checks;
     for (qsizetype first = 0; first == 0 || first < fields.size(); first += checkSlice) {
         QStringList arguments{QString::number(first), ids};
@@ -389,8 +405,142 @@ QString copySql(const FieldList &fields, const char *checkName)
             arguments << quoteIdentifier(fields.at(i).name);
         checks << u"%1(%2)"_s.arg(QString::fromLatin1(checkName), arguments.join(u", "_s));
     }
-    return u"INSERT INTO main.kx_records (%1) SELECT %1 FROM kx_source.kx_records WHERE %2 ORDER BY kx_id"_s.arg(
-        columns, checks.join(u" AND "_s));
+    if (keepIds)
+        return u"INSERT INTO main.kx_records (%1%2) SELECT %1%2 FROM kx_source.kx_records WHERE %3 ORDER BY kx_id"_s
+            .arg(ids, fieldColumns, checks.join(u" AND "_s));
+    return u"INSERT INTO main.kx_records (%1%2) SELECT NULL%2 FROM kx_source.kx_records WHERE %3 ORDER BY kx_id"_s.arg(
+        QString::fromLatin1(sourceIdColumn), fieldColumns, checks.join(u" AND "_s));
+}
+
+const QString tooMuchWork = u"读取它所用的工夫远远超出这样大小的记录文件所需，已停止读取。"_s;
+
+// Reading a file from elsewhere costs at most this much, checking and
+// copying included, on every connection that touches it.
+class WorkBound
+{
+public:
+    explicit WorkBound(const QString &source)
+        : m_callsLeft((fixedSteps + stepsPerByte * QFileInfo(source).size()) / stepsPerCall)
+    {
+    }
+    void apply(const SqliteDatabase &db)
+    {
+        sqlite3_progress_handler(db.handle(), stepsPerCall, stopWhenSpent, &m_callsLeft);
+        sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, longestValue);
+    }
+    bool spent() const { return m_callsLeft < 0; }
+
+private:
+    qint64 m_callsLeft;
+};
+
+struct SourceFacts
+{
+    QString sourcePath;
+    qint64 sequence = 0;
+};
+
+// Everything of the source but its records, and nothing read through its
+// schema before the schema is known to be the program's own, word for word.
+QString checkSource(const QString &source, const FieldList &fields, WorkBound &bound, SourceFacts *facts)
+{
+    if (const QString problem = headerProblem(source); !problem.isEmpty())
+        return problem;
+    Schema expected;
+    QString error;
+    if (!expectedSchema(fields, &expected, &error))
+        return error;
+
+    SqliteDatabase in;
+    if (const int rc = in.open(source, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
+        return openFailureText(failureOf(rc), {});
+    bound.apply(in);
+    in.exec("PRAGMA cell_size_check = ON");
+    const auto readFailure = [&] {
+        return bound.spent() ? tooMuchWork : openFailureText(failureOf(in.errorCode()), in.errorMessage());
+    };
+    Schema found;
+    if (!readSchema(in, &found))
+        return readFailure();
+    if (const QString problem = schemaProblem(in, expected, found, fields); !problem.isEmpty())
+        return u"它的结构与本系统的记录文件不同：%1"_s.arg(problem);
+    FieldList foundFields;
+    QString ignored;
+    OpenFailure kind = OpenFailure::None;
+    QString detail;
+    if (!readHeader(in, &foundFields, &ignored, &kind, &detail))
+        return bound.spent() ? tooMuchWork : openFailureText(kind, detail);
+    if (const QString problem = fieldsProblem(foundFields, fields); !problem.isEmpty())
+        return problem;
+    QString problem;
+    if (!readSourcePath(in, &facts->sourcePath, &problem))
+        return readFailure();
+    if (problem.isEmpty() && !readSequence(in, &facts->sequence, &problem))
+        return readFailure();
+    return problem;
+}
+
+// The one checked INSERT ... SELECT from the source, attached read-only to
+// out (whose schema is the program's own) for this statement alone, in one
+// transaction; beforeCommit adds to it. check says how far it came.
+QString copyRows(SqliteDatabase &out, const QString &source, const FieldList &fields, bool keepIds, WorkBound &bound,
+                 RowCheck *check, const std::function<QString()> &writeFailure,
+                 const std::function<QString()> &beforeCommit = {})
+{
+    // Its schema is now known to be the program's own, so the source may join
+    // this connection, read-only (URI names for that alone).
+    SqliteStatement attach(out.handle(), u"ATTACH DATABASE ?1 AS kx_source"_s);
+    attach.bindText(1, QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           u"?mode=ro"_s);
+    if (!attach.isValid() || attach.step() != SQLITE_DONE)
+        return openFailureText(failureOf(out.errorCode()), out.errorMessage());
+    attach = SqliteStatement();
+    const auto detach = qScopeGuard([&out] { out.exec("DETACH DATABASE kx_source"); });
+    bound.apply(out);
+    // No cell_size_check here, unlike the schema's reading: it doubled the
+    // cost of the copy. A damaged page still stops the copy (SQLite checks
+    // every page it walks, and defensive mode keeps it safe), every value is
+    // checked on its way, and the copy must open in the engine afterwards.
+
+    check->fields = &fields;
+    check->fileBytes = std::max<double>(1, double(QFileInfo(source).size()));
+    const char *checkName = "kx_copy_check";
+    if (sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, check, checkCopiedRow,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        return writeFailure();
+    const auto unregister = qScopeGuard([&out, checkName] {
+        sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+    });
+    SqliteStatement insert(out.handle(), copySql(fields, checkName, keepIds));
+    if (!insert.isValid())
+        return openFailureText(failureOf(insert.prepareResult()), out.errorMessage());
+    SqliteTransaction transaction(out);
+    if (!transaction.isActive())
+        return writeFailure();
+    if (insert.step() != SQLITE_DONE) {
+        if (!check->problem.isEmpty())
+            return check->problem;
+        if (bound.spent())
+            return tooMuchWork;
+        switch (out.errorCode()) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_TOOBIG:
+            return openFailureText(OpenFailure::Damaged, out.errorMessage());
+        default:
+            return writeFailure();
+        }
+    }
+    check->copied = sqlite3_changes64(out.handle());
+    insert = SqliteStatement();
+    if (beforeCommit) {
+        if (const QString why = beforeCommit(); !why.isEmpty())
+            return why;
+    }
+    if (!transaction.commit())
+        return writeFailure();
+    return {};
 }
 
 } // namespace
@@ -402,136 +552,100 @@ bool looksLikeDatabase(const QString &path)
 }
 
 QString copyFromElsewhere(const QString &source, const QString &target, const FieldList &wanted, Copy copy,
-                          const std::function<void()> &respond)
+                          const Progress &progress)
 {
     const FieldList fields = normalised(wanted);
-    if (const QString problem = headerProblem(source); !problem.isEmpty())
+    WorkBound bound(source);
+    SourceFacts facts;
+    if (const QString problem = checkSource(source, fields, bound, &facts); !problem.isEmpty())
         return problem;
-    Schema expected;
-    QString error;
-    if (!expectedSchema(fields, &expected, &error))
-        return error;
-
-    // Reading costs at most this much, checking and copying included.
-    qint64 callsLeft = (fixedSteps + stepsPerByte * QFileInfo(source).size()) / stepsPerCall;
-    const QString tooMuchWork = u"读取它所用的工夫远远超出这样大小的记录文件所需，已停止读取。"_s;
-    const auto bound = [&callsLeft](const SqliteDatabase &db) {
-        sqlite3_progress_handler(db.handle(), stepsPerCall, stopWhenSpent, &callsLeft);
-        sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, longestValue);
-    };
-
-    // Nothing in the file is read through its schema before the schema is
-    // known to be the program's own, word for word.
-    QString sourcePath;
-    qint64 sequence = 0;
-    {
-        SqliteDatabase in;
-        if (const int rc = in.open(source, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
-            return openFailureText(failureOf(rc), {});
-        bound(in);
-        in.exec("PRAGMA cell_size_check = ON");
-        const auto readFailure = [&] {
-            return callsLeft < 0 ? tooMuchWork : openFailureText(failureOf(in.errorCode()), in.errorMessage());
-        };
-        Schema found;
-        if (!readSchema(in, &found))
-            return readFailure();
-        if (const QString problem = schemaProblem(in, expected, found, fields); !problem.isEmpty())
-            return u"它的结构与本系统的记录文件不同：%1"_s.arg(problem);
-        FieldList foundFields;
-        QString ignored;
-        OpenFailure kind = OpenFailure::None;
-        QString detail;
-        if (!readHeader(in, &foundFields, &ignored, &kind, &detail))
-            return callsLeft < 0 ? tooMuchWork : openFailureText(kind, detail);
-        if (const QString problem = fieldsProblem(foundFields, fields); !problem.isEmpty())
-            return problem;
-        QString problem;
-        if (!readSourcePath(in, &sourcePath, &problem))
-            return readFailure();
-        if (problem.isEmpty() && !readSequence(in, &sequence, &problem))
-            return readFailure();
-        if (!problem.isEmpty())
-            return problem;
-    }
 
     ScratchFile scratch(target);
     if (!scratch.isValid())
         return u"无法在文件夹“%1”中写入。"_s.arg(native(QFileInfo(target).absolutePath()));
     {
         SqliteDatabase out;
-        const auto writeFailure = [&](const QString &detail) {
+        const auto writeFailure = [&](const QString &detail = {}) {
             return u"无法写入文件“%1”：%2"_s.arg(native(target), detail.isEmpty() ? out.errorMessage() : detail);
         };
-        // URI names only so the source can be attached read-only.
         if (out.open(scratch.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK)
-            return writeFailure({});
+            return writeFailure();
         // The scratch file is dropped unless complete: a journal on disk would
         // only add syncs.
         out.exec("PRAGMA journal_mode = MEMORY");
-        if (!initialise(out, fields, sourcePath, &error))
+        QString error;
+        if (!initialise(out, fields, facts.sourcePath, &error))
             return writeFailure(error);
         if (copy == Copy::Scratch)
             out.exec("PRAGMA synchronous = OFF");
-        bound(out);
-
-        // Its schema is now known to be the one just written here, so the
-        // source may join this connection, read-only, for one INSERT ... SELECT.
-        SqliteStatement attach(out.handle(), u"ATTACH DATABASE ?1 AS kx_source"_s);
-        attach.bindText(1, QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                               u"?mode=ro"_s);
-        if (!attach.isValid() || attach.step() != SQLITE_DONE)
-            return openFailureText(failureOf(out.errorCode()), out.errorMessage());
-        attach = SqliteStatement();
-        const auto detach = qScopeGuard([&out] { out.exec("DETACH DATABASE kx_source"); });
 
         RowCheck check;
-        check.fields = &fields;
-        check.respond = &respond;
-        const char *checkName = "kx_copy_check";
-        if (sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &check,
-                                       checkCopiedRow, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return writeFailure({});
-        SqliteStatement insert(out.handle(), copySql(fields, checkName));
-        if (!insert.isValid())
-            return openFailureText(failureOf(insert.prepareResult()), out.errorMessage());
-        SqliteTransaction transaction(out);
-        if (!transaction.isActive())
-            return writeFailure({});
-        if (insert.step() != SQLITE_DONE) {
-            if (!check.problem.isEmpty())
-                return check.problem;
-            if (callsLeft < 0)
-                return tooMuchWork;
-            switch (out.errorCode()) {
-            case SQLITE_CORRUPT:
-            case SQLITE_NOTADB:
-            case SQLITE_TOOBIG:
-                return openFailureText(OpenFailure::Damaged, out.errorMessage());
-            default:
-                return writeFailure({});
-            }
-        }
-        insert = SqliteStatement();
-        if (sequence > check.lastId) {
+        check.progress = &progress;
+        const auto keepSequence = [&]() -> QString {
+            if (facts.sequence <= check.lastId)
+                return {};
             SqliteStatement update(out.handle(), u"UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'kx_records'"_s);
-            update.bindInt64(1, sequence);
+            update.bindInt64(1, facts.sequence);
             if (update.step() != SQLITE_DONE)
-                return writeFailure({});
+                return writeFailure();
             if (sqlite3_changes(out.handle()) == 0) {
                 SqliteStatement add(out.handle(),
                                     u"INSERT INTO sqlite_sequence (name, seq) VALUES ('kx_records', ?1)"_s);
-                add.bindInt64(1, sequence);
+                add.bindInt64(1, facts.sequence);
                 if (add.step() != SQLITE_DONE)
-                    return writeFailure({});
+                    return writeFailure();
             }
-        }
-        if (!transaction.commit())
-            return writeFailure({});
+            return {};
+        };
+        if (const QString why = copyRows(
+                out, source, fields, true, bound, &check, [&] { return writeFailure(); }, keepSequence);
+            !why.isEmpty())
+            return why;
     }
     QString moveError;
     if (!scratch.moveIntoPlace(true, &moveError))
         return moveError;
+    if (progress)
+        progress(1.0);
+    return {};
+}
+
+QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &wanted,
+                            const Progress &progress, qint64 *appended)
+{
+    const FieldList fields = normalised(wanted);
+    WorkBound bound(source);
+    SourceFacts facts;
+    if (const QString problem = checkSource(source, fields, bound, &facts); !problem.isEmpty())
+        return problem;
+
+    SqliteDatabase out;
+    const auto writeFailure = [&](const QString &detail = {}) {
+        return u"无法写入文件“%1”：%2"_s.arg(native(target), detail.isEmpty() ? out.errorMessage() : detail);
+    };
+    // Without SQLITE_OPEN_CREATE: the target is a record file that is there.
+    if (out.open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK)
+        return writeFailure();
+    FieldList targetFields;
+    QString ignored;
+    OpenFailure kind = OpenFailure::None;
+    QString detail;
+    if (!readHeader(out, &targetFields, &ignored, &kind, &detail))
+        return writeFailure(openFailureText(kind, detail));
+    if (const QString problem = fieldsProblem(normalised(targetFields), fields); !problem.isEmpty())
+        return writeFailure(problem);
+    // As the engine writes it: every transaction on the disk when it ends.
+    out.exec("PRAGMA synchronous = FULL");
+
+    RowCheck check;
+    check.progress = &progress;
+    if (const QString why = copyRows(out, source, fields, false, bound, &check, [&] { return writeFailure(); });
+        !why.isEmpty())
+        return why;
+    if (appended)
+        *appended = check.copied;
+    if (progress)
+        progress(1.0);
     return {};
 }
 

@@ -19,14 +19,23 @@ namespace store::kx {
 // reading stops after a bound of work in proportion to the file's size.
 // target may be source itself, which the copy then replaces; any other file
 // at target is replaced too, and only once the copy is complete. Empty on
-// success, else what is wrong, for the clerk. respond is called now and then
-// during a long copy; it may be empty.
+// success, else what is wrong, for the clerk. progress is called now and
+// then during a long copy with how far it has come, 0 to 1 (estimated from
+// the bytes read); it may be empty.
+using Progress = std::function<void(double done)>;
 enum class Copy {
     Durable, // on the disk before the call returns, as a file that is kept
     Scratch, // read once and removed again: no syncs
 };
 QString copyFromElsewhere(const QString &source, const QString &target, const FieldList &fields, Copy kind,
-                          const std::function<void()> &respond = {});
+                          const Progress &progress = {});
+
+// Appends the records of the record file at source, read and checked as
+// copyFromElsewhere reads them, to the record file at target, which has
+// these fields and which no connection may hold open meanwhile: new ids, no
+// source links, all in one transaction or none. The source is read once.
+QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &fields,
+                            const Progress &progress = {}, qint64 *appended = nullptr);
 
 // Whether the file starts the way every SQLite database does.
 bool looksLikeDatabase(const QString &path);

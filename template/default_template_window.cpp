@@ -1,5 +1,6 @@
 #include "template/default_template_window.h"
 
+#include "audit/core/settings_events.h"
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
 #include "session/session.h"
@@ -118,8 +119,9 @@ void 默认模板窗口::按钮11被单击()
     const QVariantList values{
         m_单选框10->isChecked() ? 男 : 女, m_ss->text(),           m_s1->text(), m_xx->text(), m_x1->text(),
         m_出生地点分类1->text(),           m_接生机构名称1->text()};
+    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改模板, engine, values);
     // A template file without its record has nothing to write into.
-    const bool written = m_模板文件.isOpen() && engine.recordCount() > 0 && engine.write(values);
+    const bool written = m_模板文件.isOpen() && engine.recordCount() > 0 && engine.write(values, &entry);
     auto &messages = m_session.platform.messages;
     if (!written) {
         messages.tell(this, u"修改失败!"_s, u"提示！"_s, platform::Icon::Information);

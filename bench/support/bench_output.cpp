@@ -37,4 +37,17 @@ double seconds(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+int registerRecords()
+{
+    constexpr int standard = 200'000;
+    const QByteArray given = qgetenv("XIUHE_BENCH_RECORDS").trimmed();
+    if (given.isEmpty())
+        return standard;
+    bool ok = false;
+    const int records = given.toInt(&ok);
+    if (!ok || records <= 0)
+        fail(QStringLiteral("XIUHE_BENCH_RECORDS is not a positive number: ") + QString::fromLocal8Bit(given));
+    return records;
+}
+
 } // namespace bench

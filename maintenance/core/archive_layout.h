@@ -34,4 +34,17 @@ inline constexpr qint64 maxPathItemBytes = 8192;
 inline constexpr qint64 minFrameBytes = 9;
 inline constexpr qint64 minEntryBytes = 4 + minFrameBytes + 8 + minFrameBytes;
 
+// What an archive from elsewhere may unpack to, checked from its index before
+// a byte is decoded. A data folder holds the seven record files, the report
+// layout and at most a few dozen files a clerk put beside them; a thousand
+// entries is far beyond any installation and still unpacks in seconds,
+// where an archive of 100,000 tiny items took minutes.
+inline constexpr qint64 maxEntries = 1000;
+// A register of a million certificates (a city's or a large hospital's twenty
+// years, more than any ward keeps) is about 410 MB, the other files a few
+// hundred KB. A gibibyte in all leaves room for twice that and stops an
+// archive that declares gigabytes of zeros; the free space of the disk is a
+// bound too.
+inline constexpr qint64 maxExpandedBytes = qint64(1) << 30;
+
 } // namespace maintenance::archive

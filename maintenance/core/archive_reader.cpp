@@ -53,6 +53,7 @@ template <typename Int> bool ArchiveReader::readInteger(Int *value)
 bool ArchiveReader::readIndex()
 {
     m_entries.clear();
+    m_declaredCount = -1;
     if (!m_device.isReadable() || m_device.isSequential() || !m_device.seek(0) || !m_decompressor.isValid())
         return false;
     m_size = m_device.size();
@@ -69,7 +70,12 @@ bool ArchiveReader::readIndex()
     if (!readInteger(&countLength) || countLength > quint32(maxCountDigits) || !readExactly(countLength, &countText))
         return false;
     const qint64 count = countFrom(countText);
+    // More than the file could hold is damage; more than a data folder holds
+    // is an archive of something else.
     if (count < 0 || count > remaining() / minEntryBytes)
+        return false;
+    m_declaredCount = count;
+    if (count > maxEntries)
         return false;
 
     QList<Entry> entries;

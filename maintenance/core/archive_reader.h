@@ -22,9 +22,15 @@ public:
     // every content); false when anything is out of shape.
     bool readIndex();
     const QList<Entry> &entries() const { return m_entries; }
+    // The entry count the archive declares, once read and within what the
+    // file could hold (also when readIndex refused more than maxEntries); -1
+    // before or when it is beyond that.
+    qint64 declaredCount() const { return m_declaredCount; }
 
     // Decodes one content into sink, checking its size and checksum.
     Decompressor::Result extract(const Entry &entry, QIODevice &sink, const 保持响应 &respond = {});
+    // See Decompressor::setWriteback.
+    void setWriteback(bool writeback) { m_decompressor.setWriteback(writeback); }
 
 private:
     bool readExactly(qint64 count, QByteArray *bytes);
@@ -35,6 +41,7 @@ private:
     qint64 m_size = 0;
     Decompressor m_decompressor;
     QList<Entry> m_entries;
+    qint64 m_declaredCount = -1;
 };
 
 } // namespace maintenance::archive

@@ -26,42 +26,60 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
 {
+    // What an earlier merge cut short left beside data goes first.
+    清除合并残留(root);
     // A folder of its own, never one the clerk may keep things in.
     QTemporaryDir scratch(QDir(QDir(root).absolutePath()).filePath(scratchTemplate));
-    // It holds another workstation's whole data, users included: the owner's
-    // alone, whatever the umask left of mkdtemp's 0700, and a folder mkdtemp
-    // made, never a link.
+    // It holds records of another workstation: the owner's alone, whatever
+    // the umask left of mkdtemp's 0700, and a folder mkdtemp made, never a link.
     if (!scratch.isValid() || !isPlainFolder(scratch.path()) ||
         !QFile::setPermissions(scratch.path(),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return {false, false,
                 u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch.errorString()), 0};
-    if (const QString failure = 数据解包(archivePath, scratch.path(), {respond, false}); !failure.isEmpty())
+    // Only the register and what SQLite would read beside it are decoded;
+    // the rest of the archive is checked in its index alone.
+    const QString register_ = u"data/sj.kx"_s;
+    const QStringList companions = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
+    QStringList wanted{register_};
+    for (const QString &suffix : companions)
+        wanted.append(register_ + suffix);
+    if (const QString failure = 数据解包(archivePath, scratch.path(), {respond.部分(0, 0.2), false, wanted});
+        !failure.isEmpty())
         return {false, true, failure, 0};
 
-    const QString source = scratch.filePath(u"data/sj.kx"_s);
+    const QString source = scratch.filePath(register_);
     if (!QFileInfo(source).isFile())
         return {false, false, u"所选的备份文件中没有出生医学证明记录（data\\sj.kx），没有合并任何记录。"_s, 0};
-    for (const QString &suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
-        if (QFileInfo::exists(source + suffix))
+    for (const QString &suffix : companions) {
+        if (existsAtAll(source + suffix))
             return {false, false,
                     u"备份中的“data\\sj.kx%1”是数据文件写到一半时留下的日志，这个备份不完整，没有合并任何记录。"_s.arg(
                         suffix),
                     0};
     }
-    store::RecordHandle sj = engine.file(session::别名::sj);
-    if (!sj.isOpen())
+    if (!engine.file(session::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
-    // The archive's register is read as data into a file the program makes
-    // itself; only that file is attached to the register.
-    const QString copy = scratch.filePath(u"sj.kx"_s);
-    if (const QString why = store::kx::copyFromElsewhere(source, copy, sj.fields(), store::kx::Copy::Scratch, respond);
-        !why.isEmpty())
+    const QString target = engine.pathOf(session::别名::sj);
+    const store::FieldList fields = engine.file(session::别名::sj).fields();
+
+    // The archive's register is read once, as data, straight into the
+    // register: every value checked as the engine checks a write, all records
+    // in one transaction. The engine lets go of the file meanwhile and opens
+    // it again afterwards, so it knows the new records.
+    engine.close(session::别名::sj);
+    const 保持响应 appending = respond.部分(0.2, 1);
+    qint64 appended = 0;
+    const QString why = store::kx::appendFromElsewhere(
+        source, target, fields, [&appending](double done) { appending.进度(done); }, &appended);
+    if (!engine.open(target))
+        return {false, false,
+                why.isEmpty() ? u"合并后不能重新打开出生医学证明记录文件：%1"_s.arg(engine.lastError())
+                              : u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1\n%2"_s.arg(why, engine.lastError()),
+                0};
+    if (!why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
-    const int before = sj.recordCount();
-    if (!sj.appendFrom(copy))
-        return {false, false, sj.lastError(), 0};
-    return {true, false, {}, sj.recordCount() - before};
+    return {true, false, {}, int(appended)};
 }
 
 void 清除合并残留(const QString &root)

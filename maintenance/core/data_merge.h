@@ -20,14 +20,15 @@ struct 合并结果
 
 // Appends every certificate record of an archive's register to the open
 // register sj, which is left the current file: all records in one
-// transaction or none. The archive is unpacked into a scratch folder of its
-// own beside data (the owner's alone) and removed on every way out; nothing
-// else of the archive (template, settings, users) reaches data. The archive's
-// register is read as data and copied into a record file the program makes
-// itself, refused unless its schema is word for word the program's own and
-// every value one the engine would write; only that copy is appended from.
-// Records already present are not looked for, so merging an archive twice
-// adds its records twice.
+// transaction or none. Only the archive's register is decoded, into a scratch
+// folder of its own beside data (the owner's alone) that is removed on every
+// way out, after the leftovers of a merge cut short; nothing else of the
+// archive (template, settings, users) reaches data. The archive's register is
+// read once, as data: refused unless its schema is word for word the
+// program's own, and every value checked as the engine checks a write on its
+// way into the register, which the engine lets go of meanwhile and opens
+// again. Records already present are not looked for, so merging an archive
+// twice adds its records twice. respond hears how far the merge has come.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
                   const 保持响应 &respond = {});
 

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace maintenance {
@@ -107,8 +109,17 @@ QString 数据打包(const QString &sourceFolder, const QString &archivePath, co
         file.cancelWriting();
         return 写出文件失败(archivePath);
     }
+    // The window's bar follows the bytes packed.
+    qint64 total = 0;
+    for (const QString &path : std::as_const(list.文件路径))
+        total += std::max<qint64>(QFileInfo(path).size(), 0);
+    qint64 done = 0;
     for (const QString &path : std::as_const(list.文件路径)) {
-        const QString failure = writeContent(compressor, path, file, archivePath, respond);
+        const qint64 size = std::max<qint64>(QFileInfo(path).size(), 0);
+        const 保持响应 part =
+            total > 0 ? respond.部分(double(done) / double(total), double(done + size) / double(total)) : respond;
+        done += size;
+        const QString failure = writeContent(compressor, path, file, archivePath, part);
         if (!failure.isEmpty()) {
             file.cancelWriting();
             return failure;

@@ -2,6 +2,7 @@
 
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
+#include "maintenance/core/folder_sync.h"
 #include "maintenance/core/restore_swap.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ QString inArchive(const QString &relative)
 // data and written afresh by the program, any other database is refused, and
 // so is a journal that SQLite would play back into a record file. The
 // rebuilt files must then open in the engine.
-QString rebuildRecordFiles(const QString &newSet, const 保持响应 &respond)
+QString rebuildRecordFiles(const QString &newSet, const 保持响应 &respond, QStringList *rebuiltFiles)
 {
     const QDir base(newSet);
     QStringList files;
@@ -66,16 +68,28 @@ QString rebuildRecordFiles(const QString &newSet, const 保持响应 &respond)
             return u"备份中的“%1”是一个数据库文件，但不是本系统的数据文件，不能恢复。"_s.arg(inArchive(file));
     }
     QStringList rebuilt;
+    qint64 total = 0;
+    for (const QString &file : std::as_const(files)) {
+        if (recordFileNames().contains(file))
+            total += QFileInfo(base.filePath(file)).size();
+    }
+    qint64 done = 0;
     for (const QString &file : std::as_const(files)) {
         if (!recordFileNames().contains(file))
             continue;
         const QString path = base.filePath(file);
+        const qint64 size = QFileInfo(path).size();
+        const 保持响应 part =
+            total > 0 ? respond.部分(double(done) / double(total), double(done + size) / double(total)) : respond;
+        done += size;
         const QString why =
-            store::kx::copyFromElsewhere(path, path, store::schema::fieldsFor(file), store::kx::Copy::Durable, respond);
+            store::kx::copyFromElsewhere(path, path, store::schema::fieldsFor(file), store::kx::Copy::Durable,
+                                         [&part](double fraction) { part.进度(fraction); });
         if (!why.isEmpty())
             return u"备份中的数据文件“%1”不能恢复：%2"_s.arg(inArchive(file), why);
         rebuilt.append(path);
     }
+    *rebuiltFiles = rebuilt;
     for (const QString &path : std::as_const(rebuilt)) {
         store::RecordEngine engine;
         if (!engine.open(path))
@@ -134,6 +148,30 @@ QString checkPlaces(const RestoreSwap &swap)
     return {};
 }
 
+// The record files were written afresh and synced by the copy; everything
+// else of the new set reaches the disk here, before the marker is written.
+bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
+{
+    bool ok = true;
+    QStringList folders{newSet, QFileInfo(newSet).path()};
+    QDirIterator it(newSet, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            folders.append(info.filePath());
+        } else if (!rebuilt.contains(info.filePath())) {
+            QFile file(info.filePath());
+            ok = file.open(QIODevice::ReadOnly) && syncFile(file) && ok;
+        }
+    }
+    for (const QString &folder : std::as_const(folders))
+        ok = syncFolder(folder) && ok;
+    return ok;
+}
+
 恢复结果 failed(RestoreSwap &swap, const QString &why)
 {
     swap.discardScratch();
@@ -158,7 +196,9 @@ QString checkPlaces(const RestoreSwap &swap)
     if (!创建目录路径(root) || !makePrivateFolder(swap.scratchFolder()))
         return {false, u"不能建立临时文件夹“%1”。"_s.arg(shown(swap.scratchFolder())), {}, false};
 
-    if (const QString failure = 数据解包(archivePath, swap.scratchFolder(), {respond, true}); !failure.isEmpty())
+    // Not synced: the record files are written afresh below, the rest synced then.
+    if (const QString failure = 数据解包(archivePath, swap.scratchFolder(), {respond.部分(0, 0.35), false, {}});
+        !failure.isEmpty())
         return failed(swap, failure);
     const QStringList top =
         QDir(swap.scratchFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -173,8 +213,12 @@ QString checkPlaces(const RestoreSwap &swap)
     dropHiddenEntries(swap.newSetFolder());
     if (const QString why = checkPlaces(swap); !why.isEmpty())
         return failed(swap, why);
-    if (const QString why = rebuildRecordFiles(swap.newSetFolder(), respond); !why.isEmpty())
+    QStringList rebuilt;
+    if (const QString why = rebuildRecordFiles(swap.newSetFolder(), respond.部分(0.35, 0.95), &rebuilt); !why.isEmpty())
         return failed(swap, why);
+    if (!syncTheRest(swap.newSetFolder(), rebuilt))
+        return failed(swap, u"不能把解开的文件写入磁盘（文件夹“%1”）。"_s.arg(shown(swap.scratchFolder())));
+    respond.进度(0.95);
 
     QString why;
     if (!swap.commit(&why))
@@ -185,6 +229,7 @@ QString checkPlaces(const RestoreSwap &swap)
         return failed(swap, why);
     }
     swap.discardScratch();
+    respond.进度(1);
     return {true, {}, swap.dropUndoFolderIfEmpty() ? QString() : swap.undoFolder(), false};
 }
 
@@ -206,10 +251,12 @@ QString 恢复结果说明(const 恢复结果 &result)
     RestoreSwap swap(QDir(root).absolutePath());
     if (!swap.isPending())
         return 中断的恢复::没有;
-    if (const QString refusal = swap.checkOwnFolders(); !refusal.isEmpty()) {
+    if (const QString foreign = swap.foreignFolder(); !foreign.isEmpty()) {
         if (why)
-            *why = refusal;
-        return 中断的恢复::未能完成;
+            *why = u"数据文件夹旁的“%1”不是本系统建立的文件夹，而是一个链接或文件，可能是别人放在那里的。"
+                   u"本系统没有使用、清空或改动它，也没有改动它所指向的任何内容，数据文件夹中的文件都没有改动。\n"
+                   u"请查看后把它移走，然后重新启动本系统。"_s.arg(shown(foreign));
+        return 中断的恢复::外来的链接;
     }
     if (!swap.isCommitted()) {
         swap.discardScratch();

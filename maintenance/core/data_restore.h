@@ -28,17 +28,20 @@ struct 恢复结果
 // Files in data that the archive does not hold stay; the replaced ones are
 // kept until the next restore. A link or file where the scratch or the undo
 // folder goes, or a link among the folders of data, is refused, never followed.
+// An archive beyond the bounds of archive_layout.h is refused unread. respond
+// hears how far the restore has come.
 恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
 
 // What the clerk is told after a restore, the same from the restore window,
 // from a refused start and from the command line.
 QString 恢复结果说明(const 恢复结果 &result);
 
-enum class 中断的恢复 { 没有, 已完成, 已撤销, 未能完成 };
+enum class 中断的恢复 { 没有, 已完成, 已撤销, 未能完成, 外来的链接 };
 
 // For start-up, before the record files open: a restore cut short by a crash
 // or power cut is finished when its new set was complete, else thrown away.
-// 未能完成 also when a link or file stands where its folders go.
+// 外来的链接 when a link or file stands where its folders go: nothing is
+// followed, emptied or changed, and why holds the whole message for the clerk.
 中断的恢复 完成中断的恢复(const QString &root, QString *why = nullptr);
 
 } // namespace maintenance

@@ -1,5 +1,6 @@
 #include "maintenance/core/data_unpack.h"
 
+#include "maintenance/core/archive_layout.h"
 #include "maintenance/core/archive_reader.h"
 #include "maintenance/core/directory_path.h"
 #include "maintenance/core/failure_texts.h"
@@ -10,8 +11,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +87,7 @@ public:
     QString run();
 
 private:
-    QString stage(archive::ArchiveReader &reader, const archive::Entry &entry);
+    QString stage(archive::ArchiveReader &reader, const archive::Entry &entry, const 保持响应 &respond);
     QString prepareFolder(const QString &folder);
     QString install();
     void rollBack();
@@ -104,14 +108,45 @@ QString Unpacking::run()
     if (!file.open(QIODevice::ReadOnly))
         return 读取文件失败(m_archivePath);
     archive::ArchiveReader reader(file);
-    if (!reader.readIndex())
+    if (!reader.readIndex()) {
+        if (reader.declaredCount() > archive::maxEntries)
+            return 文件太多(m_archivePath, reader.declaredCount(), archive::maxEntries);
         return 读取文件失败(m_archivePath);
+    }
+    reader.setWriteback(m_options.写入磁盘);
 
-    m_staged.reserve(size_t(reader.entries().size()));
+    // The sizes come from the frames' headers, and extraction holds every
+    // frame to its size, so the bounds hold before a byte is decoded.
+    QList<archive::Entry> chosen;
+    qint64 expanded = 0;
     for (const archive::Entry &entry : reader.entries()) {
-        if (m_options.respond)
-            m_options.respond();
-        if (const QString failure = stage(reader, entry); !failure.isEmpty())
+        if (!m_options.只取.isEmpty() && !m_options.只取.contains(entry.relativePath))
+            continue;
+        chosen.append(entry);
+        expanded = entry.contentSize > std::numeric_limits<qint64>::max() - expanded
+                       ? std::numeric_limits<qint64>::max()
+                       : expanded + entry.contentSize;
+    }
+    if (expanded > archive::maxExpandedBytes)
+        return 解开后太大(m_archivePath, expanded, archive::maxExpandedBytes);
+    QString existing = QDir::cleanPath(m_target);
+    while (!QFileInfo(existing).isDir() && QFileInfo(existing).path() != existing)
+        existing = QFileInfo(existing).path();
+    const QStorageInfo storage(existing);
+    if (storage.isValid() && storage.isReady() && storage.bytesAvailable() >= 0 && expanded > storage.bytesAvailable())
+        return 磁盘空间不足(m_archivePath, expanded, existing, storage.bytesAvailable());
+
+    // The bar follows the bytes decoded, and each file costs a little more.
+    constexpr qint64 perFile = 64 * 1024;
+    const double total = double(expanded + perFile * chosen.size());
+    qint64 done = 0;
+    m_staged.reserve(size_t(chosen.size()));
+    for (const archive::Entry &entry : std::as_const(chosen)) {
+        const qint64 share = entry.contentSize + perFile;
+        const 保持响应 part = m_options.respond.部分(double(done) / total, double(done + share) / total);
+        done += share;
+        part();
+        if (const QString failure = stage(reader, entry, part); !failure.isEmpty())
             return failure;
     }
     if (const QString failure = install(); !failure.isEmpty())
@@ -157,7 +192,7 @@ QString Unpacking::prepareFolder(const QString &folder)
     return {};
 }
 
-QString Unpacking::stage(archive::ArchiveReader &reader, const archive::Entry &entry)
+QString Unpacking::stage(archive::ArchiveReader &reader, const archive::Entry &entry, const 保持响应 &respond)
 {
     const QString finalPath = m_target + entry.relativePath;
     const qsizetype slash = entry.relativePath.lastIndexOf(u'/');
@@ -172,7 +207,7 @@ QString Unpacking::stage(archive::ArchiveReader &reader, const archive::Entry &e
     if (stagedPath.isEmpty())
         return 写出文件失败(finalPath);
     m_staged.push_back({finalPath, stagedPath, {}, false});
-    switch (reader.extract(entry, file, m_options.respond)) {
+    switch (reader.extract(entry, file, respond)) {
     case archive::Decompressor::Result::Damaged:
         return 读取文件失败(m_archivePath);
     case archive::Decompressor::Result::WriteFailed:

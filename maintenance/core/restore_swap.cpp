@@ -49,14 +49,22 @@ bool RestoreSwap::isCommitted() const
     return isPlainFolder(m_scratch) && marker.isFile() && !marker.isSymLink();
 }
 
-QString RestoreSwap::checkOwnFolders() const
+QString RestoreSwap::foreignFolder() const
 {
     for (const QString &folder : {m_scratch, m_undo, newSetFolder()}) {
         if (existsAtAll(folder) && !isPlainFolder(folder))
-            return u"“%1”不是本系统建立的文件夹（它是一个链接或文件），本系统不会使用、清空或改动它。"
-                   u"请查看后把它移走。"_s.arg(QDir::toNativeSeparators(folder));
+            return folder;
     }
     return {};
+}
+
+QString RestoreSwap::checkOwnFolders() const
+{
+    const QString folder = foreignFolder();
+    if (folder.isEmpty())
+        return {};
+    return u"“%1”不是本系统建立的文件夹（它是一个链接或文件），本系统不会使用、清空或改动它。"
+           u"请查看后把它移走。"_s.arg(QDir::toNativeSeparators(folder));
 }
 
 QStringList RestoreSwap::newFiles() const

@@ -30,6 +30,9 @@ public:
     // filled and emptied, so only folders the program made itself will do,
     // and a planted link is never followed. Empty when all is well.
     QString checkOwnFolders() const;
+    // The first of those places that holds something other than a folder;
+    // empty when none does.
+    QString foreignFolder() const;
 
     // The files of the new set, relative to its data folder.
     QStringList newFiles() const;

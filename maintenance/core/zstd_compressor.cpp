@@ -80,8 +80,7 @@ Compressor::Result Compressor::compress(QIODevice &source, qint64 size, QIODevic
             if (drained)
                 break;
         }
-        if (respond)
-            respond();
+        respond.进度(size > 0 ? double(size - left) / double(size) : 1.0);
         if (mode == ZSTD_e_end)
             break;
     }

@@ -75,7 +75,7 @@ Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, 
     qint64 produced = 0;
     // A file's bytes go on their way to the disk while the rest is decoded.
     constexpr qint64 writebackStep = qint64(8) << 20;
-    auto *file = qobject_cast<QFileDevice *>(&sink);
+    auto *file = m_writeback ? qobject_cast<QFileDevice *>(&sink) : nullptr;
     qint64 handedOver = 0;
     size_t status = 1;
     while (left > 0) {
@@ -107,8 +107,7 @@ Decompressor::Result Decompressor::decompress(QIODevice &source, qint64 length, 
                 handedOver = produced;
             }
         }
-        if (respond)
-            respond();
+        respond.进度(expectedSize > 0 ? double(produced) / double(expectedSize) : 1.0);
     }
     return status == 0 && produced == expectedSize ? Result::Ok : Result::Damaged;
 }

@@ -35,9 +35,15 @@ public:
 
     // Streams `length` frame bytes from source into sink; Damaged when the
     // frame does not decode to exactly expectedSize bytes with a good checksum.
+    // respond hears how much of the content is out.
     Result decompress(QIODevice &source, qint64 length, qint64 expectedSize, QIODevice &sink, const 保持响应 &respond);
 
+    // Whether a file's bytes are sent on their way to the disk while the rest
+    // is decoded: worth it only for a file that is synced afterwards.
+    void setWriteback(bool writeback) { m_writeback = writeback; }
+
 private:
+    bool m_writeback = true;
     std::unique_ptr<ZSTD_DCtx_s, void (*)(ZSTD_DCtx_s *)> m_context;
 };
 

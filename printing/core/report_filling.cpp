@@ -56,32 +56,40 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &l
     const auto &columns = 报表列表();
     const int R = grid.rowCount();
 
-    // The records in file order, read in one pass: the same rows as moving
-    // from the first record to the end, at the cost of one query.
+    // The records in file order, read a window at a time when their page is
+    // drawn: the first page of a million records costs that page's rows.
     QStringList fields;
     for (const 报表列 &c : columns)
         fields << c.字段;
-    int N = 0;
-    std::array<QUtf8StringView, 列数> texts;
-    std::array<std::array<char, 10>, 列数> dates;
-    std::array<QByteArray, 列数> longDates;
-    const bool read = engine.file(listed).scan(fields, [&](std::span<const store::RecordEngine::ScanValue> values) {
-        for (size_t column = 0; column < size_t(列数); ++column) {
-            const auto &value = values[column];
-            if (!columns[column].日期) {
-                texts[column] = value.text;
-                continue;
-            }
-            texts[column] = 报表日期(value.date, dates[column]);
-            if (texts[column].isEmpty() && !value.date.isNull()) {
-                longDates[column] = 报表日期(value.date).toUtf8();
-                texts[column] = QUtf8StringView(longDates[column].constData(), longDates[column].size());
-            }
-        }
-        grid.appendRow(texts);
-        ++N;
+    // Reading no record still checks that the file is open and has the fields.
+    if (!engine.file(listed).scan(fields, 1, 0, [](std::span<const store::RecordEngine::ScanValue>) {}))
+        return -1;
+    const int N = engine.file(listed).recordCount();
+    grid.appendReadRows(N, [&engine, listed, fields](int first, int count, const ReportGrid::RowTexts &row) {
+        const auto &columns = 报表列表();
+        std::array<QUtf8StringView, 列数> texts;
+        std::array<std::array<char, 10>, 列数> dates;
+        std::array<QByteArray, 列数> longDates;
+        return engine.file(listed).scan(
+            fields, first + 1, count, [&](std::span<const store::RecordEngine::ScanValue> values) {
+                for (size_t column = 0; column < size_t(列数); ++column) {
+                    const auto &value = values[column];
+                    if (!columns[column].日期) {
+                        texts[column] = value.text;
+                        continue;
+                    }
+                    texts[column] = 报表日期(value.date, dates[column]);
+                    if (texts[column].isEmpty() && !value.date.isNull()) {
+                        longDates[column] = 报表日期(value.date).toUtf8();
+                        texts[column] = QUtf8StringView(longDates[column].constData(), longDates[column].size());
+                    }
+                }
+                row(texts);
+            });
     });
-    if (!read)
+    // The first page's rows are read now: a register that cannot be read
+    // says so before any preview opens.
+    if (N > 0 && (grid.cellText(R + 1, 1), grid.unreadRows() > 0))
         return -1;
 
     grid.setAlignment(R + 1, 1, N, 列数, ReportGrid::居左);

@@ -59,6 +59,11 @@ std::pair<qsizetype, int> findCell(const QString &packed, int index)
     return {pos, index - cell};
 }
 
+// Read rows come a window at a time and a few windows stay: a window is
+// several pages, so paging back and forth near one place reads nothing again.
+constexpr int windowRows = 256;
+constexpr size_t keptWindows = 4;
+
 } // namespace
 
 bool ReportGrid::loadFromFile(const QString &path)
@@ -82,11 +87,15 @@ void ReportGrid::setSize(int rows, int columns)
     m_columnWidths.assign(size_t(m_columns), 默认列宽);
     m_merges.clear();
     m_formats.clear();
+    m_readRows = 0;
+    m_reader = {};
+    m_windows.clear();
+    m_unreadRows = 0;
 }
 
 void ReportGrid::setRowHeight(int row, int count, int height)
 {
-    const int last = std::min(rowCount(), row + count - 1);
+    const int last = std::min(ownRows(), row + count - 1);
     for (int r = std::max(1, row); r <= last; ++r)
         m_rows[size_t(r - 1)].height = std::max(0, height);
 }
@@ -110,12 +119,53 @@ void ReportGrid::mergeCells(int row, int firstColumn, int rowCount, int lastColu
 
 void ReportGrid::appendRow()
 {
-    m_rows.emplace_back();
+    if (m_readRows == 0)
+        m_rows.emplace_back();
 }
 
 void ReportGrid::appendRow(std::span<const QUtf8StringView> texts)
 {
-    texts = texts.first(std::min(texts.size(), size_t(std::max(0, m_columns))));
+    if (m_readRows == 0)
+        m_rows.push_back(packed(texts, m_columns));
+}
+
+void ReportGrid::appendReadRows(int count, RowReader reader)
+{
+    m_readRows += std::max(0, count);
+    m_reader = std::move(reader);
+    m_windows.clear();
+}
+
+const ReportGrid::Row *ReportGrid::readRow(int index) const
+{
+    const auto window = std::find_if(m_windows.begin(), m_windows.end(), [index](const Window &w) {
+        return index >= w.first && index < w.first + int(w.rows.size());
+    });
+    if (window != m_windows.end()) {
+        std::rotate(window, window + 1, m_windows.end());
+        return &m_windows.back().rows[size_t(index - m_windows.back().first)];
+    }
+    Window read;
+    read.first = index - index % windowRows;
+    const int count = std::min(windowRows, m_readRows - read.first);
+    read.rows.reserve(size_t(count));
+    const bool ok = m_reader && m_reader(read.first, count, [&](std::span<const QUtf8StringView> texts) {
+                        if (int(read.rows.size()) < count)
+                            read.rows.push_back(packed(texts, m_columns));
+                    });
+    if (!ok || int(read.rows.size()) <= index - read.first) {
+        ++m_unreadRows;
+        return nullptr;
+    }
+    if (m_windows.size() >= keptWindows)
+        m_windows.erase(m_windows.begin());
+    m_windows.push_back(std::move(read));
+    return &m_windows.back().rows[size_t(index - m_windows.back().first)];
+}
+
+ReportGrid::Row ReportGrid::packed(std::span<const QUtf8StringView> texts, int columns)
+{
+    texts = texts.first(std::min(texts.size(), size_t(std::max(0, columns))));
     // UTF-8 never takes fewer bytes than UTF-16 takes code units, so the
     // bytes bound each cell; a cell that long needs the long header.
     qsizetype bound = 0;
@@ -142,12 +192,12 @@ void ReportGrid::appendRow(std::span<const QUtf8StringView> texts)
     }
     Row row;
     row.texts = QString(buffer.data(), out - buffer.data());
-    m_rows.push_back(std::move(row));
+    return row;
 }
 
 void ReportGrid::setCellText(int row, int column, const QString &text)
 {
-    if (row < 1 || row > rowCount() || column < 1 || column > m_columns)
+    if (row < 1 || row > ownRows() || column < 1 || column > m_columns)
         return;
     QString &packed = m_rows[size_t(row - 1)].texts;
     const auto [pos, missing] = findCell(packed, column - 1);
@@ -190,7 +240,10 @@ QString ReportGrid::cellText(int row, int column) const
 {
     if (row < 1 || row > rowCount() || column < 1 || column > m_columns)
         return {};
-    const QString &packed = m_rows[size_t(row - 1)].texts;
+    const Row *held = row <= ownRows() ? &m_rows[size_t(row - 1)] : readRow(row - ownRows() - 1);
+    if (!held)
+        return {};
+    const QString &packed = held->texts;
     const auto [pos, missing] = findCell(packed, column - 1);
     if (missing > 0 || pos >= packed.size())
         return {};
@@ -242,14 +295,14 @@ int ReportGrid::totalWidth() const
 
 bool ReportGrid::heightIsSet(int row) const
 {
-    return row >= 1 && row <= rowCount() && m_rows[size_t(row - 1)].height > 0;
+    return row >= 1 && row <= ownRows() && m_rows[size_t(row - 1)].height > 0;
 }
 
 int ReportGrid::rowHeight(int row) const
 {
     if (row < 1 || row > rowCount())
         return 0;
-    const int set = m_rows[size_t(row - 1)].height;
+    const int set = row <= ownRows() ? m_rows[size_t(row - 1)].height : 0;
     return set > 0 ? set : defaultHeight(row);
 }
 
@@ -274,12 +327,12 @@ std::vector<int> ReportGrid::rowHeights() const
     for (const RangeFormat &format : m_formats)
         if (format.kind == FormatKind::FontSize)
             sizes.push_back(&format);
-    std::vector<int> heights(m_rows.size());
+    std::vector<int> heights(static_cast<size_t>(rowCount()));
     std::vector<const RangeFormat *> covering;
     std::vector<const RangeFormat *> previous;
     int previousHeight = -1;
     for (int r = 1; r <= rowCount(); ++r) {
-        if (const int set = m_rows[size_t(r - 1)].height; set > 0) {
+        if (const int set = r <= ownRows() ? m_rows[size_t(r - 1)].height : 0; set > 0) {
             heights[size_t(r - 1)] = set;
             continue;
         }
@@ -304,6 +357,35 @@ std::vector<int> ReportGrid::rowHeights() const
         heights[size_t(r - 1)] = previousHeight;
     }
     return heights;
+}
+
+std::vector<ReportGrid::HeightRun> ReportGrid::heightRuns() const
+{
+    std::vector<HeightRun> runs;
+    const auto add = [&runs](int firstRow, int rows, int height) {
+        if (!runs.empty() && runs.back().height == height && runs.back().firstRow + runs.back().rows == firstRow)
+            runs.back().rows += rows;
+        else
+            runs.push_back(HeightRun{firstRow, rows, height});
+    };
+    for (int r = 1; r <= ownRows(); ++r)
+        add(r, 1, rowHeight(r));
+    if (m_readRows == 0)
+        return runs;
+    // Among read rows the height changes only where a font-size range begins or ends.
+    std::vector<int> edges{ownRows() + 1, rowCount() + 1};
+    for (const RangeFormat &format : m_formats) {
+        if (format.kind != FormatKind::FontSize)
+            continue;
+        for (const int edge : {format.range.row, format.range.lastRow() + 1})
+            if (edge > ownRows() + 1 && edge <= rowCount())
+                edges.push_back(edge);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+        add(edges[i], edges[i + 1] - edges[i], defaultHeight(edges[i]));
+    return runs;
 }
 
 CellRange ReportGrid::cellAt(int row, int column) const

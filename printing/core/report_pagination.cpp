@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 namespace printing {
 
 ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, int headingLastRow)
-    : m_heights(grid.rowHeights())
+    : m_runs(grid.heightRuns())
 {
     const int rows = grid.rowCount();
     if (headingFirstRow >= 1 && headingLastRow >= headingFirstRow && headingLastRow <= rows) {
@@ -34,19 +34,49 @@ ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, 
         m_pages.push_back(Page{1, 0, false});
         return;
     }
+    // The rows of a run that still fit above `room` when `used` is taken.
+    const auto fitting = [room](qint64 used, int height, int available) {
+        if (height <= 0)
+            return available;
+        qint64 count = std::max<qint64>(0, qint64((room - double(used)) / height));
+        while (count > 0 && double(used + count * height) > room)
+            --count;
+        while (count < available && double(used + (count + 1) * height) <= room)
+            ++count;
+        return int(std::min<qint64>(count, available));
+    };
+    size_t run = 0;
     int row = 1;
     while (row <= rows) {
+        while (m_runs[run].firstRow + m_runs[run].rows <= row)
+            ++run;
         Page current{row, row, m_headingFirst > 0 && row > m_headingLast};
         // The first row goes on the page even when it is too tall for any page.
-        qint64 used = (current.repeatsHeading ? headingHeight : 0) + rowHeight(row);
+        qint64 used = (current.repeatsHeading ? headingHeight : 0) + m_runs[run].height;
         ++row;
-        while (row <= rows && used + rowHeight(row) <= room) {
-            used += rowHeight(row);
-            ++row;
+        while (row <= rows) {
+            while (m_runs[run].firstRow + m_runs[run].rows <= row)
+                ++run;
+            const ReportGrid::HeightRun &same = m_runs[run];
+            const int taken = fitting(used, same.height, same.firstRow + same.rows - row);
+            used += qint64(taken) * same.height;
+            row += taken;
+            if (row < same.firstRow + same.rows || taken == 0)
+                break;
         }
         current.lastRow = row - 1;
         m_pages.push_back(current);
     }
+}
+
+int ReportPagination::rowHeight(int row) const
+{
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), row,
+                                        [](int r, const ReportGrid::HeightRun &run) { return r < run.firstRow; });
+    if (after == m_runs.begin())
+        return 0;
+    const ReportGrid::HeightRun &run = *(after - 1);
+    return row < run.firstRow + run.rows ? run.height : 0;
 }
 
 QString ReportPagination::页脚(int pageNumber, int pageCount)

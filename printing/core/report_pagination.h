@@ -1,17 +1,19 @@
 #pragma once
 
+#include "printing/core/report_grid.h"
+
 #include <QString>
 
 #include <vector>
 
 namespace printing {
 
-class ReportGrid;
-
 // How the grid falls onto pages of its page settings. Rows are never split:
 // a row that does not fit begins the next page. The heading rows, when
 // given, are drawn again at the top of every page that begins below them.
 // A grid wider than the room between the margins is drawn smaller to fit.
+// Rows are laid out by runs of equal height, so a register's pages are
+// counted without looking at its rows one by one.
 class ReportPagination
 {
 public:
@@ -30,14 +32,14 @@ public:
     int headingFirstRow() const { return m_headingFirst; }
     int headingLastRow() const { return m_headingLast; }
     // Height of a row (from 1) in grid dots.
-    int rowHeight(int row) const { return m_heights[size_t(row - 1)]; }
+    int rowHeight(int row) const;
     // The size the grid is drawn at: 1, or less for a grid too wide for the paper.
     double scale() const { return m_scale; }
 
     static QString 页脚(int pageNumber, int pageCount); // "第 1 页  共 3 页"
 
 private:
-    std::vector<int> m_heights;
+    std::vector<ReportGrid::HeightRun> m_runs;
     std::vector<Page> m_pages;
     int m_headingFirst = 0;
     int m_headingLast = 0;

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,8 @@ private slots:
     void crashAfterTheMarkerFinishes();
     void startWithoutRestoreDoesNothing();
     void relativeRootRestoresInPlace();
+    void progressGoesForwardToTheEnd();
+    void sideFilesOfAWriteCutShortAreSettledAtStart();
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -355,4 +358,82 @@ void TestArchiveRestore::relativeRootRestoresInPlace()
 }
 
 QTEST_GUILESS_MAIN(TestArchiveRestore)
+// The window's bar: every figure at least the one before, some on the way,
+// 100 at the end; backup and merge alike.
+void TestArchiveRestore::progressGoesForwardToTheEnd()
+{
+    QList<int> restoreFigures;
+    QList<int> packFigures;
+    int keptAlive = 0;
+    const auto collect = [&keptAlive](QList<int> *figures) {
+        return [figures, &keptAlive](int percent) {
+            if (percent < 0)
+                ++keptAlive;
+            else
+                figures->append(percent);
+        };
+    };
+    QCOMPARE(数据打包(path(u"other/data"_s), path(u"again.cssj"_s), collect(&packFigures)), QString());
+    const 恢复结果 restored = 恢复数据文件(path(u"here"_s), path(u"again.cssj"_s), collect(&restoreFigures));
+    QVERIFY2(restored.成功, qPrintable(restored.原因));
+    for (const QList<int> *figures : {&packFigures, &restoreFigures}) {
+        QVERIFY(figures->size() >= 3);
+        QCOMPARE(figures->back(), 100);
+        QVERIFY(std::is_sorted(figures->cbegin(), figures->cend()));
+        QVERIFY(std::any_of(figures->cbegin(), figures->cend(), [](int p) { return p > 0 && p < 100; }));
+    }
+    QVERIFY(keptAlive > 0);
+}
+
+// A program killed in the middle of a write (a merge into the register)
+// leaves the register with a hot journal beside it, perhaps a super-journal
+// and stale journals. The next start plays the hot one back, so the register
+// holds what it held before the write, and removes the rest.
+void TestArchiveRestore::sideFilesOfAWriteCutShortAreSettledAtStart()
+{
+    const QString data = path(u"here/data"_s);
+    const int before = certificates(path(u"here"_s));
+    // The crash, frozen: a copy of the register and its journal taken while a
+    // large write is half on the disk.
+    const QString crashed = path(u"crashed"_s);
+    QVERIFY(QDir().mkpath(crashed));
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(data + u"/sj.kx"_s).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA cache_size = 2; BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                              "SELECT i + 1 FROM n WHERE i < 2000) "
+                              "INSERT INTO kx_records (\"新生儿姓名\") SELECT printf('%0100d', i) FROM n",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo::exists(data + u"/sj.kx-journal"_s));
+        QVERIFY(QFile::copy(data + u"/sj.kx"_s, crashed + u"/sj.kx"_s));
+        QVERIFY(QFile::copy(data + u"/sj.kx-journal"_s, crashed + u"/sj.kx-journal"_s));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    QVERIFY(readFile(crashed + u"/sj.kx"_s) != readFile(data + u"/sj.kx"_s)); // the write reached the file
+    QVERIFY(QFile::remove(data + u"/sj.kx"_s));
+    QVERIFY(QFile::rename(crashed + u"/sj.kx"_s, data + u"/sj.kx"_s));
+    QVERIFY(QFile::rename(crashed + u"/sj.kx-journal"_s, data + u"/sj.kx-journal"_s));
+    QVERIFY(writeFile(data + u"/mr.kx-journal"_s, QByteArray(512, '\0'))); // zeroed: not hot
+    QVERIFY(writeFile(data + u"/cx.kx-journal"_s, "a journal without its file"));
+    QVERIFY(writeFile(data + u"/sj.kx-mj0123ABCD"_s, "super-journal"));
+    QVERIFY(writeFile(data + u"/notes-journal.txt"_s, "the clerk's own file"));
+
+    store::RecordEngine engine;
+    const auto opened = store::openDataFiles(engine, path(u"here"_s), QDate(2024, 1, 1), u"kite"_s);
+    QVERIFY2(opened.ok, qPrintable(opened.message));
+    QCOMPARE(engine.file(u"sj"_s).recordCount(), before);
+    engine.closeAll();
+    for (const QString &gone : {u"sj.kx-journal"_s, u"mr.kx-journal"_s, u"cx.kx-journal"_s, u"sj.kx-mj0123ABCD"_s})
+        QVERIFY2(!QFileInfo::exists(data + u'/' + gone), qPrintable(gone));
+    QVERIFY(QFileInfo::exists(data + u"/notes-journal.txt"_s));
+    store::SqliteDatabase db;
+    QCOMPARE(db.open(data + u"/sj.kx"_s, SQLITE_OPEN_READONLY), SQLITE_OK);
+    store::SqliteStatement check(db.handle(), u"PRAGMA integrity_check"_s);
+    QCOMPARE(check.step(), SQLITE_ROW);
+    QCOMPARE(check.columnText(0), u"ok"_s);
+}
+
 #include "test_archive_restore.moc"

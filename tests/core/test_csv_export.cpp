@@ -1,4 +1,5 @@
 #include "export/core/csv_export.h"
+#include "export/core/record_export.h"
 #include "store/date_text.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
@@ -55,6 +56,15 @@ private:
     bool m_ok = false;
 };
 
+// The register's records as CSV at path, as 文件 > 导出… writes them.
+bool exportCsv(store::RecordHandle file, const QString &path, int *count, QString *error)
+{
+    exporting::RecordExport what;
+    what.path = path;
+    what.format = exporting::TableFormat::Csv;
+    return exporting::exportRecords(file, what, count, error) == exporting::ExportResult::Written;
+}
+
 } // namespace
 
 class TestCsvExport : public QObject
@@ -69,7 +79,6 @@ private slots:
     void fileLayout();
     void replacesAnExistingFileWhole();
     void failureNamesTheFileAndLeavesNothing();
-    void defaultName();
     void readerRefusesLooseCsv_data();
     void readerRefusesLooseCsv();
 };
@@ -93,8 +102,10 @@ void TestCsvExport::awkwardValuesReadBack_data()
     QTest::newRow("formula @") << u"备注"_s << QVariant(u"@SUM(A1)"_s) << u"'@SUM(A1)"_s;
     QTest::newRow("equals inside is plain") << u"备注"_s << QVariant(u"a=b"_s) << u"a=b"_s;
     QTest::newRow("unset date") << u"签发日期"_s << QVariant(store::dates::unset()) << QString();
-    QTest::newRow("date-time") << u"出生时间"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)))
+    QTest::newRow("date-time") << u"出生时间"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8)))
                                << u"2024-03-05 07:08"_s;
+    QTest::newRow("date-time with seconds")
+        << u"出生时间"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))) << u"2024-03-05 07:08:09"_s;
     QTest::newRow("date at midnight") << u"签发日期"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0)))
                                       << u"2026-01-02 00:00"_s;
     QTest::newRow("Chinese") << u"新生儿姓名"_s << QVariant(u"欧阳小明"_s) << u"欧阳小明"_s;
@@ -114,7 +125,7 @@ void TestCsvExport::awkwardValuesReadBack()
 
     int count = -1;
     QString error;
-    QVERIFY2(exporting::exportCsv(r.sj(), r.out(u"out.csv"_s), &count, &error), qPrintable(error));
+    QVERIFY2(exportCsv(r.sj(), r.out(u"out.csv"_s), &count, &error), qPrintable(error));
     QCOMPARE(count, 1);
     const std::optional<QList<QStringList>> rows = readCsv(readAll(r.out(u"out.csv"_s)));
     QVERIFY(rows);
@@ -162,7 +173,7 @@ void TestCsvExport::fileLayout()
 
     int count = -1;
     QString error;
-    QVERIFY2(exporting::exportCsv(r.sj(), r.out(u"out.csv"_s), &count, &error), qPrintable(error));
+    QVERIFY2(exportCsv(r.sj(), r.out(u"out.csv"_s), &count, &error), qPrintable(error));
     QCOMPARE(count, 2);
     const QByteArray bytes = readAll(r.out(u"out.csv"_s));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF出生证编号,新生儿姓名,性别,出生时间,"));
@@ -191,7 +202,7 @@ void TestCsvExport::replacesAnExistingFileWhole()
     }
     int count = -1;
     QString error;
-    QVERIFY2(exporting::exportCsv(r.sj(), target, &count, &error), qPrintable(error));
+    QVERIFY2(exportCsv(r.sj(), target, &count, &error), qPrintable(error));
     const QByteArray bytes = readAll(target);
     QVERIFY(!bytes.contains('x'));
     const std::optional<QList<QStringList>> rows = readCsv(bytes);
@@ -208,17 +219,12 @@ void TestCsvExport::failureNamesTheFileAndLeavesNothing()
     const QString target = r.out(u"没有的文件夹/out.csv"_s);
     int count = -1;
     QString error;
-    QVERIFY(!exporting::exportCsv(r.sj(), target, &count, &error));
+    QVERIFY(!exportCsv(r.sj(), target, &count, &error));
     const QString start = u"无法导出到“%1”："_s.arg(QDir::toNativeSeparators(target));
     QVERIFY2(error.startsWith(start) && error.size() > start.size(), qPrintable(error));
     QCOMPARE(count, 0);
     QVERIFY(!QFile::exists(target));
     QCOMPARE(QDir(r.out(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"sj.kx"_s});
-}
-
-void TestCsvExport::defaultName()
-{
-    QCOMPARE(exporting::默认文件名(QDate(2026, 3, 5)), u"出生医学证明登记-2026-03-05.csv"_s);
 }
 
 // The reader is what the other tests trust: it must not read loose CSV kindly.

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <zstd.h>
 
 #include <sys/stat.h>
 
@@ -45,6 +46,9 @@ private slots:
     void filesAreTheOwnersAloneWhateverTheUmask();
     void plantedLinkIsNeverFollowed_data();
     void plantedLinkIsNeverFollowed();
+    void archiveBeyondTheBoundsIsRefusedUnread_data();
+    void archiveBeyondTheBoundsIsRefusedUnread();
+    void mergeDecodesOnlyTheRegister();
 
 private:
     enum Work { Restore, Start, StartAfterCommit, Sweep };
@@ -119,6 +123,65 @@ bool copyFolder(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+// One frame as the program writes them (content size and checksum) of
+// `size` zero bytes, made a mebibyte at a time: a zstd bomb.
+QByteArray zerosFrame(qint64 size)
+{
+    ZSTD_CCtx *context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 1);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    ZSTD_CCtx_setPledgedSrcSize(context, quint64(size));
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray frame;
+    QByteArray out(int(ZSTD_CStreamOutSize()), Qt::Uninitialized);
+    for (qint64 left = size;;) {
+        const qint64 chunk = std::min<qint64>(left, zeros.size());
+        left -= chunk;
+        ZSTD_inBuffer input{zeros.constData(), size_t(chunk), 0};
+        const ZSTD_EndDirective mode = left == 0 ? ZSTD_e_end : ZSTD_e_continue;
+        size_t remaining = 0;
+        do {
+            ZSTD_outBuffer output{out.data(), size_t(out.size()), 0};
+            remaining = ZSTD_compressStream2(context, &output, &input, mode);
+            frame.append(out.constData(), qsizetype(output.pos));
+        } while (mode == ZSTD_e_end ? remaining != 0 : input.pos < input.size);
+        if (left == 0)
+            break;
+    }
+    ZSTD_freeCCtx(context);
+    return frame;
+}
+
+// A frame whose header declares `size` bytes with nothing behind them: only a
+// reader that decoded it would find out.
+QByteArray lyingFrame(qint64 size)
+{
+    QByteArray frame = QByteArrayLiteral("\x28\xb5\x2f\xfd\xc4\x58");
+    for (int i = 0; i < 8; ++i)
+        frame.append(char((quint64(size) >> (8 * i)) & 0xff));
+    return frame + QByteArray("\x01\x00\x00\x00\x00\x00\x00", 7);
+}
+
+// An archive in the program's layout whose items are given as frames.
+QByteArray archiveOfFrames(const QList<std::pair<QString, QByteArray>> &entries)
+{
+    const auto le = [](quint64 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    const QByteArray count = QByteArray::number(entries.size());
+    QByteArray bytes = QByteArrayLiteral("CSSJ\r\n\x1a\n") + le(1, 2) + le(0, 2) + le(quint64(count.size()), 4) + count;
+    for (const auto &entry : entries) {
+        const QByteArray path = testing_support::zstdFrame(entry.first.toLatin1());
+        bytes += le(quint64(path.size()), 4) + path;
+    }
+    for (const auto &entry : entries)
+        bytes += le(quint64(entry.second.size()), 8) + entry.second;
+    return bytes;
 }
 
 } // namespace
@@ -384,7 +447,10 @@ void TestHostileArchives::plantedLinkIsNeverFollowed()
     }
     case Start:
     case StartAfterCommit:
-        QCOMPARE(完成中断的恢复(path(u"here"_s), &why), 中断的恢复::未能完成);
+        // Not a restore cut short: the clerk is told what stands there and
+        // that nothing was touched.
+        QCOMPARE(完成中断的恢复(path(u"here"_s), &why), 中断的恢复::外来的链接);
+        QVERIFY2(why.contains(u"链接或文件"_s) && why.contains(u"没有使用、清空或改动它"_s), qPrintable(why));
         break;
     case Sweep:
         清除合并残留(path(u"here"_s));
@@ -395,6 +461,73 @@ void TestHostileArchives::plantedLinkIsNeverFollowed()
     QCOMPARE(snapshotFolder(path(u"here"_s)), here);
     QCOMPARE(snapshotFolder(path(u"elsewhere"_s)), elsewhere);
     QVERIFY(!existsAtAll(path(u"nowhere"_s)));
+}
+
+void TestHostileArchives::archiveBeyondTheBoundsIsRefusedUnread_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("mergeReason"); // merge decodes the register alone
+    // 2 GiB of zeros in 70 KB: refused from the sizes the frames declare,
+    // before a byte is decoded.
+    QTest::newRow("2 GiB of zeros") << archiveOfFrames({{u"data\\sj.kx"_s, zerosFrame(qint64(2) << 30)}})
+                                    << u"解开后共有2048.0 MB，超过了本系统数据备份的上限1024.0 MB"_s << u"上限"_s;
+    QTest::newRow("sizes that add up beyond the bound")
+        << archiveOfFrames({{u"data\\sj.kx"_s, lyingFrame(qint64(600) << 20)},
+                            {u"data\\old\\sj.kx"_s, lyingFrame(qint64(600) << 20)}})
+        << u"超过了本系统数据备份的上限"_s << u"读取文件"_s;
+    testing_support::ArchiveBuilder many;
+    for (int i = 0; i < 1001; ++i)
+        many.add(u"data\\many\\%1.txt"_s.arg(i), "x");
+    QTest::newRow("1001 tiny files") << many.bytes()
+                                     << u"有1001个文件，本系统的数据文件夹不会有这么多文件（最多1000个）"_s
+                                     << u"有1001个文件"_s;
+}
+
+void TestHostileArchives::archiveBeyondTheBoundsIsRefusedUnread()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    QFETCH(QString, mergeReason);
+    QVERIFY(testing_support::writeFile(path(u"bound.cssj"_s), archive));
+    refusedByRestore(path(u"bound.cssj"_s), u"bound.cssj"_s, reason);
+    if (QTest::currentTestFailed())
+        return;
+    const auto before = snapshotFolder(path(u"here"_s));
+    store::RecordEngine engine;
+    QVERIFY(engine.open(store::dataFile(path(u"here"_s), u"sj.kx"_s)));
+    const 合并结果 merged = 合并数据(engine, path(u"here"_s), path(u"bound.cssj"_s));
+    QVERIFY(!merged.成功 && merged.解包失败);
+    QVERIFY2(merged.原因.contains(mergeReason), qPrintable(merged.原因));
+    QCOMPARE(engine.file(u"sj"_s).recordCount(), 6);
+    engine.closeAll();
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+}
+
+// Merge takes the register alone: another entry, here one whose content is
+// damaged, is never decoded, while a restore, which takes everything, refuses it.
+void TestHostileArchives::mergeDecodesOnlyTheRegister()
+{
+    QByteArray archive = testing_support::ArchiveBuilder()
+                             .add(u"data\\sj.kx"_s, testing_support::readFile(path(u"other/data/sj.kx"_s)))
+                             .add(u"data\\old\\notes.txt"_s, QByteArray(5000, 'n'))
+                             .bytes();
+    archive[archive.size() - 1] = char(archive.back() ^ 0x55); // the last frame's checksum
+    QVERIFY(testing_support::writeFile(path(u"partly.cssj"_s), archive));
+
+    const auto before = snapshotFolder(path(u"here"_s));
+    const 恢复结果 restored = 恢复数据文件(path(u"here"_s), path(u"partly.cssj"_s));
+    QVERIFY(!restored.成功);
+    QVERIFY2(restored.原因.contains(u"读取文件"_s), qPrintable(restored.原因));
+    QCOMPARE(snapshotFolder(path(u"here"_s)), before);
+
+    store::RecordEngine engine;
+    QVERIFY(engine.open(store::dataFile(path(u"here"_s), u"sj.kx"_s)));
+    const 合并结果 merged = 合并数据(engine, path(u"here"_s), path(u"partly.cssj"_s));
+    QVERIFY2(merged.成功, qPrintable(merged.原因));
+    QCOMPARE(merged.合并记录数, 3);
+    QCOMPARE(engine.file(u"sj"_s).recordCount(), 9);
+    QVERIFY(!QFileInfo::exists(path(u"here/data/old"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestHostileArchives)

@@ -122,12 +122,20 @@ private slots:
     void appendFromRefusesOverWideText();
     void appendFromRefusesWhatTheFileCannotHold_data();
     void appendFromRefusesWhatTheFileCannotHold();
+    void longFileIsReadOnlyAsFarAsNeeded();
+    void longFileChangedBeforeItIsCounted();
+    void longFileIsCountedWhileIdle();
+    void scanOfARange_data();
+    void scanOfARange();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     RecordHandle file(const QString &alias) { return m_engine->file(alias); }
     // Creates name with the register fields, opens it and adds the given names.
     void makeRegister(const QString &name, const QStringList &names, const FieldList &fields = registerFields());
+    // sj.kx with records r1 .. r10000 in order, those whose number divides by 7
+    // deleted (8572 left): longer than one window of ids, with gaps in them.
+    void makeLongRegister();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RecordEngine> m_engine;
@@ -952,6 +960,127 @@ void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold()
     QVERIFY(m_engine->open(path(u"sj.kx"_s)));
     QVERIFY2(sj.appendFrom(path(u"good.kx"_s)), qPrintable(sj.lastError()));
     QCOMPARE(namesInOrder(sj), (QStringList{u"甲"_s, u"己"_s}));
+}
+
+namespace {
+
+constexpr int longCount = 10000 - 10000 / 7;
+
+// The number of the long register's record n: every seventh is gone.
+int longNumber(int recordNumber)
+{
+    return recordNumber + (recordNumber - 1) / 6;
+}
+
+} // namespace
+
+void TestRecordEngine::makeLongRegister()
+{
+    QVERIFY(m_engine->create(path(u"sj.kx"_s), registerFields()));
+    execOn(path(u"sj.kx"_s), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                             "INSERT INTO kx_records (\"姓名\", \"次数\", \"是否作废\") SELECT 'r' || i, i, 0 FROM n; "
+                             "DELETE FROM kx_records WHERE \"次数\" % 7 = 0");
+}
+
+void TestRecordEngine::longFileIsReadOnlyAsFarAsNeeded()
+{
+    makeLongRegister();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    RecordHandle sj = file(u"sj"_s);
+    // Opened without walking it: no event loop ran, so nothing counted it yet.
+    QVERIFY(!sj.isCounted());
+    QCOMPARE(sj.recordNumber(), 1);
+    QCOMPARE(sj.readText(kName), u"r1"_s);
+    QCOMPARE(sj.readAt(5000, kCount).toInt(), longNumber(5000));
+
+    // Record numbers follow the order of entry across the gaps.
+    for (const int number : {6, 7, 4096, 4097, 6000, longCount}) {
+        sj.moveTo(number);
+        QCOMPARE(sj.recordNumber(), number);
+        QCOMPARE(sj.readInteger(kCount), longNumber(number));
+        QCOMPARE(sj.recordNumberOfId(sj.recordId()), number);
+    }
+    sj.skip();
+    QVERIFY(sj.pastEnd());
+    QCOMPARE(sj.recordCount(), longCount);
+    QVERIFY(sj.isCounted());
+    sj.last();
+    QCOMPARE(sj.readInteger(kCount), 10000);
+    QCOMPARE(sj.recordNumberOfId(7), 0); // deleted
+}
+
+void TestRecordEngine::longFileChangedBeforeItIsCounted()
+{
+    makeLongRegister();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    RecordHandle sj = file(u"sj"_s);
+    QVERIFY(!sj.isCounted());
+    // A record added before the count is known comes last, once.
+    QVERIFY(sj.add({u"新"_s, QVariant(), false, 10001}));
+    QCOMPARE(sj.recordCount(), longCount + 1);
+    QCOMPARE(sj.recordNumber(), longCount + 1);
+    QCOMPARE(sj.readText(kName), u"新"_s);
+
+    m_engine->closeAll();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    QVERIFY(!sj.isCounted());
+    sj.moveTo(2);
+    sj.deleteCurrent();
+    QVERIFY(sj.purge());
+    QCOMPARE(sj.recordCount(), longCount);
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(sj.readInteger(kCount), 3);
+    sj.last();
+    QCOMPARE(sj.readText(kName), u"新"_s);
+}
+
+void TestRecordEngine::longFileIsCountedWhileIdle()
+{
+    makeLongRegister();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    const ConstRecordHandle sj = std::as_const(*m_engine).file(u"sj"_s);
+    QVERIFY(!sj.isCounted());
+    QTRY_VERIFY(sj.isCounted());
+    QCOMPARE(sj.recordCount(), longCount);
+    // A file closed while it is being counted leaves nothing behind that runs.
+    m_engine->closeAll();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    m_engine->closeAll();
+    QTest::qWait(0);
+    QVERIFY(!sj.isOpen());
+}
+
+void TestRecordEngine::scanOfARange_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("read");
+    QTest::newRow("start") << 1 << 3 << 3;
+    QTest::newRow("across a window of ids") << 4090 << 10 << 10;
+    QTest::newRow("into the end") << longCount - 2 << 10 << 3;
+    QTest::newRow("to the end") << longCount - 4 << -1 << 5;
+    QTest::newRow("past the end") << longCount + 1 << 5 << 0;
+    QTest::newRow("nothing asked") << 10 << 0 << 0;
+}
+
+void TestRecordEngine::scanOfARange()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(int, read);
+    makeLongRegister();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(3);
+    QStringList names;
+    QVERIFY(sj.scan({kName}, first, count,
+                    [&](std::span<const RecordEngine::ScanValue> values) { names << values[0].text.toString(); }));
+    QStringList expected;
+    for (int number = first; number < first + read; ++number)
+        expected << u"r%1"_s.arg(longNumber(number));
+    QCOMPARE(names, expected);
+    QCOMPARE(sj.recordNumber(), 3);
+    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const RecordEngine::ScanValue>) {}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

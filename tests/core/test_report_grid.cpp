@@ -27,6 +27,8 @@ private slots:
     void rowHeights_data();
     void rowHeights();
     void pageSettingsSurviveSetSize();
+    void readRowsAreReadAWindowAtATime();
+    void readRowThatCannotBeReadIsEmpty();
 };
 
 void TestReportGrid::setSizeGivesAnEmptyGrid()
@@ -257,6 +259,73 @@ void TestReportGrid::pageSettingsSurviveSetSize()
     grid.setPageSettings(fresh);
     grid.setSize(4, 9);
     QCOMPARE(grid.pageSettings().左边距, 195);
+}
+
+void TestReportGrid::readRowsAreReadAWindowAtATime()
+{
+    ReportGrid grid;
+    grid.setSize(2, 3);
+    grid.setCellText(1, 1, u"标题"_s);
+    QList<std::pair<int, int>> reads;
+    grid.appendReadRows(2000, [&reads](int first, int count, const ReportGrid::RowTexts &row) {
+        reads.append({first, count});
+        for (int i = first; i < first + count; ++i) {
+            const QByteArray name = "记录" + QByteArray::number(i + 1);
+            const QByteArray number = QByteArray::number(i * 7);
+            const std::array<QUtf8StringView, 2> texts{QUtf8StringView(name), QUtf8StringView(number)};
+            row(texts);
+        }
+        return true;
+    });
+    QCOMPARE(grid.rowCount(), 2002);
+    QVERIFY(reads.isEmpty()); // nothing read before it is asked for
+    QCOMPARE(grid.cellText(1, 1), u"标题"_s);
+    QCOMPARE(grid.cellText(3, 1), u"记录1"_s);
+    QCOMPARE(grid.cellText(502, 2), u"3493"_s);
+    QCOMPARE(grid.cellText(502, 3), QString());
+    QCOMPARE(grid.cellText(1002, 1), u"记录1000"_s);
+    QCOMPARE(grid.cellText(2002, 1), u"记录2000"_s);
+    QCOMPARE(grid.cellText(2003, 1), QString());
+    QCOMPARE(reads, (QList<std::pair<int, int>>{{0, 256}, {256, 256}, {768, 256}, {1792, 208}}));
+
+    // Paging through the whole register reads each window once, and only a
+    // few are kept: the first is read again at the end.
+    reads.clear();
+    for (int row = 3; row <= 2002; ++row)
+        QCOMPARE(grid.cellText(row, 1), u"记录%1"_s.arg(row - 2));
+    QCOMPARE(reads,
+             (QList<std::pair<int, int>>{{512, 256}, {768, 256}, {1024, 256}, {1280, 256}, {1536, 256}, {1792, 208}}));
+    QCOMPARE(grid.cellText(3, 1), u"记录1"_s);
+    QCOMPARE(reads.size(), 7);
+    QCOMPARE(grid.unreadRows(), 0);
+
+    // Read rows are not written to, and take no set height.
+    grid.setCellText(5, 1, u"改"_s);
+    QCOMPARE(grid.cellText(5, 1), u"记录3"_s);
+    grid.setRowHeight(1, 10, 300);
+    QVERIFY(grid.heightIsSet(2));
+    QVERIFY(!grid.heightIsSet(3));
+    QCOMPARE(grid.rowHeight(3), grid.rowHeight(2002));
+}
+
+void TestReportGrid::readRowThatCannotBeReadIsEmpty()
+{
+    ReportGrid grid;
+    grid.setSize(0, 1);
+    grid.appendReadRows(300, [](int first, int count, const ReportGrid::RowTexts &row) {
+        if (first > 0)
+            return false;
+        // One row short of what was asked.
+        for (int i = 0; i < count - 1; ++i) {
+            const std::array<QUtf8StringView, 1> texts{u8"有"};
+            row(texts);
+        }
+        return true;
+    });
+    QCOMPARE(grid.cellText(1, 1), u"有"_s);
+    QCOMPARE(grid.cellText(256, 1), QString());
+    QCOMPARE(grid.cellText(257, 1), QString());
+    QCOMPARE(grid.unreadRows(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestReportGrid)

@@ -52,6 +52,8 @@ private slots:
     void emptyGridIsOneBlankPage();
     void wideGridIsDrawnSmaller();
     void footer();
+    void readRowsFallAsOwnRowsWould_data();
+    void readRowsFallAsOwnRowsWould();
 };
 
 void TestReportGridPagination::rowsFillPagesWithoutSplitting_data()
@@ -137,6 +139,59 @@ void TestReportGridPagination::wideGridIsDrawnSmaller()
 void TestReportGridPagination::footer()
 {
     QCOMPARE(ReportPagination::页脚(2, 13), u"第 2 页  共 13 页"_s);
+}
+
+void TestReportGridPagination::readRowsFallAsOwnRowsWould_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("tallSize"); // font size of a band of rows in the middle; 0: none
+
+    QTest::newRow("pages exactly full") << 600 << 600 << 0;
+    QTest::newRow("a row over") << 601 << 600 << 0;
+    QTest::newRow("room for a part of a row") << 997 << 1237 << 0;
+    QTest::newRow("a band of taller rows") << 3000 << 1500 << 80;
+    QTest::newRow("rows taller than a page") << 50 << 30 << 200;
+}
+
+// A register's rows read when drawn fall onto the same pages, with the same
+// heights, as the same rows held in the grid: the runs of equal heights are
+// laid out as the rows one by one would be.
+void TestReportGridPagination::readRowsFallAsOwnRowsWould()
+{
+    QFETCH(int, rows);
+    QFETCH(int, room);
+    QFETCH(int, tallSize);
+    const auto format = [&](ReportGrid &grid) {
+        grid.setFontSize(2, 1, grid.rowCount() - 1, 2, 30);
+        if (tallSize > 0)
+            grid.setFontSize(rows / 3, 1, rows / 4, 1, tallSize);
+        auto page = grid.pageSettings();
+        page.上边距 = 100;
+        page.下边距 = 200;
+        page.纸张高度 = pageUnits(room) + 300;
+        grid.setPageSettings(page);
+    };
+    ReportGrid own;
+    own.setSize(4, 2);
+    own.setRowHeight(1, 1, 150);
+    ReportGrid read = own;
+    for (int i = 0; i < rows; ++i)
+        own.appendRow();
+    read.appendReadRows(rows, [](int, int, const ReportGrid::RowTexts &) { return true; });
+    format(own);
+    format(read);
+
+    const ReportPagination expected(own, 3, 3);
+    const ReportPagination pages(read, 3, 3);
+    QCOMPARE(pages.pageCount(), expected.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        QCOMPARE(pages.page(i).firstRow, expected.page(i).firstRow);
+        QCOMPARE(pages.page(i).lastRow, expected.page(i).lastRow);
+        QCOMPARE(pages.page(i).repeatsHeading, expected.page(i).repeatsHeading);
+    }
+    for (int row = 1; row <= own.rowCount(); ++row)
+        QCOMPARE(pages.rowHeight(row), own.rowHeight(row));
 }
 
 QTEST_GUILESS_MAIN(TestReportGridPagination)

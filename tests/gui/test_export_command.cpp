@@ -1,3 +1,4 @@
+#include "core/export_read_back.h"
 #include "export/export_opener.h"
 #include "session/aliases.h"
 #include "store/data_files.h"
@@ -7,9 +8,14 @@
 #include "support/gui/shell_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +67,8 @@ public:
     // The names (second column) of the records the file holds, or a note why it does not read.
     QStringList namesIn(const QString &path) const
     {
+        if (path.endsWith(u".xlsx"_s))
+            return namesInXlsx(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {u"(no file)"_s};
@@ -71,6 +79,26 @@ public:
         for (qsizetype i = 1; i < rows->size(); ++i)
             names << rows->at(i).value(1);
         return names;
+    }
+
+    // The same, read by openpyxl, with the sheet's name and the file's title last.
+    QStringList namesInXlsx(const QString &path) const
+    {
+        const QString python = testing_support::pythonWithOpenpyxl();
+        if (python.isEmpty())
+            return {u"(no reader)"_s};
+        QString error;
+        const auto read = testing_support::readBack(python, {path}, &error);
+        if (!read)
+            return {error};
+        const QJsonObject xlsx = read->value(path).toObject();
+        const QJsonArray rows = xlsx.value(u"rows"_s).toArray();
+        if (rows.isEmpty() || rows.at(0).toArray().at(1).toString() != u"新生儿姓名"_s)
+            return {u"(not the export's XLSX)"_s};
+        QStringList names;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            names << rows.at(i).toArray().at(1).toString();
+        return names << xlsx.value(u"sheets"_s).toArray().at(0).toString() << xlsx.value(u"title"_s).toString();
     }
 
     QAction *导出() const { return menuItem(u"菜单导出"_s); }
@@ -90,6 +118,8 @@ private slots:
     void exportsTheRecordsInView();
     void cancelledDialogWritesNothing();
     void failureTellsFileAndReason();
+    void cancelLeavesTheOldFile_data();
+    void cancelLeavesTheOldFile();
     void onInEveryEditModeForEveryUser_data();
     void onInEveryEditModeForEveryUser();
 };
@@ -100,14 +130,21 @@ void TestExportCommand::exportsTheRecordsInView_data()
     QTest::addColumn<QString>("chosen"); // what the clerk types in the dialog
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("names"); // for XLSX also the sheet's name and the file's title
 
-    QTest::newRow("register") << false << u"全部.csv"_s << u"全部.csv"_s << u"导出全部记录"_s
-                              << QStringList{u"示范一"_s, u"二号"_s, u"三号"_s};
-    QTest::newRow("query result") << true << u"查询.csv"_s << u"查询.csv"_s << u"导出查询结果（新生儿姓名等于二号）"_s
-                                  << QStringList{u"二号"_s};
-    QTest::newRow("name without suffix") << true << u"查询"_s << u"查询.csv"_s
-                                         << u"导出查询结果（新生儿姓名等于二号）"_s << QStringList{u"二号"_s};
+    const QStringList all{u"示范一"_s, u"二号"_s, u"三号"_s};
+    const QString 全部 = u"导出全部记录"_s;
+    const QString 查询 = u"导出查询结果（新生儿姓名等于二号）"_s;
+    QTest::newRow("register, XLSX") << false << u"全部.xlsx"_s << u"全部.xlsx"_s << 全部
+                                    << all + QStringList{u"全部记录"_s, u"出生医学证明登记（全部记录）"_s};
+    QTest::newRow("query result, XLSX") << true << u"查询.xlsx"_s << u"查询.xlsx"_s << 查询
+                                        << QStringList{u"二号"_s, u"查询结果"_s,
+                                                       u"出生医学证明登记（查询结果：新生儿姓名等于二号）"_s};
+    QTest::newRow("register, CSV") << false << u"全部.csv"_s << u"全部.csv"_s << 全部 << all;
+    QTest::newRow("query result, CSV") << true << u"查询.CSV"_s << u"查询.CSV"_s << 查询 << QStringList{u"二号"_s};
+    QTest::newRow("name without suffix: XLSX")
+        << true << u"查询"_s << u"查询.xlsx"_s << 查询
+        << QStringList{u"二号"_s, u"查询结果"_s, u"出生医学证明登记（查询结果：新生儿姓名等于二号）"_s};
 }
 
 void TestExportCommand::exportsTheRecordsInView()
@@ -127,12 +164,15 @@ void TestExportCommand::exportsTheRecordsInView()
     QVERIFY(choose(f.导出()));
     QCOMPARE(f.fake.files.kinds, QStringList{u"save"_s});
     QCOMPARE(f.fake.files.captions, QStringList{caption});
-    QCOMPARE(f.fake.files.filters, QStringList{u"CSV文件 (*.csv)"_s});
-    QCOMPARE(QFileInfo(f.fake.files.directories.value(0)).fileName(), u"出生医学证明登记-2026-12-13.csv"_s);
+    QCOMPARE(f.fake.files.filters, QStringList{u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s});
+    QCOMPARE(QFileInfo(f.fake.files.directories.value(0)).fileName(), u"出生医学证明登记-2026-12-13.xlsx"_s);
     const QString path = f.outFile(written);
+    const qsizetype records = written.endsWith(u".xlsx"_s) ? names.size() - 2 : names.size();
     QCOMPARE(f.fake.messages.boxes(),
-             onlyBox(u"已导出%1条记录到“%2”。"_s.arg(names.size()).arg(QDir::toNativeSeparators(path)), u"导出完成"_s,
+             onlyBox(u"已导出%1条记录到“%2”。"_s.arg(records).arg(QDir::toNativeSeparators(path)), u"导出完成"_s,
                      Icon::Information));
+    if (written.endsWith(u".xlsx"_s) && testing_support::pythonWithOpenpyxl().isEmpty())
+        QSKIP(testing_support::noReaderMessage);
     QCOMPARE(f.namesIn(path), names);
     // What is in view stays in view.
     QCOMPARE(f.context->登记.查询模式(), query);
@@ -155,7 +195,7 @@ void TestExportCommand::failureTellsFileAndReason()
     ExportShell f;
     QVERIFY(f.ready());
     f.fake.messages.clear();
-    const QString path = f.outFile(u"没有的文件夹/出生.csv"_s);
+    const QString path = f.outFile(u"没有的文件夹/出生.xlsx"_s);
     f.fake.files.nextFileName(path);
     QVERIFY(choose(f.导出()));
     const QList<testing_support::Box> boxes = f.fake.messages.boxes();
@@ -166,6 +206,53 @@ void TestExportCommand::failureTellsFileAndReason()
     QCOMPARE(boxes.front().title, u"错误"_s);
     QVERIFY(boxes.front().icon == Icon::Error);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestExportCommand::cancelLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("XLSX") << u"出生.xlsx"_s;
+    QTest::newRow("CSV") << u"出生.csv"_s;
+}
+
+// The clerk presses 取消 in the progress dialog as soon as it asks.
+void TestExportCommand::cancelLeavesTheOldFile()
+{
+    QFETCH(QString, name);
+    ExportShell f;
+    QVERIFY(f.ready());
+    f.fake.messages.clear();
+    const QString path = f.outFile(name);
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    const QStringList before = QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    f.fake.files.nextFileName(path);
+    QString label;
+    int tries = 0;
+    std::function<void()> pressCancel = [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QProgressDialog *>(widget);
+                dialog && dialog->objectName() == u"导出进度"_s) {
+                label = dialog->labelText();
+                for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->text() == u"取消"_s)
+                        button->click();
+                return;
+            }
+        if (++tries < 100)
+            QTimer::singleShot(0, pressCancel);
+    };
+    QTimer::singleShot(0, pressCancel);
+    QVERIFY(choose(f.导出()));
+    QCOMPARE(label, u"正在导出到“%1”…"_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(f.fake.messages.shown().size(), 0);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old file"));
+    QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 // It writes nothing to the register, so nothing the clerk is doing stops it;

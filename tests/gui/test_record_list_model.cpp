@@ -5,12 +5,18 @@
 #include "record_form/record_list_model.h"
 #include "session/session.h"
 #include "store/date_text.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
 
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::RecordFormFixture;
@@ -30,6 +36,7 @@ private slots:
     void refillFollowsAddedRecords();
     void refillSetsReturnRecordAndKeepsCurrent();
     void totalHint();
+    void longListComesInBatches();
 };
 
 void TestRecordListModel::listDate_data()
@@ -157,6 +164,54 @@ void TestRecordListModel::totalHint()
     f.login();
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
     QCOMPARE(f.counter, u" 记录数：1/2"_s);
+}
+
+void TestRecordListModel::longListComesInBatches()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"sj.kx"_s);
+    store::RecordEngine engine;
+    QVERIFY(engine.create(path, store::schema::证明字段()));
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                                    "INSERT INTO kx_records (\"新生儿姓名\", \"出生时间\") "
+                                    "SELECT '婴' || i, '2003-12-13 21:03:00' FROM n",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    QVERIFY(engine.open(path));
+
+    record_form::RecordListModel model(engine);
+    QTreeView list;
+    list.setModel(&model);
+    list.resize(143, 400);
+    list.show();
+    model.refill(u"sj"_s);
+    // The view is given a first batch, not the whole file.
+    QCOMPARE(model.rowCount(), 4096);
+    QVERIFY(model.canFetchMore({}));
+    QCOMPARE(model.index(4095, 0).data().toString(), u"婴4096"_s);
+
+    // Scrolled to the bottom, as a clerk drags the bar, the list grows.
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QScrollBar *bar = list.verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QVERIFY(model.rowCount() > 4096);
+    for (int drag = 0; drag < 5 && model.canFetchMore({}); ++drag) {
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+    }
+    QCOMPARE(model.rowCount(), 10000);
+    QVERIFY(!model.canFetchMore({}));
+    QCOMPARE(model.index(9999, 0).data().toString(), u"婴10000"_s);
+    QCOMPARE(model.index(9999, 1).data().toString(), u"2003/12/13"_s);
+    QCOMPARE(model.index(5000, 0).data().toString(), u"婴5001"_s);
 }
 
 QTEST_MAIN(TestRecordListModel)

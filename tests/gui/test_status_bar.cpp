@@ -1,4 +1,6 @@
 #include "app/clock_text.h"
+#include "app/main_window.h"
+#include "record_form/record_form.h"
 #include "support/gui/shell_fixture.h"
 
 #include <QLabel>
@@ -19,6 +21,8 @@ private slots:
     void clockTicksBeforeLogin();
     void operatorPanelAfterLogin_data();
     void operatorPanelAfterLogin();
+    void counterPanelShowsLongRegistersWhole_data();
+    void counterPanelShowsLongRegistersWhole();
 };
 
 void TestStatusBar::clockText_data()
@@ -87,6 +91,45 @@ void TestStatusBar::operatorPanelAfterLogin()
     QVERIFY(f.ok());
     f.logIn(name, type);
     QCOMPARE(f.window->状态面板(1)->text(), panel);
+}
+
+void TestStatusBar::counterPanelShowsLongRegistersWhole_data()
+{
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("small register keeps the panel's width") << u" 记录数：3/17"_s << false;
+    QTest::newRow("a hundred thousand") << u" 记录数：1/100000"_s << true;
+    QTest::newRow("two hundred thousand, last") << u" 记录数：200000/200000"_s << true;
+    QTest::newRow("a million, first") << u" 记录数：1/1000000"_s << true;
+    QTest::newRow("a million, last") << u" 记录数：1000000/1000000"_s << true;
+}
+
+void TestStatusBar::counterPanelShowsLongRegistersWhole()
+{
+    QFETCH(QString, counter);
+    QFETCH(bool, widened);
+    ShellFixture f;
+    QVERIFY(f.ok());
+    f.logIn(u"王丽"_s, u"管理员"_s);
+    QLabel *panel = f.window->状态面板(0);
+    QLabel *operatorPanel = f.window->状态面板(1);
+    const int together = panel->width() + operatorPanel->width();
+
+    emit f.window->form().recordCounterChanged(counter);
+    QCOMPARE(panel->text(), counter);
+    // The whole text inside the frame, whatever the font.
+    const int room = panel->contentsRect().width() - 2 * panel->margin();
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(counter) <= room,
+             qPrintable(u"%1 px for %2 px of text"_s.arg(room).arg(panel->fontMetrics().horizontalAdvance(counter))));
+    if (!widened)
+        QCOMPARE(panel->width(), 106);
+    // The bar stays within the window: the operator panel gives the room up.
+    QCOMPARE(panel->width() + operatorPanel->width(), together);
+    // Moving about in the same register does not make the panel jump.
+    const int width = panel->width();
+    emit f.window->form().recordCounterChanged(counter.left(counter.indexOf(u'：') + 1) + u"2/"_s +
+                                               counter.mid(counter.indexOf(u'/') + 1));
+    QCOMPARE(panel->width(), width);
 }
 
 QTEST_MAIN(TestStatusBar)

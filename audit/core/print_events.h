@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace session {
+class Session;
+} // namespace session
+
+// The entries of prints, written once the job went through.
+namespace audit {
+
+// The record the main window shows went to the certificate form at those
+// offsets and that orientation (1: 横向), to a printer or to that PDF file.
+void 证明已打印(const session::Session &session, int X, int Y, int O, const QString &pdfFile);
+
+// The report of the records in view (that scope, that many) was printed or
+// went to that file.
+void 报表已输出(const session::Session &session, bool exported, const QString &file, int pages);
+
+} // namespace audit

@@ -1,0 +1,189 @@
+// The audit trail's costs:
+//   audited_save_ratio        a durable change with its entry (both files in
+//                             one transaction) against the same change alone
+//   audit_view_first_page_ms  the viewer's model showing its first page over
+//                             a million entries, beside a raw SELECT of one
+//                             page (audit_raw_page_ms) and their ratio
+//   audit_chain_check_s       checking the hash chain of a million entries
+#include "support/bench_output.h"
+
+#include "audit/audit_log_model.h"
+#include "store/audit_companion.h"
+#include "store/audit_file.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int trailEntries = 1'000'000;
+constexpr int saves = 150;
+
+class Companion final : public store::AuditCompanion
+{
+public:
+    Companion(QString path, store::AuditEntry entry) : m_path(std::move(path)), m_entry(std::move(entry)) {}
+    bool prepare(store::SqliteDatabase &db, QString *error) const override
+    {
+        return store::audit::attach(db, m_path, error);
+    }
+    bool write(store::SqliteDatabase &db, QString *error) const override
+    {
+        return store::audit::appendIn(db, store::audit::attachedSchema, &m_entry, error);
+    }
+
+private:
+    QString m_path;
+    mutable store::AuditEntry m_entry;
+};
+
+store::AuditEntry changeEntry(int n)
+{
+    store::AuditEntry entry;
+    entry.time = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(n);
+    entry.operatorName = u"李护士"_s;
+    entry.workstation = u"产科一病区"_s;
+    entry.event = u"修改记录"_s;
+    entry.certificate = u'N' + QString::number(n % 200000).rightJustified(7, u'0');
+    entry.babyName = u"王小明"_s;
+    entry.details = {{u"体重"_s, u"3500"_s, QString::number(3000 + n % 1000), true},
+                     {u"母亲身份证号"_s, u"110101199001011234"_s, u"110101199001011243"_s, true}};
+    return entry;
+}
+
+void auditedSaveRatio(const QString &dir)
+{
+    const QString path = dir + u"/sj.kx"_s;
+    store::RecordEngine engine;
+    if (!engine.create(path, store::schema::证明字段()) || !engine.open(path))
+        bench::fail(engine.lastError());
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    for (int n = 0; n < 50; ++n)
+        if (!sj.add({u"N%1"_s.arg(n), u"王小明"_s}))
+            bench::fail(engine.lastError());
+    const QString trail = dir + u"/.audit.kx"_s;
+    int n = 0;
+    const auto change = [&](bool audited) {
+        sj.moveTo(1 + n % 50);
+        const QVariantMap values{{u"体重"_s, QString::number(3000 + n)}};
+        const Companion entry(trail, changeEntry(n));
+        ++n;
+        if (!sj.write(values, audited ? &entry : nullptr))
+            bench::fail(engine.lastError());
+    };
+    change(true); // the trail made and attached before timing
+    // Alternating rounds, so a disk busy for a while weighs on both sides.
+    std::vector<double> plain;
+    std::vector<double> audited;
+    for (int round = 0; round < 6; ++round) {
+        plain.push_back(bench::seconds([&] {
+            for (int i = 0; i < saves / 6; ++i)
+                change(false);
+        }));
+        audited.push_back(bench::seconds([&] {
+            for (int i = 0; i < saves / 6; ++i)
+                change(true);
+        }));
+    }
+    const double plainSave = bench::median(plain) / (saves / 6);
+    const double auditedSave = bench::median(audited) / (saves / 6);
+    bench::print("plain_save_ms", plainSave * 1000);
+    bench::print("audited_save_ms", auditedSave * 1000);
+    bench::print("audited_save_ratio", auditedSave / plainSave);
+}
+
+// A million entries with a valid chain, written in one transaction.
+void writeTrail(const QString &path)
+{
+    QString error;
+    if (!store::audit::ensureFile(path, &error))
+        bench::fail(error);
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        bench::fail(db.errorMessage());
+    db.exec("PRAGMA synchronous = OFF");
+    store::SqliteTransaction transaction(db);
+    for (int n = 0; n < trailEntries; ++n) {
+        store::AuditEntry entry = changeEntry(n);
+        if (!store::audit::appendIn(db, "main", &entry, &error))
+            bench::fail(error);
+    }
+    if (!transaction.commit())
+        bench::fail(db.errorMessage());
+}
+
+double rawPageMs(const QString &path)
+{
+    return bench::seconds([&] {
+               sqlite3 *db = nullptr;
+               sqlite3_stmt *stmt = nullptr;
+               sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+               sqlite3_prepare_v2(db,
+                                  "SELECT seq, time, operator, workstation, event, certificate, baby_name, details, "
+                                  "hash FROM audit_entries ORDER BY seq DESC LIMIT 256",
+                                  -1, &stmt, nullptr);
+               int rows = 0;
+               while (sqlite3_step(stmt) == SQLITE_ROW)
+                   rows += sqlite3_column_bytes(stmt, 1) > 0;
+               sqlite3_finalize(stmt);
+               sqlite3_close(db);
+               if (rows != 256)
+                   bench::fail(u"raw page read %1 rows"_s.arg(rows));
+           }) *
+           1000;
+}
+
+double modelPageMs(const QString &path)
+{
+    return bench::seconds([&] {
+               audit::日志模型 model;
+               QString error;
+               if (!model.open(path, &error))
+                   bench::fail(error);
+               if (model.rowCount() != audit::日志模型::每页条数 || model.index(0, 0).data().toString().isEmpty())
+                   bench::fail(u"the model shows no first page"_s);
+           }) *
+           1000;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(QDir::currentPath() + u"/audit-bench-XXXXXX"_s);
+    if (!dir.isValid())
+        bench::fail(u"no scratch folder"_s);
+    auditedSaveRatio(dir.path());
+
+    const QString trail = dir.filePath(u"million.kx"_s);
+    writeTrail(trail);
+    std::vector<double> raw;
+    std::vector<double> model;
+    for (int round = 0; round < 7; ++round) {
+        raw.push_back(rawPageMs(trail));
+        model.push_back(modelPageMs(trail));
+    }
+    const double rawMs = bench::median(raw);
+    const double modelMs = bench::median(model);
+    bench::print("audit_raw_page_ms", rawMs);
+    bench::print("audit_view_first_page_ms", modelMs);
+    bench::print("audit_view_first_page_ratio", modelMs / rawMs);
+
+    const double checkSeconds = bench::seconds([&] {
+        const store::audit::ChainCheck check = store::audit::verifyChain(trail);
+        if (!check.intact || check.entries != trailEntries)
+            bench::fail(u"chain check: %1"_s.arg(check.why));
+    });
+    bench::print("audit_chain_check_s", checkSeconds);
+    return 0;
+}

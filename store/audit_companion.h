@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+class SqliteDatabase;
+
+// An audit entry written together with a record file's change: prepare runs
+// on the file's own connection before its transaction begins (to attach the
+// trail, which SQLite refuses inside one), write inside it once the records
+// are written. A false from either leaves the record file as it was.
+class AuditCompanion
+{
+public:
+    virtual ~AuditCompanion() = default;
+    virtual bool prepare(SqliteDatabase &db, QString *error) const = 0;
+    virtual bool write(SqliteDatabase &db, QString *error) const = 0;
+};
+
+} // namespace store

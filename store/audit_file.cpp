@@ -1,0 +1,342 @@
+#include "store/audit_file.h"
+
+#include "store/scratch_file.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace store::audit {
+
+namespace {
+
+// "XHAT": tells the trail apart from the record files and any other database.
+constexpr int applicationId = 0x58484154;
+constexpr int formatVersion = 1;
+constexpr int busyTimeoutMs = 2000;
+constexpr int checkWindow = 4096;
+
+const char *const schemaSql = "PRAGMA application_id = 1481130324; PRAGMA user_version = 1;"
+                              "CREATE TABLE audit_entries (seq INTEGER PRIMARY KEY, time TEXT NOT NULL, "
+                              "operator TEXT NOT NULL, workstation TEXT NOT NULL, event TEXT NOT NULL, "
+                              "certificate TEXT NOT NULL, baby_name TEXT NOT NULL, details TEXT NOT NULL, "
+                              "hash TEXT NOT NULL);"
+                              "CREATE INDEX audit_by_time ON audit_entries (time);"
+                              "CREATE INDEX audit_by_operator ON audit_entries (operator);"
+                              "CREATE INDEX audit_by_event ON audit_entries (event);"
+                              "CREATE INDEX audit_by_certificate ON audit_entries (certificate);";
+
+const QString columns = u"seq, time, operator, workstation, event, certificate, baby_name, details, hash"_s;
+// What a page of the viewer's list shows: no details, no hash.
+const QString listColumns = u"seq, time, operator, workstation, event, certificate, baby_name"_s;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString failure(const QString &path, const SqliteDatabase &db)
+{
+    return u"无法写入操作日志“%1”：%2"_s.arg(native(path), db.errorMessage());
+}
+
+int pragmaInt(SqliteDatabase &db, const QString &sql)
+{
+    SqliteStatement statement(db.handle(), sql);
+    const int value = statement.step() == SQLITE_ROW ? int(statement.columnInt64(0)) : -1;
+    statement.reset();
+    return value;
+}
+
+bool openConnection(SqliteDatabase &db, const QString &path, int flags, QString *error)
+{
+    if (db.open(path, flags) != SQLITE_OK)
+        return fail(error, u"无法打开操作日志“%1”。"_s.arg(native(path)));
+    sqlite3_busy_timeout(db.handle(), busyTimeoutMs);
+    if (pragmaInt(db, u"PRAGMA application_id"_s) != applicationId ||
+        pragmaInt(db, u"PRAGMA user_version"_s) != formatVersion)
+        return fail(error, u"文件“%1”不是本程序的操作日志。"_s.arg(native(path)));
+    return true;
+}
+
+AuditEntry entryFrom(const SqliteStatement &row, bool withDetails)
+{
+    AuditEntry entry;
+    entry.seq = row.columnInt64(0);
+    entry.time = timeFromText(row.columnText(1));
+    entry.operatorName = row.columnText(2);
+    entry.workstation = row.columnText(3);
+    entry.event = row.columnText(4);
+    entry.certificate = row.columnText(5);
+    entry.babyName = row.columnText(6);
+    if (withDetails) {
+        entry.details = detailsFromText(row.columnText(7));
+        entry.hash = QByteArray::fromHex(row.columnText(8).toLatin1());
+    }
+    return entry;
+}
+
+} // namespace
+
+bool ensureFile(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return true;
+    // Made beside its place and moved in complete, so a crash never leaves a
+    // trail file without its table.
+    ScratchFile scratch(path);
+    if (!scratch.isValid())
+        return fail(error, u"无法建立操作日志“%1”。"_s.arg(native(path)));
+    {
+        SqliteDatabase db;
+        if (db.open(scratch.path(), SQLITE_OPEN_READWRITE) != SQLITE_OK || db.exec(schemaSql) != SQLITE_OK)
+            return fail(error, u"无法建立操作日志“%1”：%2"_s.arg(native(path), db.errorMessage()));
+    }
+    QString moveError;
+    if (!scratch.moveIntoPlace(false, &moveError))
+        return fail(error, moveError);
+    return true;
+}
+
+bool attach(SqliteDatabase &db, const QString &path, QString *error)
+{
+    if (sqlite3_db_filename(db.handle(), attachedSchema) != nullptr)
+        return true;
+    if (!ensureFile(path, error))
+        return false;
+    SqliteStatement statement(db.handle(), u"ATTACH DATABASE ?1 AS audit"_s);
+    statement.bindText(1, path);
+    const int rc = statement.step();
+    statement.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, failure(path, db));
+    if (pragmaInt(db, u"PRAGMA audit.application_id"_s) != applicationId) {
+        db.exec("DETACH DATABASE audit");
+        return fail(error, u"文件“%1”不是本程序的操作日志。"_s.arg(native(path)));
+    }
+    db.exec("PRAGMA audit.synchronous = FULL");
+    return true;
+}
+
+bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString *error)
+{
+    const QString name = QString::fromLatin1(schema);
+    SqliteStatement last(db.handle(), u"SELECT seq, hash FROM %1.audit_entries ORDER BY seq DESC LIMIT 1"_s.arg(name));
+    if (!last.isValid())
+        return fail(error, u"操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    qint64 seq = 1;
+    QByteArray previous;
+    if (const int rc = last.step(); rc == SQLITE_ROW) {
+        seq = last.columnInt64(0) + 1;
+        previous = QByteArray::fromHex(last.columnText(1).toLatin1());
+    } else if (rc != SQLITE_DONE) {
+        return fail(error, u"操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    }
+    last.reset();
+
+    const QString time = timeText(entry->time);
+    const QString details = detailsText(entry->details);
+    entry->seq = seq;
+    entry->hash = entryHash(previous, seq, time, entry->operatorName, entry->workstation, entry->event,
+                            entry->certificate, entry->babyName, details);
+    SqliteStatement insert(
+        db.handle(),
+        u"INSERT INTO %1.audit_entries (%2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"_s.arg(name, columns));
+    if (!insert.isValid())
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    insert.bindInt64(1, seq);
+    const QString texts[] = {time,
+                             entry->operatorName,
+                             entry->workstation,
+                             entry->event,
+                             entry->certificate,
+                             entry->babyName,
+                             details,
+                             QString::fromLatin1(entry->hash.toHex())};
+    for (int i = 0; i < 8; ++i)
+        insert.bindText(i + 2, texts[i]);
+    const int rc = insert.step();
+    insert.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    return true;
+}
+
+bool append(const QString &path, AuditEntry *entry, QString *error)
+{
+    if (!ensureFile(path, error))
+        return false;
+    SqliteDatabase db;
+    if (!openConnection(db, path, SQLITE_OPEN_READWRITE, error))
+        return false;
+    db.exec("PRAGMA synchronous = FULL");
+    SqliteTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(error, failure(path, db));
+    if (!appendIn(db, "main", entry, error))
+        return false;
+    if (!transaction.commit())
+        return fail(error, failure(path, db));
+    return true;
+}
+
+// ---------------------------------------------------------------- reading
+
+Reader::Reader() = default;
+Reader::~Reader() = default;
+
+bool Reader::open(const QString &path, QString *error)
+{
+    m_db.reset();
+    if (!QFileInfo::exists(path) && !ensureFile(path, error))
+        return false;
+    auto db = std::make_unique<SqliteDatabase>();
+    // Read-write though it only reads: after a crash the trail may carry a
+    // hot journal, which only a connection that may write can play back.
+    if (!openConnection(*db, path, SQLITE_OPEN_READWRITE, error))
+        return false;
+    m_db = std::move(db);
+    return true;
+}
+
+bool Reader::isOpen() const
+{
+    return m_db && m_db->isOpen();
+}
+
+QList<AuditEntry> Reader::page(const Filter &filter, qint64 before, int limit, QString *error) const
+{
+    QList<AuditEntry> entries;
+    if (!isOpen())
+        return entries;
+    // Only the conditions in use go into the statement, each a fixed text
+    // with its value bound, so nothing typed is ever SQL and SQLite can walk
+    // the one index that fits (or the table itself) newest first and stop
+    // after a page.
+    QStringList conditions;
+    QStringList values;
+    const auto condition = [&](const QString &text, const QString &value) {
+        if (value.isEmpty())
+            return;
+        values << value;
+        conditions << text.arg(values.size() + 1);
+    };
+    condition(u"time >= ?%1"_s, filter.from.isValid() ? filter.from.toString(u"yyyy-MM-dd"_s) : QString());
+    condition(u"time < ?%1"_s, filter.to.isValid() ? filter.to.addDays(1).toString(u"yyyy-MM-dd"_s) : QString());
+    condition(u"operator = ?%1"_s, filter.operatorName);
+    condition(u"event = ?%1"_s, filter.event);
+    condition(u"certificate = ?%1"_s, filter.certificate);
+    if (before > 0)
+        conditions << u"seq < ?1"_s;
+    const QString where = conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
+    SqliteStatement select(
+        m_db->handle(),
+        u"SELECT %1 FROM audit_entries%2 ORDER BY seq DESC LIMIT %3"_s.arg(listColumns, where).arg(std::max(limit, 0)));
+    if (!select.isValid()) {
+        fail(error, m_db->errorMessage());
+        return entries;
+    }
+    if (before > 0)
+        select.bindInt64(1, before);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        select.bindText(int(i) + 2, values.at(i));
+    int rc = SQLITE_OK;
+    while ((rc = select.step()) == SQLITE_ROW)
+        entries.append(entryFrom(select, false));
+    if (rc != SQLITE_DONE)
+        fail(error, m_db->errorMessage());
+    select.reset();
+    return entries;
+}
+
+std::optional<AuditEntry> Reader::entry(qint64 seq) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    SqliteStatement select(m_db->handle(), u"SELECT %1 FROM audit_entries WHERE seq = ?1"_s.arg(columns));
+    select.bindInt64(1, seq);
+    std::optional<AuditEntry> found;
+    if (select.step() == SQLITE_ROW)
+        found = entryFrom(select, true);
+    select.reset();
+    return found;
+}
+
+// ---------------------------------------------------------------- the chain
+
+ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress)
+{
+    ChainCheck check;
+    if (!QFileInfo::exists(path))
+        return check; // nothing written yet: nothing to doubt
+    SqliteDatabase db;
+    QString error;
+    if (!openConnection(db, path, SQLITE_OPEN_READWRITE, &error)) {
+        check.intact = false;
+        check.why = error;
+        return check;
+    }
+    SqliteStatement select(db.handle(),
+                           u"SELECT %1 FROM audit_entries WHERE seq > ?1 ORDER BY seq LIMIT ?2"_s.arg(columns), true);
+    if (!select.isValid()) {
+        check.intact = false;
+        check.why = u"操作日志无法读取：%1"_s.arg(db.errorMessage());
+        return check;
+    }
+    QByteArray previous;
+    qint64 lastSeq = 0;
+    const auto broken = [&](qint64 seq, const QString &why) {
+        check.intact = false;
+        check.firstBad = seq;
+        check.why = why;
+        return check;
+    };
+    for (;;) {
+        select.bindInt64(1, lastSeq);
+        select.bindInt64(2, checkWindow);
+        int rows = 0;
+        int rc = SQLITE_OK;
+        while ((rc = select.step()) == SQLITE_ROW) {
+            ++rows;
+            const qint64 seq = select.columnInt64(0);
+            const QString stored = select.columnText(8);
+            const QByteArray hash =
+                entryHash(previous, seq, select.columnText(1), select.columnText(2), select.columnText(3),
+                          select.columnText(4), select.columnText(5), select.columnText(6), select.columnText(7));
+            ++check.entries;
+            if (seq != lastSeq + 1) {
+                select.reset();
+                return broken(seq, u"第%1条之前缺少第%2条。"_s.arg(seq).arg(lastSeq + 1));
+            }
+            if (QString::fromLatin1(hash.toHex()) != stored) {
+                select.reset();
+                return broken(seq, u"第%1条的内容与校验值不符。"_s.arg(seq));
+            }
+            previous = hash;
+            lastSeq = seq;
+        }
+        select.reset();
+        if (rc != SQLITE_DONE)
+            return broken(lastSeq + 1, u"操作日志无法读取：%1"_s.arg(db.errorMessage()));
+        if (rows < checkWindow)
+            return check;
+        if (progress && !progress(check.entries))
+            return check;
+    }
+}
+
+} // namespace store::audit

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "store/audit_entry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace store {
+
+class SqliteDatabase;
+
+// The audit trail's file: a SQLite database of its own (rollback journal,
+// synchronous FULL) holding one table of entries. A record file's write
+// attaches it to its own connection and appends the entry inside its own
+// transaction, so SQLite commits both files together or neither.
+namespace audit {
+
+// The schema name the trail is attached under.
+inline constexpr char attachedSchema[] = "audit";
+
+// Makes the file with its table when it does not exist yet.
+bool ensureFile(const QString &path, QString *error);
+
+// Attaches the trail to a connection not in a transaction (SQLite refuses
+// ATTACH inside one); nothing happens when it is attached already.
+bool attach(SqliteDatabase &db, const QString &path, QString *error);
+
+// Inside a write transaction of db: appends the entry to the trail in that
+// schema ("main" or attachedSchema), numbered after the last one and chained
+// to its hash; entry->seq and entry->hash are set.
+bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString *error);
+
+// The same on a connection and a transaction of its own, for events that
+// change no record file.
+bool append(const QString &path, AuditEntry *entry, QString *error);
+
+struct Filter
+{
+    QDate from; // null: no bound
+    QDate to;
+    QString operatorName;
+    QString event;
+    QString certificate;
+};
+
+// Reads the trail for the viewer: pages of entries newest first, one entry
+// whole. Each call holds its read lock only while it runs, so writers never
+// wait for a reader.
+class Reader
+{
+public:
+    Reader();
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    bool open(const QString &path, QString *error);
+    bool isOpen() const;
+    // Entries the filter accepts with seq below `before` (0: from the newest),
+    // newest first, at most `limit`; details and hash are left empty.
+    QList<AuditEntry> page(const Filter &filter, qint64 before, int limit, QString *error) const;
+    std::optional<AuditEntry> entry(qint64 seq) const;
+
+private:
+    std::unique_ptr<SqliteDatabase> m_db;
+};
+
+struct ChainCheck
+{
+    bool intact = true;
+    qint64 entries = 0;  // entries read
+    qint64 firstBad = 0; // seq of the first entry that does not fit
+    QString why;         // for the clerk; empty when intact
+};
+
+// Reads every entry in order, in windows of a few thousand so writers are
+// never kept waiting, and checks each hash against its content and the
+// previous hash, and that no number is missing. `progress` may stop the
+// check by returning false (then intact tells nothing).
+ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress = {});
+
+} // namespace audit
+
+} // namespace store

@@ -1,0 +1,257 @@
+// Checking a whole record file: each record by the save's rules, and the
+// register as a whole for a form number or a birth entered twice.
+#include "data_check/core/findings_file.h"
+#include "data_check/core/register_check.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
+#include "support/core/csv_reader.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using data_check::发现;
+using data_check::检查结果;
+
+namespace {
+
+const QDateTime now(QDate(2026, 12, 13), QTime(14, 0, 9));
+const QString 母亲号码 = u"110105197506150028"_s; // 28 at the demonstration birth
+const QString 父亲号码 = u"110105197703020011"_s;
+const QString 另一母亲 = u"11010519800101106X"_s; // 23 at it, so 母亲年龄 23 below
+
+using Changes = QVariantMap;
+
+QDateTime at(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2003, 12, day), QTime(hour, minute));
+}
+
+// A register of demonstration records with real identity numbers, each with its changes.
+class Register
+{
+public:
+    explicit Register(const QList<Changes> &records)
+    {
+        m_ok = m_dir.isValid() && m_engine.create(path(), store::schema::证明字段()) && m_engine.open(path());
+        for (const Changes &changes : records)
+            m_ok = m_ok && file().add(values(changes));
+    }
+
+    static QVariantList values(const Changes &changes)
+    {
+        QVariantMap all{{u"母亲身份证号"_s, 母亲号码}, {u"父亲身份证号"_s, 父亲号码}};
+        all.insert(changes);
+        QVariantList values = store::schema::示范记录(now.date());
+        const store::FieldList fields = store::schema::证明字段();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (all.contains(fields.at(i).name))
+                values[i] = all.value(fields.at(i).name);
+        return values;
+    }
+
+    bool ok() const { return m_ok; }
+    QString path() const { return m_dir.filePath(u"sj.kx"_s); }
+    QString copyPath() const { return m_dir.filePath(u"copy.kx"_s); }
+    store::RecordHandle file() { return m_engine.file(u"sj"_s); }
+    store::RecordEngine &engine() { return m_engine; }
+
+    检查结果 check(const data_check::进度 &progress = {})
+    {
+        检查结果 result;
+        QString error;
+        if (!data_check::检查记录文件(file(), now, progress, &result, &error))
+            qWarning() << error;
+        return result;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    store::RecordEngine m_engine;
+    bool m_ok = false;
+};
+
+// "record:field" for each finding, in the order given, joined for a readable failure.
+QString where(const 检查结果 &result)
+{
+    QStringList places;
+    for (const 发现 &f : result.发现列表)
+        places << u"%1:%2"_s.arg(f.记录号).arg(f.字段);
+    return places.join(u" | "_s);
+}
+
+} // namespace
+
+class TestRegisterCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordsAreCheckedByTheSaveRules()
+    {
+        Register reg({
+            {{u"出生证编号"_s, u"N001"_s}, {u"出生编号"_s, u"1"_s}, {u"出生时间"_s, at(1, 8)}},
+            {{u"出生证编号"_s, u"N002"_s}, {u"出生编号"_s, u"2"_s}, {u"出生时间"_s, at(5, 8)}, {u"体重"_s, u"9000"_s}},
+            // Voided: counted, and its wrong check character not questioned.
+            {{u"出生证编号"_s, u"N003"_s},
+             {u"出生编号"_s, u"3"_s},
+             {u"母亲身份证号"_s, u"110105197506150020"_s},
+             {u"是否作废"_s, true}},
+            // A birth still to come: the time of day counts, not only the date.
+            {{u"出生证编号"_s, u"N004"_s},
+             {u"出生编号"_s, u"4"_s},
+             {u"新生儿姓名"_s, u"四号"_s},
+             {u"出生时间"_s, QDateTime(now.date(), QTime(15, 0))},
+             {u"签发日期"_s, QDateTime(now.date(), QTime(0, 0))},
+             {u"母亲身份证号"_s, 另一母亲},
+             {u"母亲年龄"_s, u"46"_s},
+             {u"父亲年龄"_s, u"49"_s}},
+        });
+        QVERIFY(reg.ok());
+        const 检查结果 result = reg.check();
+        QCOMPARE(result.记录数, 4);
+        QCOMPARE(result.作废数, 1);
+        QVERIFY(!result.已取消);
+        QCOMPARE(where(result), u"2:体重 | 4:出生时间"_s);
+        QCOMPARE(result.发现列表.at(0).出生证编号, u"N002"_s);
+        QCOMPARE(result.发现列表.at(1).新生儿姓名, u"四号"_s);
+        // The same words the save's question uses.
+        QCOMPARE(result.发现列表.at(0).说明, u"体重为9000克，应在300至7000克之间"_s);
+    }
+
+    void duplicates_data()
+    {
+        QTest::addColumn<QList<Changes>>("records");
+        QTest::addColumn<QStringList>("findings");
+
+        // One mother, births days apart, unless a row says otherwise.
+        const Changes 单 = {{u"胞胎"_s, u"单胎"_s}};
+        auto with = [](Changes base, const Changes &more) {
+            base.insert(more);
+            return base;
+        };
+        const Changes a = {{u"出生证编号"_s, u"N1"_s}, {u"出生编号"_s, u"1"_s}, {u"出生时间"_s, at(1, 8)}};
+        const Changes b = {{u"出生证编号"_s, u"N2"_s}, {u"出生编号"_s, u"2"_s}, {u"出生时间"_s, at(5, 8)}};
+        const Changes c = {{u"出生证编号"_s, u"N3"_s}, {u"出生编号"_s, u"3"_s}, {u"出生时间"_s, at(9, 8)}};
+
+        QTest::newRow("no duplicates") << QList<Changes>{a, b, c} << QStringList{};
+        QTest::newRow("form number twice") << QList<Changes>{a, b, with(c, {{u"出生证编号"_s, u"N1"_s}})}
+                                           << QStringList{u"1:出生证编号"_s, u"3:出生证编号"_s};
+        QTest::newRow("form number twice, one voided")
+            << QList<Changes>{a, b, with(c, {{u"出生证编号"_s, u"N1"_s}, {u"是否作废"_s, true}})} << QStringList{};
+        QTest::newRow("form number empty twice")
+            << QList<Changes>{with(a, {{u"出生证编号"_s, u""_s}}), with(b, {{u"出生证编号"_s, u""_s}})}
+            << QStringList{};
+        QTest::newRow("birth number twice") << QList<Changes>{a, with(b, {{u"出生编号"_s, u"1"_s}}), c}
+                                            << QStringList{u"1:出生编号"_s, u"2:出生编号"_s};
+        QTest::newRow("same mother, single births a day and more apart")
+            << QList<Changes>{with(a, 单), with(b, with(单, {{u"出生时间"_s, at(2, 8)}}))} << QStringList{};
+        QTest::newRow("same mother, single births hours apart")
+            << QList<Changes>{with(a, 单), with(b, with(单, {{u"出生时间"_s, at(2, 7, 59)}})), with(c, 单)}
+            << QStringList{u"1:母亲身份证号、出生时间"_s, u"2:母亲身份证号、出生时间"_s};
+        const Changes 双 = {{u"胞胎"_s, u"双胎"_s}};
+        QTest::newRow("twins") << QList<Changes>{with(a, 双), with(b, with(双, {{u"出生时间"_s, at(1, 8, 20)}}))}
+                               << QStringList{};
+        QTest::newRow("twin without a sibling") << QList<Changes>{with(a, 双), with(b, 单)} << QStringList{u"1:胞胎"_s};
+        QTest::newRow("twin without a sibling: the other mother's child does not count")
+            << QList<Changes>{with(a, 双),
+                              with(b, with(双, {{u"出生时间"_s, at(1, 9)}, {u"母亲身份证号"_s, 另一母亲}}))}
+            << QStringList{u"1:胞胎"_s, u"2:胞胎"_s};
+        QTest::newRow("three children as twins")
+            << QList<Changes>{with(a, 双), with(b, with(双, {{u"出生时间"_s, at(1, 8, 10)}})),
+                              with(c, with(双, {{u"出生时间"_s, at(1, 8, 20)}}))}
+            << QStringList{u"1:母亲身份证号、出生时间"_s, u"2:母亲身份证号、出生时间"_s, u"3:母亲身份证号、出生时间"_s};
+        const Changes 多 = {{u"胞胎"_s, u"多胎"_s}};
+        QTest::newRow("triplets") << QList<Changes>{with(a, 多), with(b, with(多, {{u"出生时间"_s, at(1, 8, 10)}})),
+                                                    with(c, with(多, {{u"出生时间"_s, at(1, 8, 20)}}))}
+                                  << QStringList{};
+        QTest::newRow("same birth, mother's number typed in another case")
+            << QList<Changes>{with(a, with(单, {{u"母亲身份证号"_s, 另一母亲}})),
+                              with(b, with(单, {{u"出生时间"_s, at(1, 9)}, {u"母亲身份证号"_s, 另一母亲.toLower()}}))}
+            << QStringList{u"1:母亲身份证号、出生时间"_s, u"2:母亲身份证号、出生时间"_s};
+        QTest::newRow("no mother's number: nothing to compare")
+            << QList<Changes>{with(a, with(双, {{u"母亲身份证号"_s, u""_s}})),
+                              with(b, with(单, {{u"出生时间"_s, at(1, 9)}, {u"母亲身份证号"_s, u""_s}}))}
+            << QStringList{};
+    }
+
+    void duplicates()
+    {
+        QFETCH(QList<Changes>, records);
+        QFETCH(QStringList, findings);
+        // Ages that agree with the other mother's number, so only duplicates show.
+        QList<Changes> adjusted;
+        for (Changes changes : records) {
+            if (changes.value(u"母亲身份证号"_s).toString().toUpper() == 另一母亲)
+                changes.insert(u"母亲年龄"_s, u"23"_s);
+            adjusted << changes;
+        }
+        Register reg(adjusted);
+        QVERIFY(reg.ok());
+        QCOMPARE(where(reg.check()), findings.join(u" | "_s));
+    }
+
+    void aDuplicateNamesTheOtherRecords()
+    {
+        Register reg({{{u"出生证编号"_s, u"N1"_s}, {u"出生编号"_s, u"1"_s}},
+                      {{u"出生证编号"_s, u"N2"_s}, {u"出生编号"_s, u"2"_s}, {u"出生时间"_s, at(20, 8)}},
+                      {{u"出生证编号"_s, u"N1"_s}, {u"出生编号"_s, u"3"_s}, {u"出生时间"_s, at(25, 8)}}});
+        QVERIFY(reg.ok());
+        const 检查结果 result = reg.check();
+        QCOMPARE(result.发现列表.size(), 2);
+        QCOMPARE(result.发现列表.at(0).说明, u"出生证编号N1也用在第3条未作废的记录上，每个编号只对应一张印好的证明"_s);
+        QCOMPARE(result.发现列表.at(1).说明, u"出生证编号N1也用在第1条未作废的记录上，每个编号只对应一张印好的证明"_s);
+    }
+
+    // Records are doubled by copying, so a register of some thousands is made
+    // in a few transactions.
+    void cancelStopsTheCheck()
+    {
+        Register reg({{{u"体重"_s, u"9000"_s}}});
+        QVERIFY(reg.ok());
+        for (int i = 0; i < 11; ++i) {
+            QFile::remove(reg.copyPath());
+            QVERIFY(reg.file().copyMatching(reg.copyPath(), [](const store::RecordRow &) { return true; }));
+            QVERIFY(reg.file().appendFrom(reg.copyPath()));
+        }
+        QCOMPARE(reg.file().recordCount(), 2048);
+
+        QList<int> totals;
+        const 检查结果 cancelled = reg.check([&totals](int, int total) {
+            totals << total;
+            return false;
+        });
+        QVERIFY(cancelled.已取消);
+        QVERIFY(cancelled.发现列表.isEmpty());
+        QCOMPARE(totals.size(), 1);
+        QCOMPARE(totals.front(), 2048);
+
+        const 检查结果 whole = reg.check([](int, int) { return true; });
+        QVERIFY(!whole.已取消);
+        QCOMPARE(whole.记录数, 2048);
+        const auto weights = std::count_if(whole.发现列表.cbegin(), whole.发现列表.cend(),
+                                           [](const 发现 &f) { return f.字段 == u"体重"_s; });
+        QCOMPARE(weights, 2048);
+    }
+
+    void findingsAreExportedAsCsv()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"检查.csv"_s);
+        const QList<发现> findings{{3, u"N1"_s, u"张,三"_s, u"体重"_s, u"体重为9000克，\"应\"在300至7000克之间"_s}};
+        QString error;
+        QVERIFY2(data_check::写入发现(findings, path, &error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QList<QStringList>> rows = testing_support::readCsv(file.readAll());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 2);
+        QCOMPARE(rows->at(0), (QStringList{u"记录号"_s, u"出生证编号"_s, u"新生儿姓名"_s, u"字段"_s, u"问题"_s}));
+        QCOMPARE(rows->at(1), (QStringList{u"3"_s, u"N1"_s, u"张,三"_s, u"体重"_s, findings.front().说明}));
+
+        QVERIFY(!data_check::写入发现(findings, dir.filePath(u"无此目录/检查.csv"_s), &error));
+        QVERIFY2(error.contains(u"无此目录"_s), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegisterCheck)
+#include "test_register_check.moc"
