@@ -147,8 +147,11 @@ void TestBackupWindow::backupPacksTheDataFolder()
     // What was packed unpacks to the same bytes.
     engine.closeAll();
     QCOMPARE(maintenance::数据解包(archive, f.root() + u"/check"_s), QString());
-    QCOMPARE(testing_support::snapshotFolder(f.root() + u"/check/data"_s),
-             testing_support::snapshotFolder(store::dataDir(f.root())));
+    // The audit trail stays with the ward: a backup never carries it, so a
+    // restore cannot roll it back.
+    auto packed = testing_support::snapshotFolder(store::dataDir(f.root()));
+    QVERIFY(packed.remove(u".audit.kx"_s) == 1);
+    QCOMPARE(testing_support::snapshotFolder(f.root() + u"/check/data"_s), packed);
 }
 
 void TestBackupWindow::failedBackupSaysWhyAndKeepsTheWindow()

@@ -64,18 +64,21 @@ void TestMainWindowLogin::ordinaryUserIsNarrowed()
     QVERIFY(f.ok());
     f.logIn(u"张三"_s, u"普通用户"_s);
     QVERIFY(f.window->isVisible());
-    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"帮助(&H)"_s}));
+    // 工具 and 报表 keep only what reads: the data check and the statistics.
+    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
     for (int index : {15, 16, 17})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
     for (const QString &item : {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单数据备份"_s,
-                                u"菜单数据恢复"_s, u"菜单数据合并"_s, u"菜单报表参数设置"_s})
+                                u"菜单数据恢复"_s, u"菜单数据合并"_s, u"菜单报表参数设置"_s, u"菜单操作日志"_s})
         QVERIFY2(!choose(f.menuItem(item)), qPrintable(item));
     QVERIFY(f.opened.isEmpty());
     // What an ordinary user keeps.
     for (int index : {0, 1, 4, 5, 7, 8, 9, 10, 12, 13, 19})
         QVERIFY2(f.toolbar(index)->isEnabled(), qPrintable(f.toolbar(index)->text()));
     QVERIFY(choose(f.toolbar(13)));
-    QCOMPARE(f.opened, QStringList{u"报表打印预览"_s});
+    QVERIFY(choose(f.menuItem(u"菜单数据检查"_s)));
+    QVERIFY(choose(f.menuItem(u"菜单统计分析"_s)));
+    QCOMPARE(f.opened, (QStringList{u"报表打印预览"_s, u"数据检查窗口"_s, u"统计分析窗口"_s}));
 }
 
 void TestMainWindowLogin::narrowingSurvivesEditModes()
@@ -89,7 +92,7 @@ void TestMainWindowLogin::narrowingSurvivesEditModes()
     QVERIFY(choose(f.toolbar(3)));
     for (int index : {15, 16, 17})
         QVERIFY(!f.toolbar(index)->isEnabled());
-    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"帮助(&H)"_s}));
+    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
 }
 
 void TestMainWindowLogin::sharedKeysRunOneItem_data()

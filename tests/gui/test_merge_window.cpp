@@ -123,6 +123,9 @@ void TestMergeWindow::nothingButCertificatesReachesData()
     f.session().engine.closeAll();
     auto after = snapshotFolder(store::dataDir(f.root()));
     after.remove(u"sj.kx"_s);
+    // The merge's own entry in the audit trail is the one other change.
+    QVERIFY(after.remove(u".audit.kx"_s) == 1);
+    before.remove(u".audit.kx"_s);
     QCOMPARE(after, before);
 }
 

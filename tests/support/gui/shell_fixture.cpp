@@ -29,6 +29,9 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
     openers.数据合并窗口 = note(u"数据合并窗口"_s);
     openers.导出记录 = note(u"导出记录"_s);
+    openers.数据检查窗口 = note(u"数据检查窗口"_s);
+    openers.操作日志窗口 = note(u"操作日志窗口"_s);
+    openers.统计分析窗口 = note(u"统计分析窗口"_s);
     return openers;
 }
 
