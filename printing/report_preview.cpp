@@ -1,5 +1,7 @@
 #include "printing/report_preview.h"
 
+#include "audit/core/print_events.h"
+
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_pagination.h"
@@ -47,6 +49,9 @@ void 打印报表(session::Session &session, QWidget *parent, const std::functio
     const ReportPagination pages(grid, 标题行, 标题行);
     const ReportRenderer renderer(grid, pages);
     ReportPreviewWindow preview(renderer, session.platform, parent);
+    preview.已输出 = [&session](bool exported, const QString &file, int pages) {
+        audit::报表已输出(session, exported, file, pages);
+    };
     showPreview(preview);
 }
 

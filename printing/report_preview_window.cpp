@@ -93,8 +93,13 @@ void ReportPreviewWindow::打印()
     if (!m_platform.printers.preparePrinter(printer, this))
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    if (!m_renderer.print(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0))
+    const int from = range ? printer.fromPage() : 0, to = range ? printer.toPage() : 0;
+    if (!m_renderer.print(printer, from, to)) {
         m_platform.messages.tell(this, u"报表没有打印出来：打印机无法开始打印。"_s, u"错误"_s, platform::Icon::Error);
+        return;
+    }
+    if (已输出)
+        已输出(false, QString(), range ? to - from + 1 : m_renderer.pageCount());
 }
 
 void ReportPreviewWindow::导出PDF()
@@ -106,9 +111,13 @@ void ReportPreviewWindow::导出PDF()
         path += u".pdf"_s;
     QPdfWriter writer(path);
     writer.setCreator(u"岫禾出生医学证明管理系统v2.05"_s);
-    if (!m_renderer.print(writer))
+    if (!m_renderer.print(writer)) {
         m_platform.messages.tell(this, u"PDF文件“%1”无法写入。"_s.arg(QFileInfo(path).absoluteFilePath()), u"错误"_s,
                                  platform::Icon::Error);
+        return;
+    }
+    if (已输出)
+        已输出(true, QFileInfo(path).absoluteFilePath(), m_renderer.pageCount());
 }
 
 } // namespace printing

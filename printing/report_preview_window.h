@@ -29,6 +29,10 @@ public:
     void 打印();
     void 导出PDF();
 
+    // Told of every report that left the program: printed (file empty) or
+    // saved as a PDF file, with its pages. The audit trail listens here.
+    std::function<void(bool exported, const QString &file, int pages)> 已输出;
+
 private:
     QAction *addCommand(const QString &name, const QKeySequence &shortcut, std::function<void()> run);
     void showCurrentPage(int page);

@@ -7,6 +7,8 @@
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
 
+#include "audit/core/audit_log.h"
+#include "store/audit_file.h"
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -233,6 +236,19 @@ void TestReportPreview::exportsPdf()
     QVERIFY(m_s->fake.messages.shown().isEmpty());
     if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         QVERIFY(pdfText(file.fileName(), 1).contains(number(3)));
+
+    // The report that left the program is in the audit trail, with its scope.
+    store::audit::Reader reader;
+    QVERIFY(reader.open(audit::日志文件(*m_s->session), nullptr));
+    const QList<store::AuditEntry> newest = reader.page({}, 0, 1, nullptr);
+    QCOMPARE(newest.size(), 1);
+    const std::optional<store::AuditEntry> entry = reader.entry(newest.front().seq);
+    QVERIFY(entry);
+    QStringList details;
+    for (const auto &d : entry->details)
+        details << d.item + u'=' + d.after;
+    QVERIFY2(details.contains(u"输出到="_s + QDir::toNativeSeparators(file.fileName())),
+             qPrintable(details.join(u' ')));
 }
 
 void TestReportPreview::exportToAFolderThatIsNotThereIsTold()
