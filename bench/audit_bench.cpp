@@ -5,6 +5,7 @@
 //                             a million entries, beside a raw SELECT of one
 //                             page (audit_raw_page_ms) and their ratio
 //   audit_chain_check_s       checking the hash chain of a million entries
+#include "audit/core/audit_log.h"
 #include "support/bench_output.h"
 
 #include "audit/audit_log_model.h"
@@ -28,23 +29,8 @@ namespace {
 constexpr int trailEntries = 1'000'000;
 constexpr int saves = 150;
 
-class Companion final : public store::AuditCompanion
-{
-public:
-    Companion(QString path, store::AuditEntry entry) : m_path(std::move(path)), m_entry(std::move(entry)) {}
-    bool prepare(store::SqliteDatabase &db, QString *error) const override
-    {
-        return store::audit::attach(db, m_path, error);
-    }
-    bool write(store::SqliteDatabase &db, QString *error) const override
-    {
-        return store::audit::appendIn(db, store::audit::attachedSchema, &m_entry, error);
-    }
-
-private:
-    QString m_path;
-    mutable store::AuditEntry m_entry;
-};
+// The register's own companion: attach, then append inside the write.
+using Companion = audit::写入随改动;
 
 store::AuditEntry changeEntry(int n)
 {

@@ -6,6 +6,7 @@
 //   audit_kill_driver save <dir>      adds and then changes records, forever
 //   audit_kill_driver check <dir>     exit 0 when register and trail agree
 
+#include "audit/core/audit_log.h"
 #include "support/bench_output.h"
 
 #include "store/audit_companion.h"
@@ -32,24 +33,8 @@ QString trailPath(const QString &dir)
     return dir + u"/.audit.kx"_s;
 }
 
-// The same work the register's companion does: attach, then append inside.
-class Companion final : public store::AuditCompanion
-{
-public:
-    Companion(QString path, store::AuditEntry entry) : m_path(std::move(path)), m_entry(std::move(entry)) {}
-    bool prepare(store::SqliteDatabase &db, QString *error) const override
-    {
-        return store::audit::attach(db, m_path, error);
-    }
-    bool write(store::SqliteDatabase &db, QString *error) const override
-    {
-        return store::audit::appendIn(db, store::audit::attachedSchema, &m_entry, error);
-    }
-
-private:
-    QString m_path;
-    mutable store::AuditEntry m_entry;
-};
+// The register's own companion: attach, then append inside the write.
+using Companion = audit::写入随改动;
 
 store::AuditEntry entryFor(const QString &event, const QString &number, const QString &weight)
 {

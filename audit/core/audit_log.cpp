@@ -37,7 +37,12 @@ store::AuditEntry 条目(const session::Session &session, const QString &event, 
 }
 
 写入随改动::写入随改动(const session::Session &session, store::AuditEntry entry)
-    : m_path(日志文件(session)), m_entry(std::move(entry))
+    : 写入随改动(日志文件(session), std::move(entry))
+{
+}
+
+写入随改动::写入随改动(QString trailPath, store::AuditEntry entry)
+    : m_path(std::move(trailPath)), m_entry(std::move(entry))
 {
 }
 

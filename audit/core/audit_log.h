@@ -61,6 +61,8 @@ class 写入随改动 final : public store::AuditCompanion
 {
 public:
     写入随改动(const session::Session &session, store::AuditEntry entry);
+    // The trail at that path, for tools that run without a session.
+    写入随改动(QString trailPath, store::AuditEntry entry);
     bool prepare(store::SqliteDatabase &db, QString *error) const override;
     bool write(store::SqliteDatabase &db, QString *error) const override;
 
