@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     // longer opens is also open on a console.
     if (!line.restoreArchive.isEmpty()) {
         const int restored = app::restoreBeforeStart(
-            line.root, line.restoreArchive, [](const QString &text) { print(stdout, text + u'\n'); },
+            line.root, line.restoreArchive, platform::SystemClock(),
+            [](const QString &text) { print(stdout, text + u'\n'); },
             [](const QString &text) { print(stderr, text + u'\n'); });
         if (restored != 0 || !problem.isEmpty())
             return restored;

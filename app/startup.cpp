@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/translations.h"
+#include "audit/core/maintenance_events.h"
 #include "audit/startup_chain_check.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
@@ -84,8 +85,10 @@ Restore offerRestore(platform::Platform &platform, const StartupHooks &hooks, se
         maintenance::告知恢复结果(platform.messages, nullptr, result);
         if (result.需要重新启动)
             return Restore::GivenUp;
-        if (result.成功)
+        if (result.成功) {
+            audit::已在启动时恢复(session.root, platform.clock.now(), audit::启动时恢复::无法启动时, archive);
             return Restore::Done;
+        }
     }
 }
 
@@ -143,6 +146,7 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     case maintenance::中断的恢复::没有:
         break;
     case maintenance::中断的恢复::已完成:
+        audit::已在启动时恢复(root, platform.clock.now(), audit::启动时恢复::完成中断的恢复);
         platform.messages.tell(nullptr, u"上次的数据恢复在完成前被中断，现已完成恢复。"_s, u"提示"_s,
                                platform::Icon::Information);
         break;
@@ -201,7 +205,8 @@ QString restoreCommandHint(const QString &root)
         QDir::toNativeSeparators(QDir(store::dataDir(root)).absolutePath()), shellQuoted(QDir(root).absolutePath()));
 }
 
-int restoreBeforeStart(const QString &root, const QString &archive, const std::function<void(const QString &)> &say,
+int restoreBeforeStart(const QString &root, const QString &archive, const platform::Clock &clock,
+                       const std::function<void(const QString &)> &say,
                        const std::function<void(const QString &)> &complain)
 {
     // Not while a copy of the program has the files open.
@@ -211,6 +216,8 @@ int restoreBeforeStart(const QString &root, const QString &archive, const std::f
         return refusedStart;
     }
     const maintenance::恢复结果 result = maintenance::恢复数据文件(root, archive);
+    if (result.成功)
+        audit::已在启动时恢复(root, clock.now(), audit::启动时恢复::命令行, archive);
     (result.成功 ? say : complain)(maintenance::恢复结果说明(result));
     return result.成功 ? 0 : refusedStart;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_openers.h"
+#include "platform/core/clock.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -58,7 +59,8 @@ QString restoreCommandHint(const QString &root);
 // --restore: the restore of 工具 → 数据恢复 before start-up, without a
 // window. The outcome goes to say on success and to complain otherwise;
 // 0 when the data files were replaced.
-int restoreBeforeStart(const QString &root, const QString &archive, const std::function<void(const QString &)> &say,
+int restoreBeforeStart(const QString &root, const QString &archive, const platform::Clock &clock,
+                       const std::function<void(const QString &)> &say,
                        const std::function<void(const QString &)> &complain);
 
 } // namespace app

@@ -17,7 +17,7 @@ QString 单元文字(const store::AuditEntry &entry, int column)
     case 日志模型::序号:
         return QString::number(entry.seq);
     case 日志模型::时间:
-        return entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        return entry.storedTime.isEmpty() ? entry.time.toString(u"yyyy-MM-dd HH:mm:ss"_s) : entry.storedTime.left(19);
     case 日志模型::操作员:
         return entry.operatorName;
     case 日志模型::工作站:

@@ -2,7 +2,7 @@
 
 #include "audit/audit_log_model.h"
 #include "audit/core/audit_log.h"
-#include "export/core/csv_export.h"
+#include "export/core/table_export.h"
 #include "session/session.h"
 
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -223,56 +222,56 @@ void 操作日志窗口::校验()
 
 bool 操作日志窗口::写出(const QString &path, int *count, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
     QStringList header;
     for (int column = 0; column < 日志模型::列数; ++column)
         header << 列名(column);
     header << u"明细"_s;
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += header.join(u',').toUtf8() + "\r\n";
+    exporting::TableOptions options;
+    options.sheetName = u"操作日志"_s;
+    options.title = u"操作日志"_s;
+    exporting::TableWriter writer(path, exporting::formatOfPath(path), header, options);
     *count = 0;
     qint64 before = 0;
     const store::audit::Reader &reader = m_model->reader();
-    for (;;) {
-        const QList<store::AuditEntry> page = reader.page(m_model->filter(), before, 导出每批, error);
+    QString readError;
+    for (bool more = true; more;) {
+        const QList<store::AuditEntry> page = reader.page(m_model->filter(), before, 导出每批, &readError);
+        if (!readError.isEmpty()) {
+            *error = readError;
+            return false; // the writer, unfinished, leaves nothing behind
+        }
         for (const store::AuditEntry &brief : page) {
             const store::AuditEntry entry = reader.entry(brief.seq).value_or(brief);
-            QStringList cells;
-            for (int column = 0; column < 日志模型::列数; ++column)
-                cells << exporting::csvField(单元文字(entry, column));
-            cells << exporting::csvField(明细文字(entry.details));
-            bytes += cells.join(u',').toUtf8() + "\r\n";
+            QVariantList cells{entry.seq, entry.time};
+            for (int column = 日志模型::操作员; column < 日志模型::列数; ++column)
+                cells << 单元文字(entry, column);
+            cells << 明细文字(entry.details);
+            if (!writer.addRow(cells)) {
+                more = false;
+                break;
+            }
             ++*count;
         }
-        if (file.write(bytes) != bytes.size()) {
-            *error = file.errorString();
-            return false;
-        }
-        bytes.clear();
         if (page.size() < 导出每批)
-            break;
-        before = page.last().seq;
+            more = false;
+        else
+            before = page.last().seq;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (writer.finish() == exporting::ExportResult::Written)
+        return true;
+    *error = writer.errorString();
+    return false;
 }
 
 void 操作日志窗口::导出()
 {
     auto &platform = m_session.platform;
-    const QString name = u"操作日志-%1.csv"_s.arg(platform.clock.now().date().toString(u"yyyy-MM-dd"_s));
-    QString path = platform.files.saveFileName(this, u"导出操作日志"_s, name, u"CSV文件 (*.csv)"_s);
+    const QString name = u"操作日志-%1.xlsx"_s.arg(platform.clock.now().date().toString(u"yyyy-MM-dd"_s));
+    QString path = platform.files.saveFileName(this, u"导出操作日志"_s, name, u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += u".csv"_s;
+        path += u".xlsx"_s;
     int count = 0;
     QString error;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -280,8 +279,7 @@ void 操作日志窗口::导出()
     QGuiApplication::restoreOverrideCursor();
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!written) {
-        platform.messages.tell(this, u"操作日志没有导出：文件“%1”无法写入（%2）。"_s.arg(shown, error), u"错误"_s,
-                               platform::Icon::Error);
+        platform.messages.tell(this, u"操作日志没有导出。%1"_s.arg(error), u"错误"_s, platform::Icon::Error);
         return;
     }
     platform.messages.tell(this, u"已导出%1条操作日志到“%2”。"_s.arg(count).arg(shown), u"导出操作日志"_s,

@@ -158,11 +158,12 @@ void 数据检查窗口::导出()
 {
     platform::Platform &seams = m_session.platform;
     const QString suggested = QDir(m_session.root).absoluteFilePath(默认文件名(seams.clock.now().date()));
-    QString path = seams.files.saveFileName(this, u"导出检查结果"_s, suggested, u"CSV文件 (*.csv)"_s);
+    QString path =
+        seams.files.saveFileName(this, u"导出检查结果"_s, suggested, u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += u".csv"_s;
+        path += u".xlsx"_s;
     QString error;
     if (!写入发现(m_model.findings(), path, &error)) {
         seams.messages.tell(this, error, u"错误"_s, platform::Icon::Error);

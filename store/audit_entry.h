@@ -32,6 +32,11 @@ struct AuditEntry
     QString babyName;    // 新生儿姓名 of that record
     QList<AuditDetail> details;
     QByteArray hash;
+    // The time as the trail stores it ("yyyy-MM-dd HH:mm:ss.zzz", local).
+    // A page of the viewer's list carries only this, not time: making a
+    // local QDateTime asks the C library for the zone every time, which
+    // costs more than reading the row.
+    QString storedTime;
 };
 
 namespace audit {

@@ -76,7 +76,9 @@ AuditEntry entryFrom(const SqliteStatement &row, bool withDetails)
 {
     AuditEntry entry;
     entry.seq = row.columnInt64(0);
-    entry.time = timeFromText(row.columnText(1));
+    entry.storedTime = row.columnText(1);
+    if (withDetails)
+        entry.time = timeFromText(entry.storedTime);
     entry.operatorName = row.columnText(2);
     entry.workstation = row.columnText(3);
     entry.event = row.columnText(4);

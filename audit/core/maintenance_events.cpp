@@ -2,11 +2,17 @@
 
 #include "audit/core/audit_log.h"
 #include "session/session.h"
+#include "store/audit_file.h"
 #include "store/data_files.h"
+#include "store/record_engine.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +33,20 @@ qint64 数据大小(const QString &folder)
     while (files.hasNext())
         bytes += files.nextFileInfo().size();
     return bytes;
+}
+
+QString 系统账户()
+{
+    const passwd *account = getpwuid(geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(geteuid());
+}
+
+QString 登记记录数(const QString &root)
+{
+    store::RecordEngine engine;
+    if (!engine.open(store::dataFile(root, u"sj.kx"_s)))
+        return u"无法读取"_s;
+    return QString::number(engine.file(u"sj"_s).recordCount());
 }
 
 } // namespace
@@ -55,6 +75,22 @@ void 恢复记录::完成(bool succeeded) const
 void 已合并(const session::Session &session, const QString &archive, int added)
 {
     记下(session, 事件::数据合并, {项(u"备份文件"_s, 文件名(archive)), 项(u"合并记录数"_s, QString::number(added))});
+}
+
+void 已在启动时恢复(const QString &root, const QDateTime &now, const QString &way, const QString &archive)
+{
+    store::AuditEntry entry;
+    entry.time = now;
+    entry.operatorName = u"（未登录）"_s;
+    entry.workstation = QSysInfo::machineHostName();
+    entry.event = 事件::数据恢复;
+    entry.details = {项(u"方式"_s, way), 项(u"系统账户"_s, 系统账户())};
+    if (!archive.isEmpty())
+        entry.details.append(项(u"备份文件"_s, 文件名(archive)));
+    entry.details.append(项(u"恢复后记录数"_s, 登记记录数(root)));
+    QString why;
+    if (!store::audit::append(store::dataFile(root, u".audit.kx"_s), &entry, &why))
+        qWarning("操作日志未能写入：%s", qUtf8Printable(why));
 }
 
 } // namespace audit

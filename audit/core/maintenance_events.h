@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace session {
@@ -28,5 +29,17 @@ private:
 };
 
 void 已合并(const session::Session &session, const QString &archive, int added);
+
+// How a restore came about before anyone logged in.
+namespace 启动时恢复 {
+inline const QString 命令行 = QStringLiteral("启动前用 --restore 恢复");
+inline const QString 无法启动时 = QStringLiteral("数据文件无法打开，启动时恢复");
+inline const QString 完成中断的恢复 = QStringLiteral("上次被中断的恢复在启动时完成");
+} // namespace 启动时恢复
+
+// A restore made before anyone logged in: no clerk is known yet, so the entry
+// names the system account the program ran under, and the register's size
+// after it (the size before may be unreadable: that is often why).
+void 已在启动时恢复(const QString &root, const QDateTime &now, const QString &way, const QString &archive = {});
 
 } // namespace audit

@@ -1,3 +1,5 @@
+#include "core/export_read_back.h"
+#include "support/core/audit_entries.h"
 #include "support/core/csv_reader.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/record_form_fixture.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,21 +42,12 @@ namespace {
 
 QList<store::AuditEntry> entries(const session::Session &session)
 {
-    store::audit::Reader reader;
-    QList<store::AuditEntry> all;
-    if (!reader.open(audit::日志文件(session), nullptr))
-        return all;
-    for (const store::AuditEntry &brief : reader.page({}, 0, 1000, nullptr))
-        all.prepend(*reader.entry(brief.seq));
-    return all;
+    return testing_support::auditEntries(audit::日志文件(session));
 }
 
 std::optional<AuditDetail> detail(const store::AuditEntry &entry, const QString &item)
 {
-    for (const AuditDetail &d : entry.details)
-        if (d.item == item)
-            return d;
-    return std::nullopt;
+    return testing_support::auditDetail(entry, item);
 }
 
 void clickVoidBox(RecordFormFixture &f)
@@ -78,6 +72,7 @@ private slots:
     void viewerFiltersAndShowsAChangeFieldByField();
     void viewerChainCheckNamesTheTamperedEntry();
     void viewerExportsTheFilteredEntries();
+    void viewerExportsASpreadsheetByDefault();
 };
 
 // Each row: what the clerk does through the toolbar, then the entry expected
@@ -324,13 +319,12 @@ void TestAuditLog::viewerExportsTheFilteredEntries()
     audit::操作日志窗口 window(*f.context);
     window.findChild<QComboBox *>(u"事件"_s)->setCurrentText(u"数据备份"_s);
     QTest::mouseClick(window.findChild<QPushButton *>(u"筛选按钮"_s), Qt::LeftButton);
-    const QString path = f.dir.filePath(u"日志"_s);
+    const QString path = f.dir.filePath(u"日志.csv"_s);
     f.platform.files.nextFileName(path);
     QTest::mouseClick(window.findChild<QPushButton *>(u"导出按钮"_s), Qt::LeftButton);
-    QCOMPARE(f.platform.messages.boxes(),
-             onlyBox(u"已导出1条操作日志到“%1.csv”。"_s.arg(QDir::toNativeSeparators(path)), u"导出操作日志"_s,
-                     Icon::Information));
-    QFile file(path + u".csv"_s);
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"已导出1条操作日志到“%1”。"_s.arg(QDir::toNativeSeparators(path)),
+                                                  u"导出操作日志"_s, Icon::Information));
+    QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const std::optional<QList<QStringList>> read = testing_support::readCsv(file.readAll());
     QVERIFY(read);
@@ -340,6 +334,38 @@ void TestAuditLog::viewerExportsTheFilteredEntries()
                                       u"新生儿姓名"_s, u"明细"_s}));
     QCOMPARE(rows.at(1).at(4), u"数据备份"_s);
     QCOMPARE(rows.at(1).at(7), u"备注：a,\"b\" → =1+1"_s);
+}
+
+void TestAuditLog::viewerExportsASpreadsheetByDefault()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(audit::记下(*f.context, audit::事件::数据合并, {audit::项(u"合并记录数"_s, u"3"_s)}));
+    audit::操作日志窗口 window(*f.context);
+    const QString path = f.dir.filePath(u"日志"_s);
+    f.platform.files.nextFileName(path);
+    QTest::mouseClick(window.findChild<QPushButton *>(u"导出按钮"_s), Qt::LeftButton);
+    const QString written = path + u".xlsx"_s;
+    QCOMPARE(
+        f.platform.messages.boxes(),
+        onlyBox(u"已导出%1条操作日志到“%2”。"_s.arg(entries(*f.context).size()).arg(QDir::toNativeSeparators(written)),
+                u"导出操作日志"_s, Icon::Information));
+    const QString python = testing_support::pythonWithOpenpyxl();
+    if (python.isEmpty())
+        QSKIP(testing_support::noReaderMessage);
+    QString error;
+    const auto read = testing_support::readBack(python, {written}, &error);
+    QVERIFY2(read, qPrintable(error));
+    const QJsonArray rows = read->value(written).toObject().value(u"rows"_s).toArray();
+    QCOMPARE(rows.size(), entries(*f.context).size() + 1);
+    QCOMPARE(rows.at(0).toArray().at(7).toString(), u"明细"_s);
+    // Newest first: the merge; its number a number and its time a real date.
+    const QJsonArray merge = rows.at(1).toArray();
+    QCOMPARE(merge.at(4).toString(), u"数据合并"_s);
+    QCOMPARE(merge.at(0).toObject().value(u"number"_s).toInt(), int(entries(*f.context).last().seq));
+    QCOMPARE(merge.at(1).toObject().value(u"date"_s).toString(),
+             entries(*f.context).last().time.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    QCOMPARE(merge.at(7).toString(), u"合并记录数：3"_s);
 }
 
 QTEST_MAIN(TestAuditLog)

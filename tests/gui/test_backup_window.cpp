@@ -1,8 +1,10 @@
 #include "maintenance/core/archive_reader.h"
 #include "maintenance_fixture.h"
+#include "support/core/audit_entries.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QtTest>
 
@@ -143,6 +145,13 @@ void TestBackupWindow::backupPacksTheDataFolder()
     QCOMPARE(f.session().登记.记录号(), 2);
     QCOMPARE(sj.readText(u"出生证编号"_s), u"二号"_s);
     QCOMPARE(f.shownText(u"出生证编号"_s), u"二号"_s);
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(f.dataFile(u".audit.kx"_s));
+    QVERIFY(!trail.isEmpty());
+    QCOMPARE(trail.last().event, u"数据备份"_s);
+    QCOMPARE(trail.last().operatorName, u"管理员"_s);
+    QCOMPARE(testing_support::auditDetail(trail.last(), u"备份文件"_s)->after, QDir::toNativeSeparators(archive));
+    QCOMPARE(testing_support::auditDetail(trail.last(), u"备份文件大小"_s)->after,
+             QString::number(QFileInfo(archive).size()));
 
     // What was packed unpacks to the same bytes.
     engine.closeAll();

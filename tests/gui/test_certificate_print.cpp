@@ -8,6 +8,7 @@
 #include "record_form/record_form.h"
 #include "session/session.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 #include "support/core/real_identity_numbers.h"
 #include "support/gui/certificate_print_fixture.h"
 #include "support/gui/shell_fixture.h"
@@ -121,6 +122,13 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     QCOMPARE(f.platform.formPrinter.jobs.at(1).steps, f.platform.formPrinter.jobs.at(0).steps);
     QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
+    // Each form spent is in the trail, with the record it was spent on.
+    QStringList prints;
+    for (const store::AuditEntry &entry : testing_support::auditEntries(f.session->dataFile(u".audit.kx"_s)))
+        if (entry.event == u"打印出生证"_s)
+            prints << entry.babyName + u' ' + testing_support::auditDetail(entry, u"打印方向"_s)->after + u' ' +
+                          testing_support::auditDetail(entry, u"输出到"_s)->after;
+    QCOMPARE(prints, QStringList(2, u"示范一 横向 打印机"_s));
 }
 
 void TestCertificatePrint::wholeSheetAtTheStoredOffsets_data()

@@ -5,6 +5,7 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 
 #include <QDir>
 #include <QProcess>
@@ -324,6 +325,11 @@ void TestCommandLine::restoreWithoutDisplay()
         // The backup's register: its sample record was issued the day the backup's files were made.
         QCOMPARE(engine.file(u"sj"_s).readDateTime(u"签发日期"_s), QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
         QCOMPARE(bytesOf(undo + u"/sj.kx"_s), QByteArray("the register, damaged"));
+        const QList<store::AuditEntry> trail = testing_support::auditEntries(store::dataFile(root, u".audit.kx"_s));
+        QCOMPARE(trail.size(), 1);
+        QCOMPARE(trail.first().event, u"数据恢复"_s);
+        QCOMPARE(testing_support::auditDetail(trail.first(), u"方式"_s)->after, u"启动前用 --restore 恢复"_s);
+        QCOMPARE(testing_support::auditDetail(trail.first(), u"备份文件"_s)->after, QDir::toNativeSeparators(archive));
     } else {
         QCOMPARE(console.exitCode, 1);
         QCOMPARE(console.out, QString());

@@ -162,6 +162,23 @@ private slots:
         QCOMPARE(f.fake.messages.shown().last().title, u"导出完成"_s);
         QVERIFY(f.fake.files.allAnswersUsed());
     }
+
+    void findingsGoToASpreadsheetWhenNoKindIsNamed()
+    {
+        CheckShell f;
+        QVERIFY(f.ready());
+        f.logIn(u"王丽"_s, u"管理员"_s);
+        const QString path = QDir(f.root()).filePath(u"检查结果"_s);
+        f.fake.files.nextFileName(path);
+        f.check([](data_check::数据检查窗口 &window) {
+            QTest::mouseClick(window.findChild<QPushButton *>(u"导出"_s), Qt::LeftButton);
+        });
+        QCOMPARE(f.fake.files.filters.last(), u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s);
+        QFile file(path + u".xlsx"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(2), QByteArray("PK")); // a zip: the XLSX container
+        QCOMPARE(f.fake.messages.shown().last().title, u"导出完成"_s);
+    }
 };
 
 QTEST_MAIN(TestDataCheckWindow)

@@ -1,5 +1,6 @@
 #include "maintenance_fixture.h"
 #include "support/core/archive_builder.h"
+#include "support/core/audit_entries.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -103,6 +104,8 @@ void TestMergeWindow::threeIntoTenThenSixteen()
     QCOMPARE(progressAfter, 0);
     QCOMPARE(f.count(u"sj"_s), 13);
     QCOMPARE(f.提示3(), u"共有13条记录！"_s);
+    QCOMPARE(testing_support::lastAuditLine(f.dataFile(u".audit.kx"_s)),
+             u"数据合并|备份文件=%1|合并记录数=3"_s.arg(QDir::toNativeSeparators(m_archive)));
 
     QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, m_archive, u"合并(&H)"_s); }));
     QCOMPARE(f.count(u"sj"_s), 16);

@@ -10,6 +10,7 @@
 #include "printing/print_offset_window.h"
 #include "session/session.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 #include "support/gui/certificate_print_fixture.h"
 #include "support/gui/shell_fixture.h"
 
@@ -207,6 +208,12 @@ void TestPrintOffsetWindow::storesWhatIsShownAndCloses()
     // Every other field as it was.
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 1);
     QCOMPARE(f.setting(u"标题"_s).toString(), u"出生登记"_s);
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(f.session->dataFile(u".audit.kx"_s));
+    QVERIFY(!trail.isEmpty());
+    QCOMPARE(trail.last().event, u"修改打印设置"_s);
+    QCOMPARE(trail.last().operatorName, u"超级用户"_s);
+    QCOMPARE(testing_support::auditDetail(trail.last(), u"横坐标"_s)->after, u"300"_s);
+    QCOMPARE(testing_support::auditDetail(trail.last(), u"纵坐标"_s)->after, u"100"_s);
 
     // The next print uses them.
     QVERIFY(choose(f.打印()));

@@ -2,6 +2,7 @@
 #include "printing/report_settings_window.h"
 #include "printing/report_settings_window_opener.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
 
@@ -210,6 +211,16 @@ void TestReportSettingsWindow::storesTheBoxes()
     expected.replaceInStrings(u"标题字号=60"_s, u"标题字号=72"_s);
     expected.replaceInStrings(u"报表字体=宋体"_s, u"报表字体=黑体"_s);
     QCOMPARE(stored(m_s->engine()), expected); // offsets, dyxz and yy as they were
+    // The trail has each change, before → after, and nothing that stayed.
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(m_s->session->dataFile(u".audit.kx"_s));
+    QCOMPARE(trail.size(), 1);
+    QCOMPARE(trail.last().event, u"修改报表设置"_s);
+    QStringList changes;
+    for (const store::AuditDetail &d : trail.last().details)
+        changes << d.item + u'=' + d.before + u"→"_s + d.after;
+    changes.sort();
+    QCOMPARE(changes, (QStringList{u"单位=请在系统设置里设置→试点卫生院"_s, u"报表字体=宋体→黑体"_s,
+                                   u"标题=请在系统设置里设置→出生医学证明登记表"_s, u"标题字号=60→72"_s}));
 }
 
 void TestReportSettingsWindow::emptyTitleAndUnitAreAskedInTurn_data()

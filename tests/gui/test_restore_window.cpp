@@ -1,5 +1,6 @@
 #include "maintenance_fixture.h"
 #include "support/core/archive_builder.h"
+#include "support/core/audit_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,7 @@ void TestRestoreWindow::restoreReplacesTheOtherInstallationsData()
     MaintenanceShell f;
     QVERIFY(f.loggedIn(u"本地管理员"_s, u"管理员"_s));
     const QByteArray oldRegister = readFile(f.dataFile(u"sj.kx"_s));
+    const int countBefore = f.session().engine.file(u"sj"_s).recordCount();
     f.fake.messages.clear();
 
     int progressAfter = -1;
@@ -111,6 +113,9 @@ void TestRestoreWindow::restoreReplacesTheOtherInstallationsData()
     QCOMPARE(users.readText(u"用户名"_s), u"外来"_s);
     // The clerk stays logged in under the name held in memory.
     QCOMPARE(f.session().当前操作员, u"本地管理员"_s);
+    // The trail is the ward's own, not rolled back, and the restore is in it.
+    QCOMPARE(testing_support::lastAuditLine(f.dataFile(u".audit.kx"_s)),
+             u"数据恢复|备份文件=%1|记录数=%2→6"_s.arg(QDir::toNativeSeparators(m_archive)).arg(countBefore));
 }
 
 void TestRestoreWindow::failedRestoreChangesNoFile_data()

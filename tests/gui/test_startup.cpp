@@ -8,6 +8,7 @@
 #include "store/data_files.h"
 #include "store/instance_lock.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 #include "support/gui/fake_platform.h"
 
 #include <QAction>
@@ -395,6 +396,16 @@ void TestStartup::refusedStartRestoresFromBackup()
     QCOMPARE(firstPasswordIn(here), theirPassword);
     // The damaged file is kept with the others the restore replaced.
     QCOMPARE(readAll(undo + u"/yh.kx"_s), damaged);
+    // No clerk was logged in: the trail names how and from what, and the size after.
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(store::dataFile(here, u".audit.kx"_s));
+    QVERIFY(!trail.isEmpty());
+    const store::AuditEntry &restored = trail.last();
+    QCOMPARE(restored.event, u"数据恢复"_s);
+    QCOMPARE(restored.operatorName, u"（未登录）"_s);
+    QCOMPARE(testing_support::auditDetail(restored, u"方式"_s)->after, u"数据文件无法打开，启动时恢复"_s);
+    QCOMPARE(testing_support::auditDetail(restored, u"备份文件"_s)->after, QDir::toNativeSeparators(archive));
+    QCOMPARE(testing_support::auditDetail(restored, u"恢复后记录数"_s)->after, u"1"_s);
+    QVERIFY(!testing_support::auditDetail(restored, u"系统账户"_s)->after.isEmpty());
 }
 
 void TestStartup::refusedStartComesBackAfterCancelOrFailure()
@@ -481,6 +492,12 @@ void TestStartup::interruptedRestoreIsSettledFirst()
     QCOMPARE(run.logins, 1);
     QCOMPARE(readAll(store::dataFile(here, u"yh.kx"_s)), committed ? theirUsers : ourUsers);
     QVERIFY(!swap.isPending());
+    // A restore finished here is one the trail never heard of; one dropped changed nothing.
+    QStringList restores;
+    for (const store::AuditEntry &entry : testing_support::auditEntries(store::dataFile(here, u".audit.kx"_s)))
+        if (entry.event == u"数据恢复"_s)
+            restores << testing_support::auditDetail(entry, u"方式"_s)->after;
+    QCOMPARE(restores, committed ? QStringList{u"上次被中断的恢复在启动时完成"_s} : QStringList());
 }
 
 void TestStartup::secondCopyIsRefused()

@@ -5,6 +5,7 @@
 #include "session/session.h"
 #include "session/users_service.h"
 #include "store/password_hash.h"
+#include "support/core/audit_entries.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 #include "support/gui/shell_fixture.h"
@@ -275,6 +276,8 @@ private slots:
         QVERIFY(store::passwords::isHash(added.回答));
         QVERIFY(s.密码是(u"王小二"_s, u"pw1"_s));
         QVERIFY(s.回答是(u"王小二"_s, u"旺财"_s));
+        QCOMPARE(testing_support::lastAuditLine(s.session.dataFile(u".audit.kx"_s)),
+                 u"添加用户|用户名=王小二|类型=普通用户"_s);
     }
 
     void addNeedsNameAndPassword_data()
@@ -389,6 +392,8 @@ private slots:
         s.按(4);
         QVERIFY(s.fake.messages.shown().isEmpty());
         QCOMPARE(s.列(0), (QStringList{u"超级用户"_s, u"丙"_s}));
+        QCOMPARE(testing_support::lastAuditLine(s.session.dataFile(u".audit.kx"_s)),
+                 u"删除用户|用户名=普通用户→|类型=普通用户→"_s);
         s.选中(1);
         s.按(5);
         QCOMPARE(s.框(u"用户名"_s)->text(), u"丙"_s);
@@ -536,6 +541,12 @@ private slots:
         QVERIFY(!s.密码是(u"普通用户"_s, u"kite"_s));
         QVERIFY(s.回答是(u"普通用户"_s, u"蓝色"_s));
         QVERIFY(!s.回答是(u"普通用户"_s, u"kite"_s));
+        // That they changed, never what they are.
+        const QString entry = testing_support::lastAuditLine(s.session.dataFile(u".audit.kx"_s));
+        QVERIFY2(entry.startsWith(u"修改用户|用户名=普通用户→普通用户|"_s), qPrintable(entry));
+        QVERIFY2(entry.contains(u"|密码=已重新设置"_s) && entry.contains(u"|密码回答问题=已重新设置"_s),
+                 qPrintable(entry));
+        QVERIFY(!entry.contains(u"abc"_s) && !entry.contains(u"蓝色"_s));
     }
 
     void plainTextSecretsStoredAsHashOnChange()

@@ -1,0 +1,41 @@
+#include "support/core/audit_entries.h"
+
+#include "store/audit_file.h"
+
+#include <QFileInfo>
+
+namespace testing_support {
+
+QList<store::AuditEntry> auditEntries(const QString &trailPath)
+{
+    QList<store::AuditEntry> all;
+    store::audit::Reader reader;
+    if (!QFileInfo::exists(trailPath) || !reader.open(trailPath, nullptr))
+        return all;
+    for (const store::AuditEntry &brief : reader.page({}, 0, 100000, nullptr))
+        if (const std::optional<store::AuditEntry> whole = reader.entry(brief.seq))
+            all.prepend(*whole);
+    return all;
+}
+
+QString lastAuditLine(const QString &trailPath)
+{
+    const QList<store::AuditEntry> all = auditEntries(trailPath);
+    if (all.isEmpty())
+        return {};
+    QStringList parts{all.last().event};
+    for (const store::AuditDetail &detail : all.last().details)
+        parts << (detail.hasBefore ? detail.item + u'=' + detail.before + QStringLiteral("→") + detail.after
+                                   : detail.item + u'=' + detail.after);
+    return parts.join(u'|');
+}
+
+std::optional<store::AuditDetail> auditDetail(const store::AuditEntry &entry, const QString &item)
+{
+    for (const store::AuditDetail &detail : entry.details)
+        if (detail.item == item)
+            return detail;
+    return std::nullopt;
+}
+
+} // namespace testing_support

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/audit_entry.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace testing_support {
+
+// Every entry of the trail at that path, oldest first, each with its details;
+// empty when there is no trail.
+QList<store::AuditEntry> auditEntries(const QString &trailPath);
+
+// The newest entry's event and details, "event|item=before→after|item=value|…",
+// for comparing with what an operation should have left; empty when none.
+QString lastAuditLine(const QString &trailPath);
+
+// The detail of that item, when the entry has one.
+std::optional<store::AuditDetail> auditDetail(const store::AuditEntry &entry, const QString &item);
+
+} // namespace testing_support
