@@ -18,6 +18,7 @@
 #include "store/sqlite_transaction.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -46,27 +47,40 @@ store::AuditEntry changeEntry(int n)
     return entry;
 }
 
-void auditedSaveRatio(const QString &dir)
+// A register of 50 certificates at path, open in engine.
+store::RecordHandle smallRegister(store::RecordEngine &engine, const QString &path)
 {
-    const QString path = dir + u"/sj.kx"_s;
-    store::RecordEngine engine;
     if (!engine.create(path, store::schema::证明字段()) || !engine.open(path))
         bench::fail(engine.lastError());
-    store::RecordHandle sj = engine.file(u"sj"_s);
+    store::RecordHandle file = engine.file(QFileInfo(path).completeBaseName());
     for (int n = 0; n < 50; ++n)
-        if (!sj.add({u"N%1"_s.arg(n), u"王小明"_s}))
+        if (!file.add({u"N%1"_s.arg(n), u"王小明"_s}))
             bench::fail(engine.lastError());
+    return file;
+}
+
+void auditedSaveRatio(const QString &dir)
+{
+    // Two registers alike: one written with its entries, the other as a
+    // program without a trail writes it (no trail ever attached to its
+    // connection, which would make each commit span two files).
+    store::RecordEngine auditedEngine;
+    store::RecordHandle auditedFile = smallRegister(auditedEngine, dir + u"/sj.kx"_s);
+    store::RecordEngine plainEngine;
+    store::RecordHandle plainFile = smallRegister(plainEngine, dir + u"/plain.kx"_s);
     const QString trail = dir + u"/.audit.kx"_s;
     int n = 0;
     const auto change = [&](bool audited) {
-        sj.moveTo(1 + n % 50);
+        store::RecordHandle &file = audited ? auditedFile : plainFile;
+        file.moveTo(1 + n % 50);
         const QVariantMap values{{u"体重"_s, QString::number(3000 + n)}};
         const Companion entry(trail, changeEntry(n));
         ++n;
-        if (!sj.write(values, audited ? &entry : nullptr))
-            bench::fail(engine.lastError());
+        if (!file.write(values, audited ? &entry : nullptr))
+            bench::fail(file.lastError());
     };
     change(true); // the trail made and attached before timing
+    change(false);
     // Alternating rounds, so a disk busy for a while weighs on both sides.
     std::vector<double> plain;
     std::vector<double> audited;
