@@ -143,41 +143,39 @@ private slots:
         QCOMPARE(f.context->engine.file(session::别名::sj).readText(u"新生儿姓名"_s), u"三号"_s);
     }
 
-    void findingsAreExported()
+    // The chosen name's suffix picks the kind; a name without one is a spreadsheet.
+    void findingsAreExported_data()
     {
-        CheckShell f;
-        QVERIFY(f.ready());
-        f.logIn(u"王丽"_s, u"管理员"_s);
-        const QString path = QDir(f.root()).filePath(u"检查结果.csv"_s);
-        f.fake.files.nextFileName(path);
-        f.check([](data_check::数据检查窗口 &window) {
-            QTest::mouseClick(window.findChild<QPushButton *>(u"导出"_s), Qt::LeftButton);
-        });
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto rows = testing_support::readCsv(file.readAll());
-        QVERIFY(rows);
-        QCOMPARE(rows->size(), 4);
-        QCOMPARE(rows->at(1).value(2), u"二号"_s);
-        QCOMPARE(f.fake.messages.shown().last().title, u"导出完成"_s);
-        QVERIFY(f.fake.files.allAnswersUsed());
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CSV") << u"检查结果.csv"_s << u"检查结果.csv"_s;
+        QTest::newRow("no suffix: XLSX") << u"检查结果"_s << u"检查结果.xlsx"_s;
     }
 
-    void findingsGoToASpreadsheetWhenNoKindIsNamed()
+    void findingsAreExported()
     {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
         CheckShell f;
         QVERIFY(f.ready());
         f.logIn(u"王丽"_s, u"管理员"_s);
-        const QString path = QDir(f.root()).filePath(u"检查结果"_s);
-        f.fake.files.nextFileName(path);
+        f.fake.files.nextFileName(QDir(f.root()).filePath(chosen));
         f.check([](data_check::数据检查窗口 &window) {
             QTest::mouseClick(window.findChild<QPushButton *>(u"导出"_s), Qt::LeftButton);
         });
         QCOMPARE(f.fake.files.filters.last(), u"XLSX文件 (*.xlsx);;CSV文件 (*.csv)"_s);
-        QFile file(path + u".xlsx"_s);
+        QFile file(QDir(f.root()).filePath(written));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.read(2), QByteArray("PK")); // a zip: the XLSX container
+        if (written.endsWith(u".csv"_s)) {
+            const auto rows = testing_support::readCsv(file.readAll());
+            QVERIFY(rows);
+            QCOMPARE(rows->size(), 4);
+            QCOMPARE(rows->at(1).value(2), u"二号"_s);
+        } else {
+            QCOMPARE(file.read(2), QByteArray("PK")); // a zip: the XLSX container
+        }
         QCOMPARE(f.fake.messages.shown().last().title, u"导出完成"_s);
+        QVERIFY(f.fake.files.allAnswersUsed());
     }
 };
 
