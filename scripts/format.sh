@@ -3,7 +3,7 @@
 # only reports the files that differ (exit 1), as the test suite does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find app store session platform record_form users query printing maintenance template export \
+mapfile -t files < <(find app store server session platform record_form users query printing maintenance template export \
     data_check statistics audit tests bench cmake desktop -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = "--check" ]; then
     clang-format --dry-run --Werror "${files[@]}"

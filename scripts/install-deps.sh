@@ -7,9 +7,10 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build make pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-pdf-dev
-    libsqlite3-dev libzstd-dev libsodium-dev
+    libsqlite3-dev libzstd-dev libsodium-dev libpq-dev
     fonts-noto-cjk
     poppler-utils zstd sqlite3
+    postgresql
     qt6-svg-dev desktop-file-utils
     qt6-translations-l10n
     libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev python3-openpyxl

@@ -21,7 +21,7 @@ const RecordRow &noRow()
 RecordEngine::RecordEngine() = default;
 RecordEngine::~RecordEngine() = default;
 
-RecordFile *RecordEngine::fileOf(const QString &alias) const
+RecordStore *RecordEngine::fileOf(const QString &alias) const
 {
     const auto found = m_files.find(alias);
     return found == m_files.end() ? nullptr : found->second.get();
@@ -52,6 +52,12 @@ bool RecordEngine::open(const QString &path)
         return fail(error);
     m_files[alias] = std::move(file);
     return true;
+}
+
+void RecordEngine::attach(const QString &alias, std::unique_ptr<RecordStore> store)
+{
+    close(alias);
+    m_files[alias] = std::move(store);
 }
 
 bool RecordEngine::isOpen(const QString &alias) const
@@ -87,7 +93,7 @@ ConstRecordHandle RecordEngine::file(const QString &alias) const
 
 bool RecordEngine::inFieldOrder(const QString &alias, const QVariantMap &valuesByField, QVariantList *values)
 {
-    const RecordFile *file = fileOf(alias);
+    const RecordStore *file = fileOf(alias);
     *values = QVariantList(file->fields().size());
     for (auto it = valuesByField.constBegin(); it != valuesByField.constEnd(); ++it) {
         const int position = file->fieldPosition(it.key());
@@ -116,7 +122,7 @@ void RecordEngine::closeFilesAt(const QString &path)
 
 // ---------------------------------------------------------------- reading a file
 
-const RecordFile *ConstRecordHandle::file() const
+const RecordStore *ConstRecordHandle::file() const
 {
     return m_engine->fileOf(m_alias);
 }
@@ -128,37 +134,37 @@ bool ConstRecordHandle::isOpen() const
 
 QString ConstRecordHandle::path() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->path() : QString();
 }
 
 FieldList ConstRecordHandle::fields() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->fields() : FieldList();
 }
 
 int ConstRecordHandle::recordCount() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->recordCount() : 0;
 }
 
 bool ConstRecordHandle::isCounted() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return !f || f->isCounted();
 }
 
 int ConstRecordHandle::recordNumber() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->recordNumber() : 0;
 }
 
 bool ConstRecordHandle::pastEnd() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->pastEnd() : true;
 }
 
@@ -189,68 +195,68 @@ int ConstRecordHandle::readInteger(const QString &field) const
 
 const RecordRow &ConstRecordHandle::currentRow() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->currentRow() : noRow();
 }
 
 QVariant ConstRecordHandle::readAt(int recordNumber, const QString &field) const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->readAt(recordNumber, field) : QVariant();
 }
 
 qint64 ConstRecordHandle::recordId() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->recordId() : 0;
 }
 
 int ConstRecordHandle::recordNumberOfId(qint64 id) const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->recordNumberOfId(id) : 0;
 }
 
 qint64 ConstRecordHandle::sourceRecordId() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->sourceRecordId() : 0;
 }
 
 QString ConstRecordHandle::sourcePath() const
 {
-    const RecordFile *f = file();
+    const RecordStore *f = file();
     return f ? f->sourcePath() : QString();
 }
 
 // ---------------------------------------------------------------- moving and writing
 
-RecordFile *RecordHandle::file() const
+RecordStore *RecordHandle::file() const
 {
     return engine().fileOf(m_alias);
 }
 
 void RecordHandle::first()
 {
-    if (RecordFile *f = file())
+    if (RecordStore *f = file())
         f->first();
 }
 
 void RecordHandle::last()
 {
-    if (RecordFile *f = file())
+    if (RecordStore *f = file())
         f->last();
 }
 
 void RecordHandle::moveTo(int recordNumber)
 {
-    if (RecordFile *f = file())
+    if (RecordStore *f = file())
         f->moveTo(recordNumber);
 }
 
 void RecordHandle::skip()
 {
-    if (RecordFile *f = file())
+    if (RecordStore *f = file())
         f->skip();
 }
 
@@ -265,7 +271,7 @@ QString notOpen(const QString &alias)
 
 bool RecordHandle::add(const QVariantList &values, const AuditCompanion *audit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
@@ -274,7 +280,7 @@ bool RecordHandle::add(const QVariantList &values, const AuditCompanion *audit)
 
 bool RecordHandle::write(const QVariantList &values, const AuditCompanion *audit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
@@ -283,7 +289,7 @@ bool RecordHandle::write(const QVariantList &values, const AuditCompanion *audit
 
 bool RecordHandle::write(const QVariantMap &valuesByField, const AuditCompanion *audit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QVariantList values;
@@ -295,7 +301,7 @@ bool RecordHandle::write(const QVariantMap &valuesByField, const AuditCompanion 
 
 bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QMap<int, QVariantList> records;
@@ -311,13 +317,13 @@ bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumb
 
 void RecordHandle::deleteCurrent()
 {
-    if (RecordFile *f = file())
+    if (RecordStore *f = file())
         f->deleteCurrent();
 }
 
 bool RecordHandle::purge(const AuditCompanion *audit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
@@ -326,13 +332,13 @@ bool RecordHandle::purge(const AuditCompanion *audit)
 
 bool RecordHandle::find(const RecordEngine::Predicate &predicate)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     return f && predicate && f->find(predicate);
 }
 
 bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
@@ -341,7 +347,7 @@ bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisit
 
 bool RecordHandle::scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;
@@ -350,7 +356,7 @@ bool RecordHandle::scan(const QStringList &fields, int first, int count, const R
 
 bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     if (!predicate)
@@ -365,7 +371,7 @@ bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Pred
 bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
                                 const RecordEngine::FieldPredicate &predicate)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     if (!predicate)
@@ -381,7 +387,7 @@ bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
 
 bool RecordHandle::appendFrom(const QString &path)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;

@@ -18,7 +18,7 @@
 namespace store {
 
 class AuditCompanion;
-class RecordFile;
+class RecordStore;
 class RecordHandle;
 class ConstRecordHandle;
 
@@ -61,6 +61,9 @@ public:
     // when it is not.
     static bool inspect(const QString &path, FieldList *fields, QString *error);
     OpenFailure openFailure() const { return m_openFailure; }
+    // Holds a register kept elsewhere (on a database server, say) under an
+    // alias, as open() holds a file; an alias already open is closed first.
+    void attach(const QString &alias, std::unique_ptr<RecordStore> store);
 
     bool isOpen(const QString &alias) const;
     QString pathOf(const QString &alias) const;
@@ -80,14 +83,14 @@ public:
 private:
     friend class RecordHandle;
     friend class ConstRecordHandle;
-    RecordFile *fileOf(const QString &alias) const;
+    RecordStore *fileOf(const QString &alias) const;
     // A file about to be replaced: a connection to it would keep reading the old one.
     void closeFilesAt(const QString &path);
     // The file's values in field order; unnamed fields stay invalid ("keep").
     bool inFieldOrder(const QString &alias, const QVariantMap &valuesByField, QVariantList *values);
     bool fail(const QString &message);
 
-    std::map<QString, std::unique_ptr<RecordFile>> m_files;
+    std::map<QString, std::unique_ptr<RecordStore>> m_files;
     QString m_lastError;
     OpenFailure m_openFailure = OpenFailure::None;
 };
@@ -131,7 +134,7 @@ public:
     QString lastError() const { return m_engine->lastError(); }
 
 protected:
-    const RecordFile *file() const;
+    const RecordStore *file() const;
 
     const RecordEngine *m_engine;
     QString m_alias;
@@ -188,7 +191,7 @@ public:
 
 private:
     RecordEngine &engine() const { return const_cast<RecordEngine &>(*m_engine); }
-    RecordFile *file() const;
+    RecordStore *file() const;
 };
 
 } // namespace store

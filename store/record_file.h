@@ -5,6 +5,7 @@
 #include "store/record_engine.h"
 #include "store/record_ids.h"
 #include "store/record_row.h"
+#include "store/record_store.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -25,55 +26,52 @@ namespace store {
 // in memory in file order as they are learnt (see RecordIds), so moving about
 // costs no query; only the record the cursor rests on is read, and only when
 // someone reads it.
-class RecordFile
+class RecordFile final : public RecordStore
 {
 public:
     using OpenFailure = RecordEngine::OpenFailure;
-    using Predicate = RecordEngine::Predicate;
-    using FieldPredicate = RecordEngine::FieldPredicate;
-    using ScanValue = RecordEngine::ScanValue;
-    using ScanVisitor = RecordEngine::ScanVisitor;
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
     static bool inspect(const QString &path, FieldList *fields, QString *error);
     static bool isSameFile(const QString &a, const QString &b);
 
-    QString path() const { return m_path; }
-    const FieldList &fields() const { return *m_fields; }
-    int fieldPosition(const QString &name) const { return m_index->value(name, -1); }
+    QString path() const override { return m_path; }
+    const FieldList &fields() const override { return *m_fields; }
+    int fieldPosition(const QString &name) const override { return m_index->value(name, -1); }
 
-    int recordCount() const { return int(m_ids.size()); }
-    bool isCounted() const { return m_ids.complete(); }
-    int recordNumber() const;
-    void first();
-    void last();
-    void moveTo(int recordNumber);
-    void skip();
-    bool pastEnd() const { return !m_ids.has(m_position); }
+    int recordCount() const override { return int(m_ids.size()); }
+    bool isCounted() const override { return m_ids.complete(); }
+    int recordNumber() const override;
+    void first() override;
+    void last() override;
+    void moveTo(int recordNumber) override;
+    void skip() override;
+    bool pastEnd() const override { return !m_ids.has(m_position); }
 
-    const RecordRow &currentRow() const;
-    QVariant readAt(int recordNumber, const QString &field) const;
+    const RecordRow &currentRow() const override;
+    QVariant readAt(int recordNumber, const QString &field) const override;
 
     // audit, when given, is written in the same transaction as the change.
-    bool add(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr);
-    bool write(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr);
+    bool add(const QVariantList &values, QString *error, const AuditCompanion *audit) override;
+    bool write(const QVariantList &values, QString *error, const AuditCompanion *audit) override;
     bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
-                      const AuditCompanion *audit = nullptr);
-    void deleteCurrent();
-    bool purge(QString *error, const AuditCompanion *audit = nullptr);
-    bool find(const Predicate &predicate);
-    bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const;
+                      const AuditCompanion *audit) override;
+    void deleteCurrent() override;
+    bool purge(QString *error, const AuditCompanion *audit) override;
+    bool find(const Predicate &predicate) override;
+    bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const override;
     // count records from record number first on; count < 0: to the end.
-    bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const;
-    bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error);
-    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate, QString *error);
-    bool appendFrom(const QString &path, QString *error);
+    bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
+    bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
+    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+                      QString *error) override;
+    bool appendFrom(const QString &path, QString *error) override;
 
-    qint64 recordId() const;
-    int recordNumberOfId(qint64 id) const;
-    qint64 sourceRecordId() const;
-    QString sourcePath() const { return m_sourcePath; }
+    qint64 recordId() const override;
+    int recordNumberOfId(qint64 id) const override;
+    qint64 sourceRecordId() const override;
+    QString sourcePath() const override { return m_sourcePath; }
 
 private:
     RecordFile() = default;

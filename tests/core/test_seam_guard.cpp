@@ -18,9 +18,9 @@ private slots:
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QRegularExpression forbidden(
             uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
-        const QStringList folders{u"app"_s,        u"store"_s,      u"session"_s,     u"record_form"_s, u"users"_s,
-                                  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,    u"export"_s,
-                                  u"data_check"_s, u"statistics"_s, u"audit"_s};
+        const QStringList folders{u"app"_s,    u"store"_s,      u"server"_s,     u"session"_s,     u"record_form"_s,
+                                  u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,
+                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
         QStringList offenders;
         int scanned = 0;
         for (const QString &folder : folders) {
@@ -45,9 +45,9 @@ private slots:
         const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QRegularExpression forbidden(uR"(\bselect\(|currentAlias\(|CurrentFile\b)"_s);
-        const QStringList folders{u"app"_s,      u"session"_s,     u"record_form"_s, u"users"_s,    u"query"_s,
-                                  u"printing"_s, u"maintenance"_s, u"template"_s,    u"platform"_s, u"bench"_s,
-                                  u"export"_s,   u"data_check"_s,  u"statistics"_s,  u"audit"_s};
+        const QStringList folders{u"app"_s,   u"server"_s,   u"session"_s,     u"record_form"_s, u"users"_s,
+                                  u"query"_s, u"printing"_s, u"maintenance"_s, u"template"_s,    u"platform"_s,
+                                  u"bench"_s, u"export"_s,   u"data_check"_s,  u"statistics"_s,  u"audit"_s};
         QStringList offenders;
         for (const QString &folder : folders) {
             QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
@@ -70,7 +70,7 @@ private slots:
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QStringList windows{u"record_form"_s, u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s,
                                   u"template"_s,    u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
-        const QStringList below{u"store"_s, u"session"_s, u"platform"_s};
+        const QStringList below{u"store"_s, u"server"_s, u"session"_s, u"platform"_s};
         QStringList offenders;
         for (const QString &folder : windows + below) {
             QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
@@ -91,15 +91,33 @@ private slots:
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
 
+    // The records' own layer serves every back end and depends on none:
+    // the server's register builds on it, never the other way round.
+    void storeKnowsNoServer()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        QStringList offenders;
+        QDirIterator it(root + u"/store"_s, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            if (text.contains("#include \"server/") || text.contains("libpq"))
+                offenders << file.fileName();
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
+
     // The shell wires the windows together; nothing below it may reach up.
     // (The layer-check libraries refuse to link such code; this names the file.)
     void nothingBelowTheShellIncludesIt()
     {
         const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
-        const QStringList folders{u"store"_s,      u"session"_s,    u"platform"_s,    u"record_form"_s, u"users"_s,
-                                  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,    u"export"_s,
-                                  u"data_check"_s, u"statistics"_s, u"audit"_s};
+        const QStringList folders{u"store"_s,  u"server"_s,     u"session"_s,    u"platform"_s,    u"record_form"_s,
+                                  u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,
+                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
         QStringList offenders;
         for (const QString &folder : folders) {
             QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);

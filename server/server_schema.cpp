@@ -1,0 +1,160 @@
+#include "server/server_schema.h"
+
+#include "server/server_values.h"
+#include "store/field_value.h"
+#include "store/schema.h"
+
+using namespace Qt::StringLiterals;
+
+namespace server::schema {
+
+namespace {
+
+constexpr int formatVersion = 1;
+
+// Only the program's own constant names reach these statements.
+QByteArray createTable(const Table &table)
+{
+    QByteArrayList columns{"id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY", "version integer NOT NULL DEFAULT 1",
+                           "changed_by text NOT NULL DEFAULT session_user",
+                           "changed_at timestamptz NOT NULL DEFAULT now()"};
+    for (const store::字段定义 &field : table.fields)
+        columns << values::quoted(field.name) + ' ' + values::columnType(field);
+    return "CREATE TABLE " + table.name + " (" + columns.join(", ") + ")";
+}
+
+// Every change raises the version and stamps the time, whoever writes: a save
+// that checks the version it read cannot miss a change made by other means.
+const QByteArray versionFunction = R"(
+CREATE FUNCTION xiuhe_next_version() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.version := OLD.version + 1;
+    NEW.changed_at := now();
+    RETURN NEW;
+END $$)";
+
+// pg_notify inside the transaction is delivered when it commits, and not at
+// all when it rolls back.
+const QByteArray notifyFunction = R"(
+CREATE FUNCTION xiuhe_announce_change() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    changed bigint := CASE TG_OP WHEN 'DELETE' THEN OLD.id ELSE NEW.id END;
+BEGIN
+    PERFORM pg_notify('xiuhe_changes', TG_ARGV[0] || ':' || left(TG_OP, 1) || ':' || changed);
+    RETURN NULL;
+END $$)";
+
+QList<QByteArray> triggers(const Table &table)
+{
+    const QByteArray alias = table.alias.toUtf8();
+    return {"CREATE TRIGGER next_version BEFORE UPDATE ON " + table.name +
+                " FOR EACH ROW EXECUTE FUNCTION xiuhe_next_version()",
+            "CREATE TRIGGER announce_change AFTER INSERT OR UPDATE OR DELETE ON " + table.name +
+                " FOR EACH ROW EXECUTE FUNCTION xiuhe_announce_change('" + alias + "')"};
+}
+
+bool insertRecord(PgConnection &connection, const Table &table, const QVariantList &record, QString *error)
+{
+    QList<PgParam> params;
+    QByteArrayList placeholders;
+    for (qsizetype i = 0; i < table.fields.size(); ++i) {
+        const auto stored = store::values::toStored(table.fields.at(i), record.value(i), error);
+        if (!stored)
+            return false;
+        params << values::toParam(*stored);
+        placeholders << '$' + QByteArray::number(i + 1);
+    }
+    QByteArrayList columns;
+    for (const store::字段定义 &field : table.fields)
+        columns << values::quoted(field.name);
+    return connection.run("INSERT INTO " + table.name + " (" + columns.join(", ") + ") VALUES (" +
+                              placeholders.join(", ") + ")",
+                          params, u"写入首次使用时的内容"_s, error);
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
+const QList<Table> &tables()
+{
+    static const QList<Table> all{
+        {u"sj"_s, "register_records", store::schema::证明字段()},
+        {u"mr"_s, "template_record", store::schema::模板字段()},
+        {u"id"_s, "settings_record", store::schema::设置字段()},
+        {u"yh"_s, "users", store::schema::用户字段()},
+    };
+    return all;
+}
+
+const Table *tableFor(const QString &alias)
+{
+    for (const Table &table : tables()) {
+        if (table.alias == alias)
+            return &table;
+    }
+    return nullptr;
+}
+
+bool isInitialised(PgConnection &connection, bool *initialised, QString *error)
+{
+    const PgResult result = connection.exec("SELECT to_regclass('xiuhe_schema') IS NOT NULL");
+    if (!result.ok() || result.rows() != 1)
+        return fail(error, connection.failure(u"读取数据库结构"_s, result));
+    *initialised = result.value(0, 0)[0] == 't';
+    return true;
+}
+
+bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error)
+{
+    const QString action = u"在服务器上建立登记册"_s;
+    PgTransaction transaction(connection);
+    if (!transaction.isActive())
+        return fail(error, connection.failure(action));
+    // Two programs initialising at once: the second waits here, then sees the tables.
+    if (!connection.run("SELECT pg_advisory_xact_lock(7271001)", {}, action, error))
+        return false;
+    const PgResult existing = connection.exec(
+        "SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname <> 'information_schema' "
+        "AND n.nspname NOT LIKE 'pg\\_%'");
+    if (!existing.ok() || existing.rows() != 1)
+        return fail(error, connection.failure(action, existing));
+    if (existing.int64(0, 0) != 0)
+        return fail(error, u"%1失败（服务器“%2”）：数据库中已经有表，只能在空的数据库中建立。"_s.arg(
+                               action, connection.address()));
+
+    QList<QByteArray> statements{"CREATE TABLE xiuhe_schema (format integer NOT NULL)",
+                                 "INSERT INTO xiuhe_schema (format) VALUES (" + QByteArray::number(formatVersion) + ")",
+                                 versionFunction, notifyFunction};
+    for (const Table &table : tables()) {
+        statements << createTable(table);
+        statements << triggers(table);
+    }
+    for (const QByteArray &statement : std::as_const(statements)) {
+        if (!connection.run(statement, {}, action, error))
+            return false;
+    }
+
+    QList<std::pair<const Table *, QVariantList>> firstRun{
+        {tableFor(u"sj"_s), store::schema::示范记录(today)},
+        {tableFor(u"mr"_s), store::schema::首次模板记录()},
+        {tableFor(u"id"_s), store::schema::首次设置记录()},
+    };
+    for (const QVariantList &user : store::schema::首次用户记录(初始密码))
+        firstRun.append({tableFor(u"yh"_s), user});
+    for (const auto &[table, record] : std::as_const(firstRun)) {
+        if (!insertRecord(connection, *table, record, error))
+            return false;
+    }
+    if (!transaction.commit())
+        return fail(error, connection.failure(action));
+    return true;
+}
+
+} // namespace server::schema

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/pg_connection.h"
+#include "store/field_def.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The program's tables on a database server: one per standing record file,
+// each row a record with a server-given id (entry order), a version every
+// change raises, and who changed it last and when, then the file's fields.
+namespace server::schema {
+
+struct Table
+{
+    QString alias;   // the record file it stands for: sj, mr, id, yh
+    QByteArray name; // the table on the server
+    store::FieldList fields;
+};
+
+const QList<Table> &tables();
+const Table *tableFor(const QString &alias);
+
+// The one channel every change is announced on, at commit, as
+// "<alias>:<I|U|D>:<id>".
+inline constexpr const char *changeChannel = "xiuhe_changes";
+
+// Creates the tables, their triggers and the first-run records in one
+// transaction, on a database that holds no tables yet; refuses (error says
+// why) a database that already has any, ours included.
+bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error);
+
+// Whether the database holds this program's tables (error set on failure).
+bool isInitialised(PgConnection &connection, bool *initialised, QString *error);
+
+} // namespace server::schema

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "store/field_def.h"
+#include "store/record_engine.h"
+#include "store/record_row.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace store {
+
+class AuditCompanion;
+
+// One open register with its own cursor, as the engine holds it under an
+// alias: a record file on disk, or a register kept elsewhere (a database
+// server). Record numbers are entry order, 1-based; ids are stable.
+class RecordStore
+{
+public:
+    using Predicate = RecordEngine::Predicate;
+    using FieldPredicate = RecordEngine::FieldPredicate;
+    using ScanValue = RecordEngine::ScanValue;
+    using ScanVisitor = RecordEngine::ScanVisitor;
+
+    virtual ~RecordStore() = default;
+
+    // Where the records are, for messages and for telling stores apart.
+    virtual QString path() const = 0;
+    virtual const FieldList &fields() const = 0;
+    virtual int fieldPosition(const QString &name) const = 0;
+
+    virtual int recordCount() const = 0;
+    virtual bool isCounted() const = 0;
+    virtual int recordNumber() const = 0;
+    virtual void first() = 0;
+    virtual void last() = 0;
+    virtual void moveTo(int recordNumber) = 0;
+    virtual void skip() = 0;
+    virtual bool pastEnd() const = 0;
+
+    virtual const RecordRow &currentRow() const = 0;
+    virtual QVariant readAt(int recordNumber, const QString &field) const = 0;
+
+    // audit, when given, is written in the same transaction as the change.
+    virtual bool add(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr) = 0;
+    virtual bool write(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr) = 0;
+    virtual bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
+                              const AuditCompanion *audit = nullptr) = 0;
+    virtual void deleteCurrent() = 0;
+    virtual bool purge(QString *error, const AuditCompanion *audit = nullptr) = 0;
+    virtual bool find(const Predicate &predicate) = 0;
+    virtual bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const = 0;
+    // count records from record number first on; count < 0: to the end.
+    virtual bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit,
+                      QString *error) const = 0;
+    virtual bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) = 0;
+    virtual bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+                              QString *error) = 0;
+    virtual bool appendFrom(const QString &path, QString *error) = 0;
+
+    virtual qint64 recordId() const = 0;
+    virtual int recordNumberOfId(qint64 id) const = 0;
+    virtual qint64 sourceRecordId() const = 0;
+    virtual QString sourcePath() const = 0;
+};
+
+} // namespace store
