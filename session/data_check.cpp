@@ -3,6 +3,7 @@
 #include "store/date_text.h"
 #include "store/record_row.h"
 #include "store/schema.h"
+#include "store/utf8_text.h"
 
 #include <QHash>
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -17,68 +20,216 @@ namespace session {
 
 namespace {
 
-// Where a rule's field sits among 数据检查字段(). The rules name their fields
-// with literals, whose text never moves, so a literal is looked up once by
-// its address; a whole register is checked without hashing a name per value.
-int 字段位置(const QString &field)
+// A value's text with the blanks around it cut off, as UTF-8 bytes.
+using 文本 = std::string_view;
+
+// Where each field the rules read sits among 数据检查字段().
+enum class 字段 : int {
+    是否作废,
+    出生时间,
+    出生孕周,
+    畸形,
+    畸形种类,
+    体重,
+    身长,
+    孕次,
+    产次,
+    母亲年龄,
+    母亲身份证号,
+    父亲年龄,
+    父亲身份证号,
+    签发日期,
+    个数
+};
+
+const QString &名(字段 field)
 {
-    struct Slot
-    {
-        const QChar *text;
-        int position;
-    };
-    static thread_local std::array<Slot, 48> known{};
-    static thread_local int used = 0;
-    const bool literal = !field.data_ptr().isMutable();
-    if (literal)
-        for (int i = 0; i < used; ++i)
-            if (known[size_t(i)].text == field.constData())
-                return known[size_t(i)].position;
-    const int position = int(数据检查字段().indexOf(field));
-    if (literal && used < int(known.size()))
-        known[size_t(used++)] = {field.constData(), position};
-    return position;
+    return 数据检查字段().at(qsizetype(field));
 }
 
-// One certificate's values, whatever they came from.
+QString 全文(文本 text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+文本 字(const char8_t *utf8)
+{
+    return reinterpret_cast<const char *>(utf8);
+}
+
+bool 全是数字(文本 text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Of text already known to be all digits.
+int 数值(文本 digits)
+{
+    int n = 0;
+    for (char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+// Empty or not a whole number: what the clerk meant cannot be told, so the
+// rules say nothing about it (false). Plain digits are read here; anything
+// else (a sign, digits of another script, a number too long) as QString
+// reads it.
+bool 整数(文本 text, int *number)
+{
+    if (text.empty())
+        return false;
+    if (text.size() <= 9) {
+        int n = 0;
+        bool digits = true;
+        for (char c : text) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digits) {
+            *number = n;
+            return true;
+        }
+    }
+    bool ok = false;
+    *number = 全文(text).toInt(&ok);
+    return ok;
+}
+
+// A date as typed in an identity number, kept in its parts: the rules need
+// them, and a QDate would work them out again for every record.
+struct 年月日
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    bool isValid() const { return QDate::isValid(year, month, day); }
+    QDate date() const { return QDate(year, month, day); }
+};
+
+// yyyymmdd, all digits.
+年月日 读日期(文本 yyyymmdd)
+{
+    return {数值(yyyymmdd.substr(0, 4)), 数值(yyyymmdd.substr(4, 2)), 数值(yyyymmdd.substr(6, 2))};
+}
+
+// A 15-character number's yymmdd, all digits and all of the 1900s.
+年月日 读旧日期(文本 yymmdd)
+{
+    return {1900 + 数值(yymmdd.substr(0, 2)), 数值(yymmdd.substr(2, 2)), 数值(yymmdd.substr(4, 2))};
+}
+
+// Lengths are counted in characters, as the clerk sees them: a Chinese
+// character typed into a number is one, not three.
+qsizetype 字符数(文本 text)
+{
+    return store::utf8::utf16Length(QUtf8StringView(text.data(), qsizetype(text.size())));
+}
+
+// What the rules need of an identity number, read once for all of them.
+struct 号码
+{
+    qsizetype length = 0; // in characters
+    bool digits = false;  // 18 characters: the first 17 are digits; 15: all are
+    年月日 born;          // as typed, when digits
+    bool realDate = false;
+
+    // The real date of birth a 15- or 18-character number carries.
+    std::optional<年月日> birthDay() const
+    {
+        return digits && realDate && born.year >= 1900 ? std::optional<年月日>(born) : std::nullopt;
+    }
+};
+
+号码 读号码(文本 number)
+{
+    号码 id;
+    id.length = 字符数(number);
+    if (id.length == 18) {
+        // Seventeen digits are seventeen bytes: what is left is the 18th character.
+        id.digits = 全是数字(number.substr(0, 17));
+        if (id.digits)
+            id.born = 读日期(number.substr(6, 8));
+    } else if (id.length == 15) {
+        id.digits = 全是数字(number);
+        if (id.digits)
+            id.born = 读旧日期(number.substr(6, 6));
+    }
+    id.realDate = id.digits && id.born.isValid();
+    return id;
+}
+
+// A point on the wall clock, to the second.
+struct 时刻
+{
+    QDate 日期;
+    int 秒 = 0;
+
+    bool after(const 数据检查器::时钟 &now) const { return 日期 != now.日期 ? 日期 > now.日期 : 秒 > now.秒; }
+    // For the clerk: no zone, so the text shows the time as stored.
+    QDateTime dateTime() const { return QDateTime(日期, QTime::fromMSecsSinceStartOfDay(秒 * 1000), Qt::UTC); }
+};
+
+// One certificate's values, whatever they came from. Each text is trimmed,
+// and each number read, once however many rules look at it.
 class 证明
 {
 public:
-    证明(const 按位读取 &value, const QDateTime &now) : m_value(value), m_now(now) {}
+    证明(std::span<const 检查值> values, const 数据检查器::时钟 &now) : m_values(values), m_now(now)
+    {
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            m_texts[i] = store::utf8::bytes(store::utf8::trimmed(m_values[i].文本));
+    }
 
-    QString text(const QString &field) const
-    {
-        const QVariant v = value(field);
-        return v.typeId() == QMetaType::QDateTime ? QString() : v.toString().trimmed();
-    }
+    文本 text(字段 field) const { return m_texts[size_t(field)]; }
     // Unset (or not a date at all) reads as nothing.
-    std::optional<QDateTime> dateTime(const QString &field) const
+    std::optional<时刻> dateTime(字段 field) const
     {
-        const QVariant v = value(field);
-        if (v.typeId() != QMetaType::QDateTime || store::dates::isUnset(v.toDateTime()))
-            return std::nullopt;
-        return v.toDateTime();
+        const 检查值 &v = m_values[size_t(field)];
+        return v.日期.isNull() ? std::nullopt : std::optional<时刻>(时刻{v.日期, v.秒});
     }
-    // Empty or not a whole number: what the clerk meant cannot be told, so
-    // these rules say nothing about it.
-    std::optional<int> number(const QString &field) const
+    // The date of birth in its parts; only asked for when there is one.
+    const 年月日 &birthDay() const
     {
-        bool ok = false;
-        const int n = text(field).toInt(&ok);
-        return ok ? std::optional<int>(n) : std::nullopt;
+        if (!m_birthDay) {
+            年月日 parts;
+            m_values[size_t(字段::出生时间)].日期.getDate(&parts.year, &parts.month, &parts.day);
+            m_birthDay = parts;
+        }
+        return *m_birthDay;
     }
-    bool logical(const QString &field) const { return value(field).toBool(); }
-    const QDateTime &now() const { return m_now; }
+    std::optional<int> number(字段 field) const
+    {
+        const size_t at = size_t(field);
+        if (m_read[at] == 未读)
+            m_read[at] = 整数(text(field), &m_numbers[at]) ? 是数 : 非数;
+        return m_read[at] == 是数 ? std::optional<int>(m_numbers[at]) : std::nullopt;
+    }
+    const 号码 &idNumber(字段 field) const
+    {
+        std::optional<号码> &known = m_idNumbers[field == 字段::母亲身份证号 ? 0 : 1];
+        if (!known)
+            known = 读号码(text(field));
+        return *known;
+    }
+    bool voided() const { return store::utf8::bytes(m_values[size_t(字段::是否作废)].文本) == "1"; }
+    const 数据检查器::时钟 &now() const { return m_now; }
 
 private:
-    QVariant value(const QString &field) const
-    {
-        const int position = 字段位置(field);
-        return position >= 0 ? m_value(position) : QVariant();
-    }
+    static constexpr size_t count = size_t(字段::个数);
 
-    const 按位读取 &m_value;
-    QDateTime m_now;
+    std::span<const 检查值> m_values;
+    const 数据检查器::时钟 &m_now;
+    std::array<文本, count> m_texts;
+    enum 读过 : quint8 { 未读, 是数, 非数 };
+    mutable std::array<读过, count> m_read{};
+    mutable std::array<int, count> m_numbers;
+    mutable std::optional<年月日> m_birthDay;
+    mutable std::array<std::optional<号码>, 2> m_idNumbers; // the mother's, the father's
 };
 
 using 发现 = QList<数据问题>;
@@ -88,143 +239,145 @@ QString 日期(const QDate &date)
     return store::dates::dateText(date);
 }
 
-bool 全是数字(QStringView text)
-{
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // The province-level codes the first two digits of a region code take.
 bool 是省份代码(int code)
 {
-    static const QList<std::pair<int, int>> ranges{{11, 15}, {21, 23}, {31, 37}, {41, 46},
-                                                   {50, 54}, {61, 65}, {71, 71}, {81, 82}};
+    static constexpr std::pair<int, int> ranges[]{{11, 15}, {21, 23}, {31, 37}, {41, 46},
+                                                  {50, 54}, {61, 65}, {71, 71}, {81, 82}};
     for (const auto &[low, high] : ranges)
         if (code >= low && code <= high)
             return true;
     return false;
 }
 
-QChar 校验位(QStringView first17)
+char 校验位(文本 first17)
 {
     static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     int sum = 0;
-    for (int i = 0; i < 17; ++i)
-        sum += (first17.at(i).unicode() - u'0') * weights[i];
-    return u"10X98765432"_s.at(sum % 11);
-}
-
-QDate 读日期(const QString &yyyymmdd)
-{
-    if (yyyymmdd.size() != 8 || !全是数字(yyyymmdd))
-        return {};
-    return QDate(yyyymmdd.left(4).toInt(), yyyymmdd.mid(4, 2).toInt(), yyyymmdd.mid(6, 2).toInt());
+    for (size_t i = 0; i < 17; ++i)
+        sum += (first17[i] - '0') * weights[i];
+    return "10X98765432"[sum % 11];
 }
 
 // Whole years from born to on.
-int 周岁(const QDate &born, const QDate &on)
+int 周岁(const 年月日 &born, const 年月日 &on)
 {
-    int years = on.year() - born.year();
-    if (on.month() < born.month() || (on.month() == born.month() && on.day() < born.day()))
+    int years = on.year - born.year;
+    if (on.month < born.month || (on.month == born.month && on.day < born.day))
         --years;
     return years;
 }
 
 // ---------------------------------------------------------------- the rules
 
-void 身份证号(const 证明 &c, const QString &field, 发现 &out)
+void 身份证号(const 证明 &c, 字段 which, 发现 &out)
 {
-    const QString number = c.text(field);
+    const 文本 number = c.text(which);
+    const QString &field = 名(which);
     // A 10-character number is a document other than a resident identity
     // card; other lengths are refused by the save checks already.
-    if (number.size() == 18) {
-        if (!全是数字(QStringView(number).left(17))) {
-            out.append(数据问题{{field}, field + u"的前17位应全是数字，输入的是“%1”"_s.arg(number)});
+    const 号码 &id = c.idNumber(which);
+    if (id.length == 18) {
+        if (!id.digits) {
+            out.append(数据问题{{field}, field + u"的前17位应全是数字，输入的是“%1”"_s.arg(全文(number))});
             return;
         }
-        if (!是省份代码(number.left(2).toInt()))
-            out.append(数据问题{{field},
-                                field + u"的前两位应是省份代码（如11北京、44广东），输入的是%1"_s.arg(number.left(2))});
-        const QDate born = 读日期(number.mid(6, 8));
-        if (!born.isValid() || born.year() < 1900 || born > c.now().date())
-            out.append(
-                数据问题{{field}, field + u"的第7至14位应是真实的出生年月日，输入的是%1"_s.arg(number.mid(6, 8))});
-        const QChar expected = 校验位(QStringView(number).left(17));
-        if (number.at(17).toUpper() != expected)
-            out.append(数据问题{{field}, field + u"的校验位应为%1，输入的是%2"_s.arg(expected).arg(number.at(17))});
-    } else if (number.size() == 15) {
-        if (!全是数字(number)) {
-            out.append(数据问题{{field}, field + u"是15位的老号码，应全是数字，输入的是“%1”"_s.arg(number)});
+        if (!是省份代码(数值(number.substr(0, 2))))
+            out.append(数据问题{
+                {field},
+                field + u"的前两位应是省份代码（如11北京、44广东），输入的是%1"_s.arg(全文(number.substr(0, 2)))});
+        const 年月日 &born = id.born;
+        const 数据检查器::时钟 &now = c.now();
+        if (!id.realDate || born.year < 1900 ||
+            std::tie(born.year, born.month, born.day) > std::tie(now.年, now.月, now.日))
+            out.append(数据问题{
+                {field}, field + u"的第7至14位应是真实的出生年月日，输入的是%1"_s.arg(全文(number.substr(6, 8)))});
+        const char expected = 校验位(number);
+        const 文本 typed = number.substr(17);
+        // A lowercase x is the same check character.
+        if (typed.size() != 1 || (typed[0] != expected && !(typed[0] == 'x' && expected == 'X')))
+            out.append(数据问题{
+                {field}, field + u"的校验位应为%1，输入的是%2"_s.arg(QChar::fromLatin1(expected)).arg(全文(typed))});
+    } else if (id.length == 15) {
+        if (!id.digits) {
+            out.append(数据问题{{field}, field + u"是15位的老号码，应全是数字，输入的是“%1”"_s.arg(全文(number))});
             return;
         }
-        if (!读日期(u"19"_s + number.mid(6, 6)).isValid())
-            out.append(
-                数据问题{{field}, field + u"的第7至12位应是真实的出生年月日，输入的是%1"_s.arg(number.mid(6, 6))});
+        if (!id.realDate)
+            out.append(数据问题{
+                {field}, field + u"的第7至12位应是真实的出生年月日，输入的是%1"_s.arg(全文(number.substr(6, 6)))});
     }
 }
 
-void 年龄与身份证号(const 证明 &c, const QString &ageField, const QString &idField, 发现 &out)
+void 年龄与身份证号(const 证明 &c, 字段 ageWhich, 字段 idWhich, 发现 &out)
 {
-    const std::optional<QDateTime> birth = c.dateTime(u"出生时间"_s);
-    const std::optional<int> stated = c.number(ageField);
-    const QDate born = 身份证出生日期(c.text(idField));
-    if (!birth || !stated || !born.isValid())
+    const std::optional<时刻> birth = c.dateTime(字段::出生时间);
+    if (!birth)
         return;
-    const int age = 周岁(born, birth->date());
+    const std::optional<int> stated = c.number(ageWhich);
+    if (!stated)
+        return;
+    const std::optional<年月日> born = c.idNumber(idWhich).birthDay();
+    if (!born)
+        return;
+    const QString &ageField = 名(ageWhich), &idField = 名(idWhich);
+    const int age = 周岁(*born, c.birthDay());
     if (age < 0) {
-        out.append(
-            数据问题{{idField, u"出生时间"_s},
-                     idField + u"上的出生日期（%1）晚于孩子的出生时间（%2）"_s.arg(日期(born), 日期(birth->date()))});
+        out.append(数据问题{
+            {idField, u"出生时间"_s},
+            idField + u"上的出生日期（%1）晚于孩子的出生时间（%2）"_s.arg(日期(born->date()), 日期(birth->日期))});
         return;
     }
     // The clerk may have counted the age by the calendar year, as many do.
     if (std::abs(*stated - age) > 1)
         out.append(数据问题{{ageField, idField},
                             ageField + u"填的是%1岁，按%2上的出生日期（%3），孩子出生时应为%4岁"_s.arg(*stated)
-                                           .arg(idField, 日期(born))
+                                           .arg(idField, 日期(born->date()))
                                            .arg(age)});
 }
 
 void 出生时间(const 证明 &c, 发现 &out)
 {
     // Unset, or typed before 1900 (which reads as unset), is the save checks' concern.
-    const std::optional<QDateTime> birth = c.dateTime(u"出生时间"_s);
-    if (birth && *birth > c.now())
-        out.append(数据问题{{u"出生时间"_s},
-                            u"出生时间%1还没有到，出生时间不能晚于现在"_s.arg(store::dates::dateTimeText(*birth))});
+    const std::optional<时刻> birth = c.dateTime(字段::出生时间);
+    if (birth && birth->after(c.now()))
+        out.append(
+            数据问题{{u"出生时间"_s},
+                     u"出生时间%1还没有到，出生时间不能晚于现在"_s.arg(store::dates::dateTimeText(birth->dateTime()))});
 }
 
 void 签发日期(const 证明 &c, 发现 &out)
 {
-    const std::optional<QDateTime> issued = c.dateTime(u"签发日期"_s);
+    const std::optional<时刻> issued = c.dateTime(字段::签发日期);
     if (!issued)
         return;
-    const std::optional<QDateTime> birth = c.dateTime(u"出生时间"_s);
-    if (birth && issued->date() < birth->date())
-        out.append(数据问题{
-            {u"签发日期"_s, u"出生时间"_s},
-            u"签发日期%1早于出生时间%2，签发日期应在出生之后"_s.arg(日期(issued->date()), 日期(birth->date()))});
-    if (issued->date() > c.now().date())
-        out.append(数据问题{{u"签发日期"_s}, u"签发日期%1还没有到，签发日期不能晚于今天"_s.arg(日期(issued->date()))});
+    const std::optional<时刻> birth = c.dateTime(字段::出生时间);
+    if (birth && issued->日期 < birth->日期)
+        out.append(
+            数据问题{{u"签发日期"_s, u"出生时间"_s},
+                     u"签发日期%1早于出生时间%2，签发日期应在出生之后"_s.arg(日期(issued->日期), 日期(birth->日期))});
+    if (issued->日期 > c.now().日期)
+        out.append(数据问题{{u"签发日期"_s}, u"签发日期%1还没有到，签发日期不能晚于今天"_s.arg(日期(issued->日期))});
 }
 
 struct 范围
 {
-    QString field;
+    字段 field;
     int low;
     int high;
-    QString unit;
+    QStringView unit;
 };
 
 void 在范围内(const 证明 &c, const 范围 &range, 发现 &out)
 {
     const std::optional<int> n = c.number(range.field);
     if (n && (*n < range.low || *n > range.high))
-        out.append(数据问题{
-            {range.field},
-            u"%1为%2%3，应在%4至%5%3之间"_s.arg(range.field).arg(*n).arg(range.unit).arg(range.low).arg(range.high)});
+        out.append(数据问题{{名(range.field)},
+                            u"%1为%2%3，应在%4至%5%3之间"_s.arg(名(range.field))
+                                .arg(*n)
+                                .arg(range.unit)
+                                .arg(range.low)
+                                .arg(range.high)});
 }
 
 void 体重与孕周(const 证明 &c, 发现 &out)
@@ -243,8 +396,8 @@ void 体重与孕周(const 证明 &c, 发现 &out)
         {20, 23, 300, 1000},  {24, 27, 400, 1600},  {28, 31, 700, 2500},  {32, 35, 1000, 3500},
         {36, 38, 1500, 4500}, {39, 42, 2000, 5500}, {43, 45, 2000, 6000},
     };
-    const std::optional<int> weeks = c.number(u"出生孕周"_s);
-    const std::optional<int> grams = c.number(u"体重"_s);
+    const std::optional<int> weeks = c.number(字段::出生孕周);
+    const std::optional<int> grams = c.number(字段::体重);
     // Outside the whole ranges it is already said on its own.
     if (!weeks || !grams || *grams < 300 || *grams > 7000)
         return;
@@ -265,8 +418,8 @@ void 体重与孕周(const 证明 &c, 发现 &out)
 
 void 孕次产次(const 证明 &c, 发现 &out)
 {
-    const std::optional<int> 孕次 = c.number(u"孕次"_s);
-    const std::optional<int> 产次 = c.number(u"产次"_s);
+    const std::optional<int> 孕次 = c.number(字段::孕次);
+    const std::optional<int> 产次 = c.number(字段::产次);
     // This birth is one of them, so neither can be below 1.
     if (孕次 && *孕次 < 1)
         out.append(数据问题{{u"孕次"_s}, u"孕次为%1，应至少为1"_s.arg(*孕次)});
@@ -278,63 +431,80 @@ void 孕次产次(const 证明 &c, 发现 &out)
 
 void 畸形种类(const 证明 &c, 发现 &out)
 {
-    if (c.text(u"畸形"_s) == u"有"_s && c.text(u"畸形种类"_s).isEmpty())
+    if (c.text(字段::畸形) == 字(u8"有") && c.text(字段::畸形种类).empty())
         out.append(数据问题{{u"畸形种类"_s, u"畸形"_s}, u"畸形选的是“有”，但没有填畸形种类"_s});
 }
 
+using 规则 = void (*)(const 证明 &, 发现 &);
+
 // In the order the clerk meets the fields on the form.
-const QList<std::function<void(const 证明 &, 发现 &)>> &规则表()
-{
-    static const QList<std::function<void(const 证明 &, 发现 &)>> rules{
-        出生时间,
-        [](const 证明 &c, 发现 &out) {
-            在范围内(c, {u"出生孕周"_s, 20, 45, u"周"_s}, out);
-        },
-        畸形种类,
-        [](const 证明 &c, 发现 &out) {
-            在范围内(c, {u"体重"_s, 300, 7000, u"克"_s}, out);
-        },
-        [](const 证明 &c, 发现 &out) {
-            在范围内(c, {u"身长"_s, 20, 65, u"厘米"_s}, out);
-        },
-        体重与孕周,
-        孕次产次,
-        [](const 证明 &c, 发现 &out) {
-            在范围内(c, {u"母亲年龄"_s, 12, 60, u"岁"_s}, out);
-        },
-        [](const 证明 &c, 发现 &out) { 身份证号(c, u"母亲身份证号"_s, out); },
-        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"母亲年龄"_s, u"母亲身份证号"_s, out); },
-        [](const 证明 &c, 发现 &out) {
-            在范围内(c, {u"父亲年龄"_s, 14, 80, u"岁"_s}, out);
-        },
-        [](const 证明 &c, 发现 &out) { 身份证号(c, u"父亲身份证号"_s, out); },
-        [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, u"父亲年龄"_s, u"父亲身份证号"_s, out); },
-        签发日期,
-    };
-    return rules;
-}
+constexpr 规则 规则表[] = {
+    出生时间,
+    [](const 证明 &c, 发现 &out) {
+        在范围内(c, {字段::出生孕周, 20, 45, u"周"}, out);
+    },
+    畸形种类,
+    [](const 证明 &c, 发现 &out) {
+        在范围内(c, {字段::体重, 300, 7000, u"克"}, out);
+    },
+    [](const 证明 &c, 发现 &out) {
+        在范围内(c, {字段::身长, 20, 65, u"厘米"}, out);
+    },
+    体重与孕周,
+    孕次产次,
+    [](const 证明 &c, 发现 &out) {
+        在范围内(c, {字段::母亲年龄, 12, 60, u"岁"}, out);
+    },
+    [](const 证明 &c, 发现 &out) { 身份证号(c, 字段::母亲身份证号, out); },
+    [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, 字段::母亲年龄, 字段::母亲身份证号, out); },
+    [](const 证明 &c, 发现 &out) {
+        在范围内(c, {字段::父亲年龄, 14, 80, u"岁"}, out);
+    },
+    [](const 证明 &c, 发现 &out) { 身份证号(c, 字段::父亲身份证号, out); },
+    [](const 证明 &c, 发现 &out) { 年龄与身份证号(c, 字段::父亲年龄, 字段::父亲身份证号, out); },
+    签发日期,
+};
 
 QList<数据问题> 检查(const 证明 &c)
 {
-    if (c.logical(u"是否作废"_s))
+    if (c.voided())
         return {};
     发现 out;
-    for (const auto &rule : 规则表())
+    for (const 规则 rule : 规则表)
         rule(c, out);
     return out;
+}
+
+// A typed value (as a form or a record row gives it) put as the record file
+// stores it, converted once, so typed values and a register's stored text go
+// through the same rules.
+QList<数据问题> 按类型检查(const std::function<QVariant(int position)> &value, const QDateTime &now)
+{
+    constexpr size_t count = size_t(字段::个数);
+    std::array<QByteArray, count> texts;
+    std::array<检查值, count> values;
+    for (size_t i = 0; i < count; ++i) {
+        const QVariant v = value(int(i));
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime time = v.toDateTime();
+            if (!store::dates::isUnset(time))
+                values[i] = {{}, time.date(), time.time().msecsSinceStartOfDay() / 1000};
+            continue;
+        }
+        texts[i] = i == size_t(字段::是否作废) ? QByteArray(v.toBool() ? "1" : "0") : v.toString().toUtf8();
+        values[i].文本 = QUtf8StringView(texts[i].constData(), texts[i].size());
+    }
+    return 数据检查器(now)(values);
 }
 
 } // namespace
 
 QDate 身份证出生日期(const QString &number)
 {
-    const QString trimmed = number.trimmed();
-    QDate born;
-    if (trimmed.size() == 18 && 全是数字(QStringView(trimmed).left(17)))
-        born = 读日期(trimmed.mid(6, 8));
-    else if (trimmed.size() == 15 && 全是数字(trimmed))
-        born = 读日期(u"19"_s + trimmed.mid(6, 6));
-    return born.isValid() && born.year() >= 1900 ? born : QDate();
+    const QByteArray utf8 = number.toUtf8();
+    const std::optional<年月日> born =
+        读号码(store::utf8::bytes(store::utf8::trimmed(QUtf8StringView(utf8.constData(), utf8.size())))).birthDay();
+    return born ? born->date() : QDate();
 }
 
 QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &now)
@@ -350,30 +520,37 @@ QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &no
             positions << index.value(field, -1);
         return positions;
     }();
-    return 检查(证明(
+    return 按类型检查(
         [&values](int position) {
             const int at = positions.at(position);
             return at >= 0 && at < values.size() ? values.at(at) : QVariant();
         },
-        now));
+        now);
 }
 
 const QStringList &数据检查字段()
 {
+    // In the order of 字段 above.
     static const QStringList fields{u"是否作废"_s,     u"出生时间"_s, u"出生孕周"_s,     u"畸形"_s,    u"畸形种类"_s,
                                     u"体重"_s,         u"身长"_s,     u"孕次"_s,         u"产次"_s,    u"母亲年龄"_s,
                                     u"母亲身份证号"_s, u"父亲年龄"_s, u"父亲身份证号"_s, u"签发日期"_s};
     return fields;
 }
 
-QList<数据问题> 数据检查(const 按位读取 &value, const QDateTime &now)
+数据检查器::数据检查器(const QDateTime &now) : m_now{now.date(), now.time().msecsSinceStartOfDay() / 1000}
 {
-    return 检查(证明(value, now));
+    m_now.日期.getDate(&m_now.年, &m_now.月, &m_now.日);
+}
+
+QList<数据问题> 数据检查器::operator()(std::span<const 检查值> values) const
+{
+    Q_ASSERT(values.size() >= size_t(字段::个数));
+    return 检查(证明(values, m_now));
 }
 
 QList<数据问题> 数据检查(const store::RecordRow &record, const QDateTime &now)
 {
-    return 检查(证明([&record](int position) { return record.value(数据检查字段().at(position)); }, now));
+    return 按类型检查([&record](int position) { return record.value(数据检查字段().at(position)); }, now);
 }
 
 QString 数据检查提问(const QList<数据问题> &findings, const QString &question)

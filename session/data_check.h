@@ -7,9 +7,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariantList>
 
-#include <functional>
+#include <span>
 
 namespace store {
 class RecordRow;
@@ -35,10 +36,39 @@ QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &no
 QList<数据问题> 数据检查(const store::RecordRow &record, const QDateTime &now);
 // The fields the rules read, for reading no more than they need.
 const QStringList &数据检查字段();
-// For callers that read records their own way: value(position) gives the
-// value of 数据检查字段().at(position), typed as a record row gives it.
-using 按位读取 = std::function<QVariant(int position)>;
-QList<数据问题> 数据检查(const 按位读取 &value, const QDateTime &now);
+
+// One value as the rules read it, for callers that read records their own
+// way: the text as the record file stores it, or for a date-time its date and
+// time of day on the wall clock. A view, so a whole register is checked
+// without a string made per value.
+struct 检查值
+{
+    QUtf8StringView 文本; // untrimmed; empty for a date-time; 是否作废 is "1" when voided
+    QDate 日期;           // of a date-time; null when unset (or before 1900)
+    int 秒 = 0;           // of a date-time: seconds since midnight
+};
+// Checks certificates read that way against one clock, worked out once for
+// however many there are. Dates and times are compared with now's wall-clock
+// date and time.
+class 数据检查器
+{
+public:
+    explicit 数据检查器(const QDateTime &now);
+    // values: one for each of 数据检查字段(), in that order.
+    QList<数据问题> operator()(std::span<const 检查值> values) const;
+
+    struct 时钟
+    {
+        QDate 日期;
+        int 秒 = 0;
+        int 年 = 0;
+        int 月 = 0;
+        int 日 = 0;
+    };
+
+private:
+    时钟 m_now;
+};
 
 // The text of the box that asks: every finding, numbered, then the question.
 QString 数据检查提问(const QList<数据问题> &findings, const QString &question);

@@ -354,6 +354,16 @@ bool RecordHandle::scan(const QStringList &fields, int first, int count, const R
     return f->scan(fields, first, count, visit, &error) || engine().fail(error);
 }
 
+bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
+                               const RecordEngine::RecordsVisitor &visit)
+{
+    RecordFile *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    QString error;
+    return f->scanRecords(fields, recordNumbers, visit, &error) || engine().fail(error);
+}
+
 bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
 {
     RecordStore *f = file();

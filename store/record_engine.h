@@ -43,6 +43,7 @@ public:
         QDate date;
     };
     using ScanVisitor = std::function<void(std::span<const ScanValue> values)>;
+    using RecordsVisitor = std::function<void(int recordNumber, std::span<const ScanValue> values)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -182,6 +183,11 @@ public:
     // The same read for count records from record number first on, found by
     // its id: a page of a report costs one page's records, wherever it is.
     bool scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit);
+    // The same values of the records numbered (ascending), each looked up by
+    // its id: a few records of a long register without reading the rest. A
+    // number that is no record is passed over.
+    bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
+                     const RecordEngine::RecordsVisitor &visit);
     bool copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query

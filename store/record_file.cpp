@@ -63,6 +63,14 @@ QString scanSql(const FieldList &fields, bool fromId)
         columns, fromId ? u" WHERE kx_id >= ?1"_s : QString());
 }
 
+// Rows from id ?1 on with their id only: column 0 id, fields from 1. A scan
+// reads no column it was not asked for.
+QString fieldScanSql(const FieldList &fields)
+{
+    const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
+    return u"SELECT kx_id%1 FROM kx_records WHERE kx_id >= ?1 ORDER BY kx_id"_s.arg(columns);
+}
+
 // Parameter 1 is the source link, the fields follow from 2.
 QString insertSql(const FieldList &fields)
 {
@@ -522,12 +530,12 @@ int RecordFile::forEachRow(SqliteStatement &scan, size_t position,
 namespace {
 
 // The date part of a stored date-time, read straight from its "YYYY-MM-DD"
-// start; other forms go the long way. Null when unset.
-QDate storedDate(const SqliteStatement &statement, int column)
+// start; other forms go the long way. Null when unset: NULL reads as empty
+// text, which is unset too.
+QDate storedDate(QByteArrayView text)
 {
-    if (statement.columnIsNull(column))
+    if (text.isEmpty())
         return {};
-    const QByteArrayView text = statement.columnUtf8(column);
     auto digits = [&text](int from, int count) {
         int number = 0;
         for (int i = from; i < from + count; ++i) {
@@ -539,12 +547,27 @@ QDate storedDate(const SqliteStatement &statement, int column)
         return number;
     };
     if (text.size() >= 10 && text.at(4) == '-' && text.at(7) == '-') {
-        const QDate date(digits(0, 4), digits(5, 2), digits(8, 2));
+        // The year as typed: asking the date for it would convert the date back.
+        const int year = digits(0, 4);
+        const QDate date(year, digits(5, 2), digits(8, 2));
         if (date.isValid())
-            return date.year() < 1900 ? QDate() : date;
+            return year < 1900 ? QDate() : date;
     }
     const QDateTime value = dates::fromStorage(QString::fromUtf8(text));
     return dates::isUnset(value) ? QDate() : value.date();
+}
+
+// The fields from column 1 on, as a scan hands them over.
+void fillScanRow(const SqliteStatement &statement, const FieldList &fields, std::vector<RecordFile::ScanValue> &row)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int column = int(i) + 1;
+        RecordFile::ScanValue &value = row[size_t(i)];
+        const QByteArrayView bytes = statement.columnUtf8(column);
+        value.text = QUtf8StringView(bytes.data(), bytes.size());
+        if (fields.at(i).type == FieldType::DateTime)
+            value.date = storedDate(bytes);
+    }
 }
 
 } // namespace
@@ -554,34 +577,73 @@ bool RecordFile::scan(const QStringList &names, const ScanVisitor &visit, QStrin
     return scan(names, 1, -1, visit, error);
 }
 
-bool RecordFile::scan(const QStringList &names, int first, int count, const ScanVisitor &visit, QString *error) const
+bool RecordFile::chooseFields(const QStringList &names, FieldList *chosen, QString *error) const
 {
-    FieldList chosen;
     for (const QString &name : names) {
         const int position = fieldPosition(name);
         if (position < 0)
             return fail(error, u"记录文件“%1”中没有字段“%2”。"_s.arg(native(m_path), name));
-        chosen.append(m_fields->at(position));
+        chosen->append(m_fields->at(position));
     }
+    return true;
+}
+
+bool RecordFile::scanRecords(const QStringList &names, std::span<const int> recordNumbers,
+                             const RecordEngine::RecordsVisitor &visit, QString *error) const
+{
+    FieldList chosen;
+    if (!chooseFields(names, &chosen, error))
+        return false;
+    if (recordNumbers.empty())
+        return true;
+    const QString columns = chosen.isEmpty() ? QString() : u", "_s + kx::columnList(chosen);
+    SqliteStatement select(m_db.handle(), u"SELECT kx_id%1 FROM kx_records WHERE kx_id = ?1"_s.arg(columns));
+    if (!select.isValid())
+        return fail(error, sqliteFailure(u"读取记录"_s));
+    // One read transaction for all the lookups: each on its own would take
+    // the file's lock and check it for changes anew. Inside a caller's
+    // transaction there is nothing to begin.
+    const bool own = sqlite3_get_autocommit(m_db.handle()) != 0 &&
+                     sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto end = qScopeGuard([&] {
+        select.reset();
+        if (own)
+            sqlite3_exec(m_db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    std::vector<ScanValue> row(size_t(chosen.size()));
+    for (const int number : recordNumbers) {
+        if (number < 1 || !m_ids.has(size_t(number - 1)))
+            continue;
+        select.bindInt64(1, m_ids[size_t(number - 1)]);
+        const int rc = select.step();
+        if (rc == SQLITE_ROW) {
+            fillScanRow(select, chosen, row);
+            visit(number, row);
+        } else if (rc != SQLITE_DONE) {
+            return fail(error, sqliteFailure(u"读取记录"_s));
+        }
+        select.reset();
+    }
+    return true;
+}
+
+bool RecordFile::scan(const QStringList &names, int first, int count, const ScanVisitor &visit, QString *error) const
+{
+    FieldList chosen;
+    if (!chooseFields(names, &chosen, error))
+        return false;
     if (first < 1 || count == 0 || !m_ids.has(size_t(first - 1)))
         return true;
     // One statement is one read transaction: the whole range in one pass,
     // starting at its first record's id rather than walking up to it.
-    SqliteStatement select(m_db.handle(), scanSql(chosen, true));
+    SqliteStatement select(m_db.handle(), fieldScanSql(chosen));
     if (!select.isValid())
         return fail(error, sqliteFailure(u"读取记录"_s));
     select.bindInt64(1, m_ids[size_t(first - 1)]);
     std::vector<ScanValue> row(size_t(chosen.size()));
     int left = count;
     const int rc = stepKnownRows(select, m_ids, size_t(first - 1), [&](size_t, qint64) {
-        for (qsizetype i = 0; i < chosen.size(); ++i) {
-            const int column = int(i) + 2;
-            ScanValue &value = row[size_t(i)];
-            const QByteArrayView bytes = select.columnUtf8(column);
-            value.text = QUtf8StringView(bytes.data(), bytes.size());
-            if (chosen.at(i).type == FieldType::DateTime)
-                value.date = storedDate(select, column);
-        }
+        fillScanRow(select, chosen, row);
         visit(row);
         return --left != 0;
     });

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace store {
@@ -63,6 +64,8 @@ public:
     bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const override;
     // count records from record number first on; count < 0: to the end.
     bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
+    bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const RecordsVisitor &visit,
+                     QString *error) const override;
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
     bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
@@ -94,6 +97,9 @@ private:
     bool toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const;
     bool update(qint64 id, const QList<std::optional<QVariant>> &stored);
     bool fail(QString *error, const QString &message) const;
+    // The definitions of the named fields, in that order; false (error says
+    // why) when one is not in the file.
+    bool chooseFields(const QStringList &names, FieldList *chosen, QString *error) const;
     QString sqliteFailure(const QString &action) const;
 
     QString m_path;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <span>
+
 namespace store {
 
 class AuditCompanion;
@@ -23,6 +25,7 @@ public:
     using FieldPredicate = RecordEngine::FieldPredicate;
     using ScanValue = RecordEngine::ScanValue;
     using ScanVisitor = RecordEngine::ScanVisitor;
+    using RecordsVisitor = RecordEngine::RecordsVisitor;
 
     virtual ~RecordStore() = default;
 
@@ -55,6 +58,20 @@ public:
     // count records from record number first on; count < 0: to the end.
     virtual bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit,
                       QString *error) const = 0;
+    // The chosen records (by record number) in the order given; a number
+    // that is no record is passed over. A store with a faster way to reach
+    // a few records than a ranged scan each says so by overriding this.
+    virtual bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
+                             const RecordsVisitor &visit, QString *error) const
+    {
+        for (const int number : recordNumbers) {
+            if (number < 1 || number > recordCount())
+                continue;
+            if (!scan(fields, number, 1, [&](std::span<const ScanValue> values) { visit(number, values); }, error))
+                return false;
+        }
+        return true;
+    }
     virtual bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) = 0;
     virtual bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                               QString *error) = 0;

@@ -2,11 +2,15 @@
 
 #include "session/data_check.h"
 #include "store/record_engine.h"
+#include "store/utf8_text.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <optional>
+#include <bit>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -16,32 +20,31 @@ namespace data_check {
 namespace {
 
 using ScanValue = store::RecordEngine::ScanValue;
+using store::utf8::bytes;
 
-// The stored form is "yyyy-MM-dd HH:mm:ss". Read as a wall-clock time with no
-// zone: the rules only compare times of the same register with each other
-// and with the clock's wall time, and a zone lookup per record would cost more
-// than the rest of the check.
-std::optional<QDateTime> 墙上时间(const ScanValue &value)
+// The stored form is "yyyy-MM-dd HH:mm:ss": its time of day, read as a wall
+// clock with no zone. The rules only compare times of the same register with
+// each other and with the clock's wall time, and a zone lookup per record
+// would cost more than the rest of the check.
+int 时分秒(const ScanValue &value)
 {
-    if (value.date.isNull())
-        return std::nullopt;
-    const QUtf8StringView text = value.text;
-    int h = 0, m = 0, s = 0;
-    if (text.size() >= 19) {
-        auto two = [&text](int at) {
-            const char a = text.data()[at], b = text.data()[at + 1];
-            return (a >= '0' && a <= '9' && b >= '0' && b <= '9') ? (a - '0') * 10 + (b - '0') : 0;
-        };
-        h = two(11);
-        m = two(14);
-        s = two(17);
-    }
-    return QDateTime(value.date, QTime(h, m, s), Qt::UTC);
+    const std::string_view text = bytes(value.text);
+    if (text.size() < 19)
+        return 0;
+    auto two = [&text](size_t at) {
+        const char a = text[at], b = text[at + 1];
+        return (a >= '0' && a <= '9' && b >= '0' && b <= '9') ? (a - '0') * 10 + (b - '0') : 0;
+    };
+    const int h = two(11), m = two(14), s = two(17);
+    // Not a time of day: midnight, as a date-time made of it reads.
+    return h < 24 && m < 60 && s < 60 ? h * 3600 + m * 60 + s : 0;
 }
 
-qint64 秒数(const QDateTime &wallClock)
+// 32 bits keep the sorted items small; records whose hashes meet are told
+// apart by their texts, read again for those few.
+quint32 散列(std::string_view text)
 {
-    return wallClock.date().toJulianDay() * 86400 + wallClock.time().msecsSinceStartOfDay() / 1000;
+    return quint32(qHash(QByteArrayView(text.data(), qsizetype(text.size()))));
 }
 
 QString 记录列表(const std::vector<int> &numbers, int except)
@@ -59,79 +62,116 @@ QString 记录列表(const std::vector<int> &numbers, int except)
     return listed.join(u'、');
 }
 
-// Sorting by the hash first compares texts only where hashes meet: on a
-// register of distinct numbers, almost never.
 struct 编号记录
 {
-    QString 编号;
+    quint32 散列;
     int 记录号;
-    size_t 散列 = qHash(编号);
 };
 
 struct 出生记录
 {
-    QString 母亲身份证号;
-    size_t 散列;
-    qint64 秒;
+    quint32 散列;
     int 记录号;
-    int 允许; // children of one birth that 胞胎 allows; 0: any number
+    qint64 秒;
+    qint8 允许; // children of one birth that 胞胎 allows; 0: any number
     bool 双胎;
 };
 
-struct 记录身份
+// What a record in a possible duplicate is told by, trimmed as the rules read it.
+struct 记录文本
 {
     QString 出生证编号;
     QString 新生儿姓名;
+    QString 出生编号;
+    QString 母亲身份证号; // written with a capital X
 };
+using 文本表 = QHash<int, 记录文本>;
 
-// Every record holding a number that another record not voided also holds.
-void 重复编号(std::vector<编号记录> &items, const QString &field, const QString &why, QList<发现> &out,
-              const std::function<记录身份(int)> &who)
+const 记录文本 &文本之(const 文本表 &texts, int record)
 {
-    std::sort(items.begin(), items.end(), [](const 编号记录 &a, const 编号记录 &b) {
-        if (a.散列 != b.散列)
-            return a.散列 < b.散列;
-        return a.编号 != b.编号 ? a.编号 < b.编号 : a.记录号 < b.记录号;
-    });
+    static const 记录文本 none;
+    const auto found = texts.constFind(record);
+    return found == texts.cend() ? none : *found;
+}
+
+// A lowercase x is the same check character: the number as it reads with it
+// written in capitals.
+QString 母亲号码(const QString &trimmed)
+{
+    return trimmed.endsWith(u'x') ? trimmed.toUpper() : trimmed;
+}
+
+// Sets aside the items whose hash no other item's comes near, keeping those
+// keep() asks for: in a register most numbers are held once, and a count per
+// bucket of hashes finds them without sorting them.
+template <typename Item, typename Keep> void 留下可能相同的(std::vector<Item> &items, Keep &&keep)
+{
+    // Four buckets or more an item: most items that are alone have theirs to
+    // themselves, and the counts stay small beside the items.
+    const size_t buckets = std::bit_ceil(items.size() * 4 + 1);
+    std::vector<quint8> counts(buckets, 0);
+    const auto bucket = [buckets](const Item &item) { return size_t(item.散列) & (buckets - 1); };
+    for (const Item &item : items)
+        if (quint8 &count = counts[bucket(item)]; count < 2)
+            ++count;
+    std::erase_if(items, [&](const Item &item) { return counts[bucket(item)] < 2 && !keep(item); });
+}
+
+// Calls visit(from, to) for each run of items with one hash.
+template <typename Item, typename Visit> void 按散列分组(std::vector<Item> &items, Visit &&visit)
+{
     for (size_t from = 0; from < items.size();) {
         size_t to = from + 1;
-        while (to < items.size() && items[to].散列 == items[from].散列 && items[to].编号 == items[from].编号)
+        while (to < items.size() && items[to].散列 == items[from].散列)
             ++to;
-        if (to - from > 1) {
-            std::vector<int> numbers;
-            for (size_t i = from; i < to; ++i)
-                numbers.push_back(items[i].记录号);
-            for (size_t i = from; i < to; ++i) {
-                const 记录身份 id = who(items[i].记录号);
-                out.append(发现{items[i].记录号, id.出生证编号, id.新生儿姓名, field,
-                                u"%1%2也用在%3未作废的记录上，%4"_s.arg(field, items[i].编号,
-                                                                        记录列表(numbers, items[i].记录号), why)});
-            }
-        }
+        visit(from, to);
         from = to;
     }
 }
 
+// Every record holding a number that another record not voided also holds.
+void 重复编号(std::vector<编号记录> &items, const 文本表 &texts, QString 记录文本::*number, const QString &field,
+              const QString &why, QList<发现> &out)
+{
+    const auto text = [&](const 编号记录 &item) -> const QString & { return 文本之(texts, item.记录号).*number; };
+    按散列分组(items, [&](size_t from, size_t to) {
+        if (to - from < 2)
+            return;
+        // Within a hash, by text; each text's records stay in record order.
+        std::stable_sort(items.begin() + qsizetype(from), items.begin() + qsizetype(to),
+                         [&](const 编号记录 &a, const 编号记录 &b) { return text(a) < text(b); });
+        for (size_t first = from; first < to;) {
+            size_t last = first + 1;
+            while (last < to && text(items[last]) == text(items[first]))
+                ++last;
+            if (last - first > 1) {
+                std::vector<int> numbers;
+                for (size_t i = first; i < last; ++i)
+                    numbers.push_back(items[i].记录号);
+                for (size_t i = first; i < last; ++i)
+                    out.append(发现{items[i].记录号,
+                                    {},
+                                    {},
+                                    field,
+                                    u"%1%2也用在%3未作废的记录上，%4"_s.arg(field, text(items[first]),
+                                                                            记录列表(numbers, items[i].记录号), why)});
+            }
+            first = last;
+        }
+    });
+}
+
 // Births of one mother less than a day apart are one delivery: more children
 // in it than 胞胎 says is likely one child entered twice, and a twin with no
-// sibling is likely a wrong 胞胎 or a missing record.
-void 重复出生(std::vector<出生记录> &births, QList<发现> &out, const std::function<记录身份(int)> &who)
+// sibling is likely a wrong 胞胎 or a missing record. births are sorted by
+// hash, then time.
+void 重复出生(std::vector<出生记录> &births, const 文本表 &texts, QList<发现> &out)
 {
     constexpr qint64 一天 = 24 * 3600;
-    std::sort(births.begin(), births.end(), [](const 出生记录 &a, const 出生记录 &b) {
-        if (a.散列 != b.散列)
-            return a.散列 < b.散列;
-        if (a.母亲身份证号 != b.母亲身份证号)
-            return a.母亲身份证号 < b.母亲身份证号;
-        return a.秒 != b.秒 ? a.秒 < b.秒 : a.记录号 < b.记录号;
-    });
-    for (size_t from = 0; from < births.size();) {
-        size_t to = from + 1;
-        while (to < births.size() && births[to].散列 == births[from].散列 &&
-               births[to].母亲身份证号 == births[from].母亲身份证号)
-            ++to;
-        // Two pointers over the mother's births in time order: [low, high) are
-        // those less than a day from births[i].
+    const auto mother = [&](const 出生记录 &b) -> const QString & { return 文本之(texts, b.记录号).母亲身份证号; };
+    // One mother's births [from, to), in time order.
+    const auto oneMother = [&](size_t from, size_t to) {
+        // Two pointers: [low, high) are those less than a day from births[i].
         size_t low = from, high = from;
         for (size_t i = from; i < to; ++i) {
             while (births[i].秒 - births[low].秒 >= 一天)
@@ -139,50 +179,78 @@ void 重复出生(std::vector<出生记录> &births, QList<发现> &out, const s
             while (high < to && births[high].秒 - births[i].秒 < 一天)
                 ++high;
             const 出生记录 &b = births[i];
-            const 记录身份 id = who(b.记录号);
             const size_t together = high - low;
             if (b.允许 != 0 && together > size_t(b.允许)) {
                 std::vector<int> numbers;
                 for (size_t j = low; j < high; ++j)
                     numbers.push_back(births[j].记录号);
                 std::sort(numbers.begin(), numbers.end());
-                out.append(发现{b.记录号, id.出生证编号, id.新生儿姓名, u"母亲身份证号、出生时间"_s,
+                out.append(发现{b.记录号,
+                                {},
+                                {},
+                                u"母亲身份证号、出生时间"_s,
                                 u"与%1是同一位母亲，出生时间相差不到24小时，胞胎却是“%2”：可能重复登记"_s.arg(
                                     记录列表(numbers, b.记录号), b.双胎 ? u"双胎"_s : u"单胎"_s)});
             } else if (b.双胎 && together == 1) {
-                out.append(发现{b.记录号, id.出生证编号, id.新生儿姓名, u"胞胎"_s,
-                                u"胞胎是“双胎”，但没有同一位母亲24小时内出生的另一个孩子的记录"_s});
+                out.append(发现{
+                    b.记录号, {}, {}, u"胞胎"_s, u"胞胎是“双胎”，但没有同一位母亲24小时内出生的另一个孩子的记录"_s});
             }
         }
-        from = to;
-    }
+    };
+    按散列分组(births, [&](size_t from, size_t to) {
+        if (to - from < 2)
+            return oneMother(from, to);
+        // Within a hash, by mother; each mother's births stay in time order.
+        std::stable_sort(births.begin() + qsizetype(from), births.begin() + qsizetype(to),
+                         [&](const 出生记录 &a, const 出生记录 &b) { return mother(a) < mother(b); });
+        for (size_t first = from; first < to;) {
+            size_t last = first + 1;
+            while (last < to && mother(births[last]) == mother(births[first]))
+                ++last;
+            oneMother(first, last);
+            first = last;
+        }
+    });
 }
 
-// The 出生证编号 and 新生儿姓名 of the records found in duplicates, in one
-// more pass over those two columns only: cheaper than keeping them for every
-// record of a register in which only a few are duplicates.
-bool 填写身份(store::RecordHandle &file, qsizetype from, 检查结果 *result, QString *error)
+// The records in a run of one hash, and lone twins: only these can be in a
+// duplicate's finding.
+template <typename Item, typename Alone>
+void 可能重复的记录(std::vector<Item> &items, Alone &&wantedAlone, std::vector<int> &wanted)
 {
-    QHash<int, 记录身份> wanted;
-    for (qsizetype i = from; i < result->发现列表.size(); ++i)
-        wanted.insert(result->发现列表.at(i).记录号, {});
-    int n = 0;
-    const bool read = file.scan({u"出生证编号"_s, u"新生儿姓名"_s}, [&](std::span<const ScanValue> values) {
-        const auto found = wanted.find(++n);
-        if (found != wanted.end())
-            *found = {QString::fromUtf8(values[0].text).trimmed(), QString::fromUtf8(values[1].text).trimmed()};
+    按散列分组(items, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (to - from > 1 || wantedAlone(items[i]))
+                wanted.push_back(items[i].记录号);
     });
-    if (!read) {
+}
+
+std::string_view 去空白(const ScanValue &value)
+{
+    return bytes(store::utf8::trimmed(value.text));
+}
+
+QString 去空白文本(const ScanValue &value)
+{
+    const std::string_view text = 去空白(value);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The texts of the records that may be in a duplicate, read again.
+bool 读取文本(store::RecordHandle &file, std::vector<int> &wanted, 文本表 &texts, QString *error)
+{
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    texts.reserve(qsizetype(wanted.size()));
+    const bool read =
+        file.scanRecords({u"出生证编号"_s, u"新生儿姓名"_s, u"出生编号"_s, u"母亲身份证号"_s}, wanted,
+                         [&texts](int number, std::span<const ScanValue> values) {
+                             texts.insert(number, {去空白文本(values[0]), 去空白文本(values[1]), 去空白文本(values[2]),
+                                                   母亲号码(去空白文本(values[3]))});
+                         });
+    if (!read)
         *error = file.lastError();
-        return false;
-    }
-    for (qsizetype i = from; i < result->发现列表.size(); ++i) {
-        发现 &f = result->发现列表[i];
-        const 记录身份 id = wanted.value(f.记录号);
-        f.出生证编号 = id.出生证编号;
-        f.新生儿姓名 = id.新生儿姓名;
-    }
-    return true;
+    return read;
 }
 
 } // namespace
@@ -192,6 +260,7 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
 {
     *result = {};
     QStringList fields = session::数据检查字段();
+    const size_t ruleFields = size_t(fields.size());
     const QStringList 身份字段{u"出生证编号"_s, u"新生儿姓名"_s, u"出生编号"_s, u"胞胎"_s};
     for (const QString &field : 身份字段)
         if (!fields.contains(field))
@@ -199,20 +268,28 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     QHash<QString, int> position;
     for (qsizetype i = 0; i < fields.size(); ++i)
         position.insert(fields.at(i), int(i));
-    const int 作废 = position.value(u"是否作废"_s), 编号 = position.value(u"出生证编号"_s),
-              姓名 = position.value(u"新生儿姓名"_s), 出生编号 = position.value(u"出生编号"_s),
-              胞胎 = position.value(u"胞胎"_s), 母亲 = position.value(u"母亲身份证号"_s),
-              出生时间 = position.value(u"出生时间"_s);
+    const size_t 作废 = size_t(position.value(u"是否作废"_s)), 编号 = size_t(position.value(u"出生证编号"_s)),
+                 姓名 = size_t(position.value(u"新生儿姓名"_s)), 出生编号 = size_t(position.value(u"出生编号"_s)),
+                 胞胎 = size_t(position.value(u"胞胎"_s)), 母亲 = size_t(position.value(u"母亲身份证号"_s)),
+                 出生时间 = size_t(position.value(u"出生时间"_s));
     // The rules' fields come first in the scan, in their own order.
     std::vector<bool> isDateTime(size_t(fields.size()), false);
     for (const store::字段定义 &field : file.fields())
         if (position.contains(field.name))
             isDateTime[size_t(position.value(field.name))] = field.type == store::FieldType::DateTime;
 
-    const QDateTime wallNow(now.date(), now.time(), Qt::UTC);
     const int total = file.recordCount();
+    // Room for every record at once: growing by copying would cost as much
+    // as the rules. What is reserved and never used is never touched either.
+    const size_t records = size_t(std::max(total, 0));
     std::vector<编号记录> 证明编号, 出生编号们;
     std::vector<出生记录> births;
+    证明编号.reserve(records);
+    出生编号们.reserve(records);
+    births.reserve(records);
+    std::vector<session::检查值> checked(ruleFields);
+    const session::数据检查器 rules(now);
+    std::string mother;
     int n = 0;
     bool stopped = false;
 
@@ -224,44 +301,37 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
             stopped = true;
             return;
         }
-        auto text = [&values](int at) { return QString::fromUtf8(values[size_t(at)].text).trimmed(); };
         ++result->记录数;
-        if (values[size_t(作废)].text == "1") {
+        if (bytes(values[作废].text) == "1") {
             ++result->作废数;
             return;
         }
 
-        const QList<session::数据问题> found = session::数据检查(
-            [&](int at) -> QVariant {
-                const ScanValue &value = values[size_t(at)];
-                if (isDateTime[size_t(at)]) {
-                    const std::optional<QDateTime> time = 墙上时间(value);
-                    return time ? QVariant(*time) : QVariant(QDateTime());
-                }
-                if (at == 作废)
-                    return value.text == "1";
-                return QString::fromUtf8(value.text);
-            },
-            wallNow);
-        const QString 证明号 = text(编号);
+        for (size_t i = 0; i < ruleFields; ++i)
+            checked[i] = isDateTime[i] ? session::检查值{{}, values[i].date, 时分秒(values[i])}
+                                       : session::检查值{values[i].text, {}, 0};
+        const QList<session::数据问题> found = rules(checked);
         if (!found.isEmpty()) {
-            const QString name = text(姓名);
+            const QString 证明号 = 去空白文本(values[编号]), name = 去空白文本(values[姓名]);
             for (const session::数据问题 &problem : found)
                 result->发现列表.append(发现{n, 证明号, name, problem.字段.join(u'、'), problem.说明});
         }
-        if (!证明号.isEmpty())
-            证明编号.push_back({证明号, n, qHash(证明号)});
-        if (const QString number = text(出生编号); !number.isEmpty())
-            出生编号们.push_back({number, n, qHash(number)});
-        QString mother = text(母亲);
-        // A lowercase x is the same check character.
-        if (mother.endsWith(u'x'))
-            mother = mother.toUpper();
-        const std::optional<QDateTime> born = 墙上时间(values[size_t(出生时间)]);
-        if (!mother.isEmpty() && born) {
-            const QString plurality = text(胞胎);
-            const int allowed = plurality == u"多胎"_s ? 0 : plurality == u"双胎"_s ? 2 : 1;
-            births.push_back({mother, qHash(mother), 秒数(*born), n, allowed, plurality == u"双胎"_s});
+
+        if (const std::string_view number = 去空白(values[编号]); !number.empty())
+            证明编号.push_back({散列(number), n});
+        if (const std::string_view number = 去空白(values[出生编号]); !number.empty())
+            出生编号们.push_back({散列(number), n});
+        const ScanValue &born = values[出生时间];
+        mother = 去空白(values[母亲]);
+        if (!mother.empty() && !born.date.isNull()) {
+            if (mother.back() == 'x') {
+                const QString upper = 母亲号码(QString::fromUtf8(mother.data(), qsizetype(mother.size())));
+                mother = upper.toStdString();
+            }
+            const std::string_view plurality = 去空白(values[胞胎]);
+            const bool twins = plurality == reinterpret_cast<const char *>(u8"双胎");
+            const qint8 allowed = plurality == reinterpret_cast<const char *>(u8"多胎") ? 0 : twins ? 2 : 1;
+            births.push_back({散列(mother), n, born.date.toJulianDay() * 86400 + 时分秒(born), allowed, twins});
         }
     });
     if (!read) {
@@ -275,14 +345,41 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
         return true;
     }
 
-    // The identity columns of a record in a duplicate are filled in below.
-    const auto who = [](int) { return 记录身份{}; };
-    const qsizetype firstDuplicate = result->发现列表.size();
-    重复编号(证明编号, u"出生证编号"_s, u"每个编号只对应一张印好的证明"_s, result->发现列表, who);
-    重复编号(出生编号们, u"出生编号"_s, u"同一个出生编号不应登记两次"_s, result->发现列表, who);
-    重复出生(births, result->发现列表, who);
-    if (result->发现列表.size() > firstDuplicate && !填写身份(file, firstDuplicate, result, error))
+    // A twin's record is questioned when it is alone as well.
+    const auto lone = [](const 出生记录 &b) { return b.双胎; };
+    const auto never = [](const 编号记录 &) { return false; };
+    留下可能相同的(证明编号, never);
+    留下可能相同的(出生编号们, never);
+    留下可能相同的(births, lone);
+    const auto byHash = [](const 编号记录 &a, const 编号记录 &b) {
+        return a.散列 != b.散列 ? a.散列 < b.散列 : a.记录号 < b.记录号;
+    };
+    std::sort(证明编号.begin(), 证明编号.end(), byHash);
+    std::sort(出生编号们.begin(), 出生编号们.end(), byHash);
+    std::sort(births.begin(), births.end(), [](const 出生记录 &a, const 出生记录 &b) {
+        if (a.散列 != b.散列)
+            return a.散列 < b.散列;
+        return a.秒 != b.秒 ? a.秒 < b.秒 : a.记录号 < b.记录号;
+    });
+    std::vector<int> wanted;
+    可能重复的记录(证明编号, never, wanted);
+    可能重复的记录(出生编号们, never, wanted);
+    可能重复的记录(births, lone, wanted);
+    文本表 texts;
+    if (!读取文本(file, wanted, texts, error))
         return false;
+
+    const qsizetype firstDuplicate = result->发现列表.size();
+    重复编号(证明编号, texts, &记录文本::出生证编号, u"出生证编号"_s, u"每个编号只对应一张印好的证明"_s,
+             result->发现列表);
+    重复编号(出生编号们, texts, &记录文本::出生编号, u"出生编号"_s, u"同一个出生编号不应登记两次"_s, result->发现列表);
+    重复出生(births, texts, result->发现列表);
+    for (qsizetype i = firstDuplicate; i < result->发现列表.size(); ++i) {
+        发现 &f = result->发现列表[i];
+        const 记录文本 &t = 文本之(texts, f.记录号);
+        f.出生证编号 = t.出生证编号;
+        f.新生儿姓名 = t.新生儿姓名;
+    }
     std::stable_sort(result->发现列表.begin(), result->发现列表.end(),
                      [](const 发现 &a, const 发现 &b) { return a.记录号 < b.记录号; });
     if (progress)

@@ -41,8 +41,9 @@ struct 检查结果
 // returning false stops the check (the result then says 已取消).
 using 进度 = std::function<bool(int done, int total)>;
 
-// One pass over the columns the rules read; duplicates are found by sorting,
-// so the cost grows with the register as reading it does. now: the program's
+// One pass over the columns the rules read; duplicates are found by hashing
+// and sorting, and only the records that may be one are read again, so the
+// cost grows with the register as reading it does. now: the program's
 // clock. False (error says why) when the file cannot be read.
 bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const 进度 &progress, 检查结果 *result,
                   QString *error);

@@ -121,6 +121,16 @@ void TestDataCheck::identityNumbers_data()
                             << QStringList{u"母亲身份证号的前两位应是省份代码（如11北京、44广东），输入的是91"_s};
     QTest::newRow("Taiwan 71") << mother(u"71010519750615002X"_s) << QStringList{};
     QTest::newRow("Macao 82") << mother(u"820105197506150025"_s) << QStringList{};
+    QTest::newRow("lowercase x where a digit belongs")
+        << mother(u"11010519750615002x"_s) << QStringList{u"母亲身份证号的校验位应为8，输入的是x"_s};
+    QTest::newRow("blanks around") << mother(u" 110105197506150028\t"_s) << QStringList{};
+    QTest::newRow("full-width space before")
+        << mother(u"\u3000110105197506150023"_s) << QStringList{u"母亲身份证号的校验位应为8，输入的是3"_s};
+    QTest::newRow("a Chinese check character")
+        << mother(u"11010519750615002三"_s) << QStringList{u"母亲身份证号的校验位应为8，输入的是三"_s};
+    QTest::newRow("a Chinese character in the first 17")
+        << mother(u"1101051975061500二8"_s)
+        << QStringList{u"母亲身份证号的前17位应全是数字，输入的是“1101051975061500二8”"_s};
     QTest::newRow("letters in the first 17")
         << mother(u"1101051975061500ab"_s)
         << QStringList{u"母亲身份证号的前17位应全是数字，输入的是“1101051975061500ab”"_s};
@@ -229,6 +239,14 @@ void TestDataCheck::plausibility_data()
     QTest::newRow("7000 g") << grams(u"7000"_s) << QStringList{};
     QTest::newRow("7001 g") << grams(u"7001"_s) << QStringList{u"体重为7001克，应在300至7000克之间"_s};
     QTest::newRow("weight empty") << grams(QString()) << QStringList{};
+    const QStringList over{u"体重为7001克，应在300至7000克之间"_s};
+    QTest::newRow("weight with blanks") << grams(u" 7001\n"_s) << over;
+    QTest::newRow("weight in full-width spaces") << grams(u"\u30007001\u3000"_s) << over;
+    QTest::newRow("weight after a no-break space") << grams(u"\u00a07001"_s) << over;
+    QTest::newRow("weight with a sign") << grams(u"+7001"_s) << over;
+    QTest::newRow("weight with leading zeros") << grams(u"0007001"_s) << over;
+    QTest::newRow("weight in words") << grams(u"七千"_s) << QStringList{};
+    QTest::newRow("weight in full-width digits") << grams(u"７００１"_s) << QStringList{};
     QTest::newRow("19 cm") << length(u"19"_s) << QStringList{u"身长为19厘米，应在20至65厘米之间"_s};
     QTest::newRow("20 cm") << length(u"20"_s) << QStringList{};
     QTest::newRow("65 cm") << length(u"65"_s) << QStringList{};
@@ -259,6 +277,9 @@ void TestDataCheck::plausibility_data()
                                         << QStringList{};
     QTest::newRow("malformation not named") << QVariantMap{{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u" "_s}}
                                             << QStringList{u"畸形选的是“有”，但没有填畸形种类"_s};
+    QTest::newRow("malformation in full-width spaces")
+        << QVariantMap{{u"畸形"_s, u"\u3000有"_s}, {u"畸形种类"_s, u"\u3000"_s}}
+        << QStringList{u"畸形选的是“有”，但没有填畸形种类"_s};
 }
 
 void TestDataCheck::fieldsNamed_data()

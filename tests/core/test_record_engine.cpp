@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using store::ConstRecordHandle;
@@ -127,6 +128,7 @@ private slots:
     void longFileIsCountedWhileIdle();
     void scanOfARange_data();
     void scanOfARange();
+    void scanOfChosenRecords();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -1081,6 +1083,29 @@ void TestRecordEngine::scanOfARange()
     QCOMPARE(names, expected);
     QCOMPARE(sj.recordNumber(), 3);
     QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const RecordEngine::ScanValue>) {}));
+}
+
+void TestRecordEngine::scanOfChosenRecords()
+{
+    makeLongRegister();
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    RecordHandle sj = file(u"sj"_s);
+    sj.moveTo(3);
+    // Numbers that are no record are passed over; the others come in the order asked.
+    const std::vector<int> numbers{0, 1, 4090, 4097, longCount, longCount + 1};
+    QList<int> visited;
+    QStringList names;
+    QVERIFY(sj.scanRecords({kName}, numbers, [&](int number, std::span<const RecordEngine::ScanValue> values) {
+        visited << number;
+        names << values[0].text.toString();
+    }));
+    QCOMPARE(visited, (QList<int>{1, 4090, 4097, longCount}));
+    QStringList expected;
+    for (int number : visited)
+        expected << u"r%1"_s.arg(longNumber(number));
+    QCOMPARE(names, expected);
+    QCOMPARE(sj.recordNumber(), 3);
+    QVERIFY(!sj.scanRecords({u"无此字段"_s}, numbers, [](int, std::span<const RecordEngine::ScanValue>) {}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

@@ -2,6 +2,8 @@
 // register as a whole for a form number or a birth entered twice.
 #include "data_check/core/findings_file.h"
 #include "data_check/core/register_check.h"
+#include "session/data_check.h"
+#include "store/date_text.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
 #include "support/core/csv_reader.h"
@@ -116,6 +118,81 @@ private slots:
         QCOMPARE(result.发现列表.at(1).新生儿姓名, u"四号"_s);
         // The same words the save's question uses.
         QCOMPARE(result.发现列表.at(0).说明, u"体重为9000克，应在300至7000克之间"_s);
+    }
+
+    // The register's check reads the stored text where the save's check and
+    // the print's check read typed values: the same findings in the same
+    // words all three ways, for values typed as a clerk may type them.
+    void readsRecordsAsTheSaveDoes_data()
+    {
+        QTest::addColumn<Changes>("changes");
+        // How many the save's check gives: a row cannot pass by giving none each way.
+        QTest::addColumn<int>("findings");
+
+        QTest::newRow("nothing wrong") << Changes{} << 0;
+        QTest::newRow("blanks around numbers")
+            << Changes{{u"体重"_s, u" 9000 "_s}, {u"母亲年龄"_s, u"\t40\n"_s}, {u"出生孕周"_s, u" 42"_s}} << 2;
+        QTest::newRow("full-width spaces around") << Changes{{u"体重"_s, u"\u30009000\u3000"_s},
+                                                             {u"畸形"_s, u"\u3000有\u3000"_s},
+                                                             {u"畸形种类"_s, u"\u3000"_s}}
+                                                  << 2;
+        QTest::newRow("malformation named in Chinese")
+            << Changes{{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u"多指"_s}} << 0;
+        QTest::newRow("ages that are not plain digits") << Changes{{u"母亲年龄"_s, u"二十八"_s},
+                                                                   {u"父亲年龄"_s, u"+90"_s},
+                                                                   {u"孕次"_s, u"-1"_s},
+                                                                   {u"产次"_s, u"1 1"_s}}
+                                                        << 3;
+        // Digits of another script are no number either way; the length still is.
+        QTest::newRow("full-width digits") << Changes{{u"体重"_s, u"９０００"_s}, {u"身长"_s, u"19"_s}} << 1;
+        QTest::newRow("leading zeros and too many digits")
+            << Changes{{u"体重"_s, u"0009000"_s}, {u"身长"_s, u"99999999999"_s}, {u"出生孕周"_s, u"39+2"_s}} << 1;
+        QTest::newRow("lowercase x, valid") << Changes{{u"母亲身份证号"_s, u"11010519800101106x"_s}} << 1;
+        QTest::newRow("lowercase x, wrong")
+            << Changes{{u"母亲身份证号"_s, u"11010519750615002x"_s}, {u"父亲身份证号"_s, u"11010519770302001x"_s}} << 2;
+        QTest::newRow("number with blanks around")
+            << Changes{{u"母亲身份证号"_s, u" 110105197506150023 "_s}, {u"父亲身份证号"_s, u"\u3000"_s + 父亲号码}}
+            << 1;
+        QTest::newRow("Chinese character in a number")
+            << Changes{{u"母亲身份证号"_s, u"11010519750615002三"_s}, {u"父亲身份证号"_s, u"1101051977030200一1"_s}}
+            << 2;
+        QTest::newRow("15 characters, one Chinese") << Changes{{u"母亲身份证号"_s, u"11010575061500二"_s}} << 1;
+        QTest::newRow("full-width digits in a number") << Changes{{u"母亲身份证号"_s, u"１10105197506150028"_s}} << 1;
+        QTest::newRow("15 characters agreeing with the age") << Changes{{u"母亲身份证号"_s, u"110105750615002"_s}} << 0;
+        QTest::newRow("empty and unset dates")
+            << Changes{{u"出生时间"_s, store::dates::unset()}, {u"签发日期"_s, QVariant()}} << 0;
+        QTest::newRow("issue date unset, birth known") << Changes{{u"签发日期"_s, store::dates::unset()}} << 0;
+        // The parents' ages are left out: at a birth today they would disagree.
+        const Changes noAges{{u"母亲年龄"_s, QString()}, {u"父亲年龄"_s, QString()}, {u"签发日期"_s, now}};
+        Changes bornSoon = noAges, bornNow = noAges;
+        bornSoon.insert(u"出生时间"_s, now.addSecs(1));
+        bornNow.insert(u"出生时间"_s, now);
+        QTest::newRow("born a second from now") << bornSoon << 1;
+        QTest::newRow("born this second") << bornNow << 0;
+    }
+
+    void readsRecordsAsTheSaveDoes()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(int, findings);
+        changes.insert(u"胞胎"_s, u"单胎"_s); // alone in the register: no sibling to miss
+        const auto said = [](const QList<session::数据问题> &problems) {
+            QStringList texts;
+            for (const session::数据问题 &problem : problems)
+                texts << problem.字段.join(u'、') + u"："_s + problem.说明;
+            return texts;
+        };
+        const QStringList atSave = said(session::数据检查(Register::values(changes), now));
+        QCOMPARE(atSave.size(), findings);
+
+        Register reg({changes});
+        QVERIFY(reg.ok());
+        QStringList inRegister;
+        for (const 发现 &f : reg.check().发现列表)
+            inRegister << f.字段 + u"："_s + f.说明;
+        QCOMPARE(inRegister, atSave);
+        reg.file().first();
+        QCOMPARE(said(session::数据检查(reg.file().currentRow(), now)), atSave);
     }
 
     void duplicates_data()
