@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace app {
@@ -29,6 +31,11 @@ QString shownOption(const QString &name, const QStringList &arguments)
     return u"--"_s + name;
 }
 
+QString 服务器地址缺失(const QString &option)
+{
+    return u"选项 %1 后面要写数据库服务器的地址（如 postgresql://服务器/数据库）"_s.arg(option);
+}
+
 // QCommandLineParser says what went wrong only in an English sentence; the
 // three ways it can fail here are told apart from what it parsed instead.
 QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
@@ -45,6 +52,9 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     if (arguments.size() > 1 && arguments.last() == u"--restore"_s)
         return u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
+    for (const QString &server : {u"--init-server"_s, u"--import-to-server"_s})
+        if (arguments.size() > 1 && arguments.last() == server)
+            return 服务器地址缺失(server);
     for (const QString &argument : arguments.mid(1)) {
         const QString option = argument.section(u'=', 0, 0);
         QString name = option;
@@ -65,10 +75,12 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption dataDir(u"data-dir"_s, QString(), u"folder"_s);
     const QCommandLineOption userData(u"user-data"_s);
     const QCommandLineOption restore(u"restore"_s, QString(), u"archive"_s);
+    const QCommandLineOption initServer(u"init-server"_s, QString(), u"address"_s);
+    const QCommandLineOption importToServer(u"import-to-server"_s, QString(), u"address"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData, restore});
+    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -86,6 +98,10 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return refused(u"--data-dir 只能给一次"_s);
     if (parser.values(restore).size() > 1)
         return refused(u"--restore 只能给一次"_s);
+    // One job a run: setting up a server is not a start of the program.
+    const int serverJobs = int(parser.values(initServer).size() + parser.values(importToServer).size());
+    if (serverJobs > 1 || (serverJobs == 1 && parser.isSet(restore)))
+        return refused(u"--init-server、--import-to-server 和 --restore 只能用其中一个，且只能给一次"_s);
 
     CommandLine line;
     if (parser.isSet(dataDir)) {
@@ -105,6 +121,15 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         if (archive.isEmpty())
             return refused(u"选项 --restore 后面要写数据备份文件（.cssj）"_s);
         line.restoreArchive = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(archive));
+    }
+    for (const auto &[option, action] : {std::pair{&initServer, CommandLine::Action::InitServer},
+                                         std::pair{&importToServer, CommandLine::Action::ImportToServer}}) {
+        if (!parser.isSet(*option))
+            continue;
+        line.serverAddress = parser.value(*option);
+        if (line.serverAddress.isEmpty())
+            return refused(服务器地址缺失(u"--"_s + option->names().first()));
+        line.action = action;
     }
     return line;
 }
@@ -131,6 +156,11 @@ QString usageText()
            u"                      通常是 ~/.local/share/xiuhe-birthcert；桌面菜单项就这样启动\n"
            u"  --restore 备份文件  先用这个数据备份文件（.cssj）恢复数据文件（同 工具 → 数据恢复），再启动；\n"
            u"                      登记册或用户文件损坏、程序不能启动时用它。没有图形桌面时只做恢复\n"
+           u"  --init-server 地址  在这个空的 PostgreSQL 数据库（如 postgresql://服务器/数据库）上建立\n"
+           u"                      登记册和首次使用的内容，然后退出\n"
+           u"  --import-to-server 地址\n"
+           u"                      把数据文件夹中的登记册、模板、设置和用户一次导入这个空的数据库，\n"
+           u"                      核对记录数，然后退出。密码不写在地址中，放在 ~/.pgpass\n"
            u"  -h, --help          显示本说明\n"
            u"  -v, --version       显示版本\n"_s;
 }

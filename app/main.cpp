@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/server_setup.h"
 #include "app/startup.h"
 #include "platform/qt_platform.h"
 #include "store/data_files.h"
@@ -42,6 +43,15 @@ int main(int argc, char *argv[])
     case app::CommandLine::Action::Refuse:
         print(stderr, u"xiuhe-birthcert：%1\n\n"_s.arg(line.error) + app::usageText());
         return 2;
+    case app::CommandLine::Action::InitServer:
+        return app::initServer(
+            line.serverAddress, line.root, platform::SystemClock(),
+            [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
+    case app::CommandLine::Action::ImportToServer:
+        return app::importToServer(
+            line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
     case app::CommandLine::Action::Run:
         break;
     }

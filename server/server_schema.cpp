@@ -110,12 +110,8 @@ bool isInitialised(PgConnection &connection, bool *initialised, QString *error)
     return true;
 }
 
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error)
+bool createTables(PgConnection &connection, const QString &action, QString *error)
 {
-    const QString action = u"在服务器上建立登记册"_s;
-    PgTransaction transaction(connection);
-    if (!transaction.isActive())
-        return fail(error, connection.failure(action));
     // Two programs initialising at once: the second waits here, then sees the tables.
     if (!connection.run("SELECT pg_advisory_xact_lock(7271001)", {}, action, error))
         return false;
@@ -140,6 +136,17 @@ bool initialise(PgConnection &connection, const QString &初始密码, const QDa
         if (!connection.run(statement, {}, action, error))
             return false;
     }
+    return true;
+}
+
+bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error)
+{
+    const QString action = u"在服务器上建立登记册"_s;
+    PgTransaction transaction(connection);
+    if (!transaction.isActive())
+        return fail(error, connection.failure(action));
+    if (!createTables(connection, action, error))
+        return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{
         {tableFor(u"sj"_s), store::schema::示范记录(today)},

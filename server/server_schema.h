@@ -31,6 +31,11 @@ inline constexpr const char *changeChannel = "xiuhe_changes";
 // why) a database that already has any, ours included.
 bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error);
 
+// Inside a transaction of the caller's: the tables and their triggers, with
+// no records, on a database that holds no tables yet (refused otherwise;
+// error says why, naming the action).
+bool createTables(PgConnection &connection, const QString &action, QString *error);
+
 // Whether the database holds this program's tables (error set on failure).
 bool isInitialised(PgConnection &connection, bool *initialised, QString *error);
 

@@ -357,7 +357,7 @@ bool RecordHandle::scan(const QStringList &fields, int first, int count, const R
 bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
                                const RecordEngine::RecordsVisitor &visit)
 {
-    RecordFile *f = file();
+    RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
     QString error;

@@ -61,13 +61,14 @@ public:
     // The chosen records (by record number) in the order given; a number
     // that is no record is passed over. A store with a faster way to reach
     // a few records than a ranged scan each says so by overriding this.
-    virtual bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
-                             const RecordsVisitor &visit, QString *error) const
+    virtual bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const RecordsVisitor &visit,
+                             QString *error) const
     {
         for (const int number : recordNumbers) {
             if (number < 1 || number > recordCount())
                 continue;
-            if (!scan(fields, number, 1, [&](std::span<const ScanValue> values) { visit(number, values); }, error))
+            if (!scan(
+                    fields, number, 1, [&](std::span<const ScanValue> values) { visit(number, values); }, error))
                 return false;
         }
         return true;

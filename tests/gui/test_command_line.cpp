@@ -107,6 +107,20 @@ void TestCommandLine::reading_data()
                              << QString();
     QTest::newRow("-v") << QStringList{u"-v"_s} << user << CommandLine::Action::Version << QString() << QString();
 
+    QTest::newRow("init a server") << QStringList{u"--init-server"_s, u"postgresql://db.ward/birth"_s} << user
+                                   << CommandLine::Action::InitServer << u"/ward"_s << QString();
+    QTest::newRow("import a folder to a server")
+        << QStringList{u"--data-dir"_s, u"/srv/register"_s, u"--import-to-server=postgresql://db.ward/birth"_s} << user
+        << CommandLine::Action::ImportToServer << u"/srv/register"_s << QString();
+    QTest::newRow("server address missing")
+        << QStringList{u"--import-to-server"_s} << user << refuse << QString()
+        << u"选项 --import-to-server 后面要写数据库服务器的地址（如 postgresql://服务器/数据库）"_s;
+    QTest::newRow("server address empty")
+        << QStringList{u"--init-server="_s} << user << refuse << QString()
+        << u"选项 --init-server 后面要写数据库服务器的地址（如 postgresql://服务器/数据库）"_s;
+    QTest::newRow("two jobs") << QStringList{u"--init-server=postgresql://a/b"_s, u"--restore"_s, u"x.cssj"_s} << user
+                              << refuse << QString()
+                              << u"--init-server、--import-to-server 和 --restore 只能用其中一个，且只能给一次"_s;
     QTest::newRow("unknown") << QStringList{u"--bogus"_s} << user << refuse << QString() << u"未知选项：--bogus"_s;
     QTest::newRow("unknown short") << QStringList{u"-x"_s} << user << refuse << QString() << u"未知选项：-x"_s;
     QTest::newRow("unknown word with one dash")

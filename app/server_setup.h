@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/clock.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace app {
+
+// --init-server: the program's tables and first-run records (the users with
+// the settings file's first password) on an empty database.
+// --import-to-server: the record files of root's data folder onto an empty
+// database, in one transaction, counts checked.
+// Both run without a window; the outcome goes to say on success and to
+// complain otherwise; 0 when the server was set up.
+int initServer(const QString &address, const QString &root, const platform::Clock &clock,
+               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain);
+int importToServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
+                   const std::function<void(const QString &)> &complain);
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "server/pg_connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// Moves a ward's register onto a server: the standing record files of a data
+// folder (register, template, settings, users) copied onto an empty
+// database, with the program's tables, in one transaction; then each table
+// must hold as many records as its file did, or nothing stays on the server.
+// report gets one line per file ("sj.kx：123条记录"); false with error (naming
+// the file or the server, never a password) otherwise.
+bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error);
+
+} // namespace server

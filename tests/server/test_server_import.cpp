@@ -1,0 +1,93 @@
+#include "server/pg_connection.h"
+#include "server/server_import.h"
+#include "server/server_register.h"
+#include "server/server_schema.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "store/record_engine.h"
+#include "throwaway_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// A ward moving onto a server: its data folder copied whole, or not at all.
+class TestServerImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        store::passwords::useFastCostForTests();
+        QVERIFY2(!qEnvironmentVariableIsEmpty("XIUHE_TEST_SERVER_URI"), "run through tests/server/pg_cluster.sh");
+    }
+
+    void dataFolderArrivesWholeAndCounted()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        {
+            store::RecordEngine engine;
+            const store::DataFilesResult made =
+                store::openDataFiles(engine, root.path(), QDate(2026, 12, 1), u"kite"_s);
+            QVERIFY2(made.ok, qPrintable(made.message));
+            store::RecordHandle sj = engine.file(u"sj"_s);
+            for (const QString &name : {u"甲一"_s, u"乙二"_s, u"丙三"_s})
+                QVERIFY2(sj.add({u"N-"_s + name, name}), qPrintable(sj.lastError()));
+        }
+        ThrowawayDatabase database;
+        QVERIFY2(!database.uri().isEmpty(), qPrintable(database.error()));
+        const std::unique_ptr<server::PgConnection> connection = database.connect();
+        QStringList report;
+        QString error;
+        QVERIFY2(server::importDataFolder(*connection, store::dataDir(root.path()), &report, &error),
+                 qPrintable(error));
+        QVERIFY2(report.contains(u"sj.kx：4条记录"_s), qPrintable(report.join(u' ')));
+
+        std::shared_ptr<server::PgConnection> reading = database.connect();
+        const auto sj = server::ServerRegister::open(reading, u"sj"_s, &error);
+        QVERIFY2(sj, qPrintable(error));
+        QCOMPARE(sj->recordCount(), 4);
+        sj->last();
+        QCOMPARE(sj->currentRow().text(u"新生儿姓名"_s), u"丙三"_s);
+        const auto users = server::ServerRegister::open(reading, u"yh"_s, &error);
+        users->first();
+        QVERIFY(users->currentRow().text(u"密码"_s).startsWith(u"$argon2id$"_s)); // the hash, as the file held it
+
+        // Once there, never twice: the second import finds the tables.
+        QVERIFY(!server::importDataFolder(*connection, store::dataDir(root.path()), &report, &error));
+        QVERIFY2(error.contains(u"已经有表"_s), qPrintable(error));
+    }
+
+    // A file that cannot be read stops the whole import: the server keeps no table.
+    void failureLeavesTheServerEmpty()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        {
+            store::RecordEngine engine;
+            QVERIFY(store::openDataFiles(engine, root.path(), QDate(2026, 12, 1), u"kite"_s).ok);
+        }
+        QFile users(store::dataFile(root.path(), u"yh.kx"_s));
+        QVERIFY(users.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        users.write("not a record file");
+        users.close();
+
+        ThrowawayDatabase database;
+        QVERIFY2(!database.uri().isEmpty(), qPrintable(database.error()));
+        const std::unique_ptr<server::PgConnection> connection = database.connect();
+        QString error;
+        QVERIFY(!server::importDataFolder(*connection, store::dataDir(root.path()), nullptr, &error));
+        QVERIFY2(error.contains(u"yh.kx"_s), qPrintable(error));
+        bool initialised = true;
+        QVERIFY(server::schema::isInitialised(*connection, &initialised, &error));
+        QVERIFY(!initialised);
+        QCOMPARE(connection->exec("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'").int64(0, 0), 0);
+    }
+};
+
+QTEST_MAIN(TestServerImport)
+#include "test_server_import.moc"
