@@ -19,7 +19,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -44,16 +48,10 @@ constexpr qint64 stepsPerByte = 16;
 constexpr qint64 fixedSteps = 10'000'000;
 constexpr int stepsPerCall = 1000;
 constexpr qsizetype longestSourcePath = 4096;
-constexpr qint64 rowsBetweenResponds = 4096;
 
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-int stopWhenSpent(void *callsLeft)
-{
-    return --*static_cast<qint64 *>(callsLeft) < 0 ? 1 : 0;
 }
 
 // What the 100-byte header says, before SQLite reads a byte of the schema.
@@ -345,20 +343,22 @@ bool readSequence(const SqliteDatabase &db, qint64 *sequence, QString *problem)
 // is checked in slices.
 constexpr int checkSlice = 100;
 
-// Looks at each row as the copy reads it: the first value the engine would
-// not have written stops the copy, and the check says which.
+// Looks at each row of the source, in id order, on a connection of its own:
+// the first value the engine would not have written stops the check, and
+// the check says which. It runs on a thread beside the copy, so everything
+// the copying thread reads while both run is atomic.
 struct RowCheck
 {
     const FieldList *fields = nullptr;
-    const Progress *progress = nullptr;
     qint64 row = 0;
     qint64 lastId = 0;
-    qint64 copied = 0;
     // The bytes of the values seen so far and a few for each row's header:
-    // close to how far into the file the walk has come.
-    qint64 bytesSeen = 0;
+    // close to how far into the file the check has come.
+    std::atomic<qint64> bytesSeen = 0;
     double fileBytes = 1;
     QString problem;
+    std::atomic<bool> failed = false; // problem is set, or the check's read failed
+    std::atomic<bool> stop = false;   // the copy failed: the check may give up
 };
 
 // kx_copy_check(first, id, source id, values of the fields from first on)
@@ -366,10 +366,9 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     auto *check = static_cast<RowCheck *>(sqlite3_user_data(context));
     const qint64 first = sqlite3_value_int64(argv[0]);
+    qint64 bytes = 0;
     if (first == 0) {
         ++check->row;
-        if (*check->progress && check->row % rowsBetweenResponds == 0)
-            (*check->progress)(std::min(1.0, double(check->bytesSeen) / check->fileBytes));
         const int sourceType = sqlite3_value_type(argv[2]);
         if (sqlite3_value_type(argv[1]) != SQLITE_INTEGER || sqlite3_value_int64(argv[1]) <= 0)
             check->problem = u"第%1条记录的编号无效。"_s.arg(check->row);
@@ -377,27 +376,39 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
             check->problem = u"第%1条记录的来源编号无效。"_s.arg(check->row);
         else
             check->lastId = sqlite3_value_int64(argv[1]);
-        check->bytesSeen += 16;
+        bytes += 16;
     }
     for (int i = 3; i < argc && check->problem.isEmpty(); ++i) {
         if (const QString why = valueProblem(check->fields->at(first + i - 3), argv[i]); !why.isEmpty())
             check->problem = u"第%1条记录：%2"_s.arg(check->row).arg(why);
-        check->bytesSeen += sqlite3_value_bytes(argv[i]) + 1;
+        bytes += sqlite3_value_bytes(argv[i]) + 1;
     }
+    check->bytesSeen.fetch_add(bytes, std::memory_order_relaxed);
     if (!check->problem.isEmpty()) {
+        check->failed = true;
         sqlite3_result_error(context, "a value the program would not write", -1);
         return;
     }
     sqlite3_result_int(context, 1);
 }
 
-// The whole copy in one statement: SQLite moves the values itself, the check
-// sees each row on its way. Kept ids for a copy of the file, new ones (and no
-// source links) for records appended to another file.
-QString copySql(const FieldList &fields, const char *checkName, bool keepIds)
+// The copy: SQLite moves the values itself, ids kept for a copy of the
+// file, new ones (and no source links) for records appended to another file.
+QString copySql(const FieldList &fields, bool keepIds)
 {
     const QString ids = QString::fromLatin1(idColumn) + u", "_s + QString::fromLatin1(sourceIdColumn);
     const QString fieldColumns = fields.isEmpty() ? QString() : u", "_s + columnList(fields);
+    if (keepIds)
+        return u"INSERT INTO main.kx_records (%1%2) SELECT %1%2 FROM kx_source.kx_records ORDER BY kx_id"_s.arg(
+            ids, fieldColumns);
+    return u"INSERT INTO main.kx_records (%1%2) SELECT NULL%2 FROM kx_source.kx_records ORDER BY kx_id"_s.arg(
+        QString::fromLatin1(sourceIdColumn), fieldColumns);
+}
+
+// The check: every row of the source, in the copy's order, through checkName.
+QString checkSql(const FieldList &fields, const char *checkName)
+{
+    const QString ids = QString::fromLatin1(idColumn) + u", "_s + QString::fromLatin1(sourceIdColumn);
     QStringList checks;
     for (qsizetype first = 0; first == 0 || first < fields.size(); first += checkSlice) {
         QStringList arguments{QString::number(first), ids};
@@ -405,11 +416,7 @@ QString copySql(const FieldList &fields, const char *checkName, bool keepIds)
             arguments << quoteIdentifier(fields.at(i).name);
         checks << u"%1(%2)"_s.arg(QString::fromLatin1(checkName), arguments.join(u", "_s));
     }
-    if (keepIds)
-        return u"INSERT INTO main.kx_records (%1%2) SELECT %1%2 FROM kx_source.kx_records WHERE %3 ORDER BY kx_id"_s
-            .arg(ids, fieldColumns, checks.join(u" AND "_s));
-    return u"INSERT INTO main.kx_records (%1%2) SELECT NULL%2 FROM kx_source.kx_records WHERE %3 ORDER BY kx_id"_s.arg(
-        QString::fromLatin1(sourceIdColumn), fieldColumns, checks.join(u" AND "_s));
+    return u"SELECT 1 FROM kx_records WHERE %1 ORDER BY kx_id"_s.arg(checks.join(u" AND "_s));
 }
 
 const QString tooMuchWork = u"读取它所用的工夫远远超出这样大小的记录文件所需，已停止读取。"_s;
@@ -423,15 +430,30 @@ public:
         : m_callsLeft((fixedSteps + stepsPerByte * QFileInfo(source).size()) / stepsPerCall)
     {
     }
-    void apply(const SqliteDatabase &db)
+    WorkBound(const WorkBound &) = delete;
+    WorkBound &operator=(const WorkBound &) = delete;
+
+    // alongside, when given, is asked now and then as the statements run;
+    // answering false stops the one running.
+    void apply(const SqliteDatabase &db, std::function<bool()> alongside = {})
     {
-        sqlite3_progress_handler(db.handle(), stepsPerCall, stopWhenSpent, &m_callsLeft);
+        m_alongside = std::move(alongside);
+        sqlite3_progress_handler(db.handle(), stepsPerCall, &WorkBound::handler, this);
         sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, longestValue);
     }
     bool spent() const { return m_callsLeft < 0; }
 
 private:
+    static int handler(void *bound)
+    {
+        auto *self = static_cast<WorkBound *>(bound);
+        if (--self->m_callsLeft < 0)
+            return 1;
+        return self->m_alongside && !self->m_alongside() ? 1 : 0;
+    }
+
     qint64 m_callsLeft;
+    std::function<bool()> m_alongside;
 };
 
 struct SourceFacts
@@ -480,12 +502,61 @@ QString checkSource(const QString &source, const FieldList &fields, WorkBound &b
     return problem;
 }
 
-// The one checked INSERT ... SELECT from the source, attached read-only to
-// out (whose schema is the program's own) for this statement alone, in one
-// transaction; beforeCommit adds to it. check says how far it came.
+// Why a statement reading the source stopped, for the clerk.
+QString readProblem(const SqliteDatabase &db, const WorkBound &bound, const std::function<QString()> &otherwise)
+{
+    if (bound.spent())
+        return tooMuchWork;
+    switch (db.errorCode()) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_TOOBIG:
+        return openFailureText(OpenFailure::Damaged, db.errorMessage());
+    default:
+        return otherwise();
+    }
+}
+
+// Checks every row of the source on a read-only connection of its own, so
+// that it can run on a thread beside the copy. Empty when every value is one
+// the engine writes.
+QString checkRows(const QString &source, const FieldList &fields, RowCheck *check)
+{
+    const auto failed = [check](const QString &why) {
+        check->failed = true;
+        return why;
+    };
+    SqliteDatabase in;
+    if (const int rc = in.open(source, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
+        return failed(openFailureText(failureOf(rc), {}));
+    WorkBound bound(source);
+    bound.apply(in, [check] { return !check->stop.load(std::memory_order_relaxed); });
+    const char *checkName = "kx_copy_check";
+    if (sqlite3_create_function_v2(in.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, check, checkCopiedRow,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed(in.errorMessage());
+    SqliteStatement rows(in.handle(), checkSql(fields, checkName));
+    if (!rows.isValid())
+        return failed(openFailureText(failureOf(rows.prepareResult()), in.errorMessage()));
+    int rc = SQLITE_ROW;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+    }
+    if (rc == SQLITE_DONE)
+        return {};
+    if (!check->problem.isEmpty())
+        return failed(check->problem);
+    return failed(readProblem(in, bound, [&] { return openFailureText(OpenFailure::Damaged, in.errorMessage()); }));
+}
+
+// The copy of the source's rows into out (whose schema is the program's
+// own), attached read-only for this statement alone, in one transaction;
+// beforeCommit adds to it. Every value is checked as it is copied: the check
+// reads the same rows on a second thread, and its verdict decides before the
+// transaction commits, so the copy costs little more than SQLite moving the
+// rows. A failed check stops the copy at once; check says how far it came.
 QString copyRows(SqliteDatabase &out, const QString &source, const FieldList &fields, bool keepIds, WorkBound &bound,
-                 RowCheck *check, const std::function<QString()> &writeFailure,
-                 const std::function<QString()> &beforeCommit = {})
+                 RowCheck *check, const Progress &progress, qint64 *copied,
+                 const std::function<QString()> &writeFailure, const std::function<QString()> &beforeCommit = {})
 {
     // Its schema is now known to be the program's own, so the source may join
     // this connection, read-only (URI names for that alone).
@@ -496,43 +567,53 @@ QString copyRows(SqliteDatabase &out, const QString &source, const FieldList &fi
         return openFailureText(failureOf(out.errorCode()), out.errorMessage());
     attach = SqliteStatement();
     const auto detach = qScopeGuard([&out] { out.exec("DETACH DATABASE kx_source"); });
-    bound.apply(out);
     // No cell_size_check here, unlike the schema's reading: it doubled the
     // cost of the copy. A damaged page still stops the copy (SQLite checks
     // every page it walks, and defensive mode keeps it safe), every value is
-    // checked on its way, and the copy must open in the engine afterwards.
+    // checked, and the copy must open in the engine afterwards.
 
     check->fields = &fields;
     check->fileBytes = std::max<double>(1, double(QFileInfo(source).size()));
-    const char *checkName = "kx_copy_check";
-    if (sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, check, checkCopiedRow,
-                                   nullptr, nullptr, nullptr) != SQLITE_OK)
-        return writeFailure();
-    const auto unregister = qScopeGuard([&out, checkName] {
-        sqlite3_create_function_v2(out.handle(), checkName, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr);
+    // The window hears how far the check has come, from this thread only.
+    int calls = 0;
+    const auto respond = [&] {
+        if (progress && ++calls % 16 == 0)
+            progress(std::min(1.0, double(check->bytesSeen.load(std::memory_order_relaxed)) / check->fileBytes));
+    };
+    bound.apply(out, [&] {
+        respond();
+        return !check->failed.load(std::memory_order_relaxed);
     });
-    SqliteStatement insert(out.handle(), copySql(fields, checkName, keepIds));
+    const auto unhook = qScopeGuard([&out] { sqlite3_progress_handler(out.handle(), 0, nullptr, nullptr); });
+    SqliteStatement insert(out.handle(), copySql(fields, keepIds));
     if (!insert.isValid())
         return openFailureText(failureOf(insert.prepareResult()), out.errorMessage());
     SqliteTransaction transaction(out);
     if (!transaction.isActive())
         return writeFailure();
-    if (insert.step() != SQLITE_DONE) {
-        if (!check->problem.isEmpty())
-            return check->problem;
-        if (bound.spent())
-            return tooMuchWork;
-        switch (out.errorCode()) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_TOOBIG:
-            return openFailureText(OpenFailure::Damaged, out.errorMessage());
-        default:
-            return writeFailure();
-        }
-    }
-    check->copied = sqlite3_changes64(out.handle());
+
+    std::promise<QString> verdict;
+    std::future<QString> checked = verdict.get_future();
+    std::thread checker([&source, &fields, check, promise = std::move(verdict)]() mutable {
+        promise.set_value(checkRows(source, fields, check));
+    });
+    const auto join = qScopeGuard([&] {
+        check->stop = true;
+        checker.join();
+    });
+    const int rc = insert.step();
+    // Stopped by a value the check refused, or by a failure of its own.
+    const bool copyFailed = rc != SQLITE_DONE && !check->failed.load();
+    if (copyFailed)
+        check->stop = true;
+    while (checked.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        respond();
+    const QString checkProblem = checked.get();
+    if (copyFailed)
+        return readProblem(out, bound, writeFailure);
+    if (!checkProblem.isEmpty())
+        return checkProblem;
+    *copied = sqlite3_changes64(out.handle());
     insert = SqliteStatement();
     if (beforeCommit) {
         if (const QString why = beforeCommit(); !why.isEmpty())
@@ -580,7 +661,7 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
             out.exec("PRAGMA synchronous = OFF");
 
         RowCheck check;
-        check.progress = &progress;
+        qint64 copied = 0;
         const auto keepSequence = [&]() -> QString {
             if (facts.sequence <= check.lastId)
                 return {};
@@ -598,7 +679,8 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
             return {};
         };
         if (const QString why = copyRows(
-                out, source, fields, true, bound, &check, [&] { return writeFailure(); }, keepSequence);
+                out, source, fields, true, bound, &check, progress, &copied, [&] { return writeFailure(); },
+                keepSequence);
             !why.isEmpty())
             return why;
     }
@@ -638,12 +720,13 @@ QString appendFromElsewhere(const QString &source, const QString &target, const 
     out.exec("PRAGMA synchronous = FULL");
 
     RowCheck check;
-    check.progress = &progress;
-    if (const QString why = copyRows(out, source, fields, false, bound, &check, [&] { return writeFailure(); });
+    qint64 copied = 0;
+    if (const QString why =
+            copyRows(out, source, fields, false, bound, &check, progress, &copied, [&] { return writeFailure(); });
         !why.isEmpty())
         return why;
     if (appended)
-        *appended = check.copied;
+        *appended = copied;
     if (progress)
         progress(1.0);
     return {};
