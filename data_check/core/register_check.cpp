@@ -129,6 +129,22 @@ template <typename Item, typename Visit> void 按散列分组(std::vector<Item> 
     }
 }
 
+// Orders items [from, to) by their text, each text's items keeping their
+// order, and calls visit(first, last) for each run of one text.
+template <typename Item, typename Text, typename Visit>
+void 按文本分组(std::vector<Item> &items, size_t from, size_t to, Text &&text, Visit &&visit)
+{
+    std::stable_sort(items.begin() + qsizetype(from), items.begin() + qsizetype(to),
+                     [&](const Item &a, const Item &b) { return text(a) < text(b); });
+    for (size_t first = from; first < to;) {
+        size_t last = first + 1;
+        while (last < to && text(items[last]) == text(items[first]))
+            ++last;
+        visit(first, last);
+        first = last;
+    }
+}
+
 // Every record holding a number that another record not voided also holds.
 void 重复编号(std::vector<编号记录> &items, const 文本表 &texts, QString 记录文本::*number, const QString &field,
               const QString &why, QList<发现> &out)
@@ -138,26 +154,20 @@ void 重复编号(std::vector<编号记录> &items, const 文本表 &texts, QStr
         if (to - from < 2)
             return;
         // Within a hash, by text; each text's records stay in record order.
-        std::stable_sort(items.begin() + qsizetype(from), items.begin() + qsizetype(to),
-                         [&](const 编号记录 &a, const 编号记录 &b) { return text(a) < text(b); });
-        for (size_t first = from; first < to;) {
-            size_t last = first + 1;
-            while (last < to && text(items[last]) == text(items[first]))
-                ++last;
-            if (last - first > 1) {
-                std::vector<int> numbers;
-                for (size_t i = first; i < last; ++i)
-                    numbers.push_back(items[i].记录号);
-                for (size_t i = first; i < last; ++i)
-                    out.append(发现{items[i].记录号,
-                                    {},
-                                    {},
-                                    field,
-                                    u"%1%2也用在%3未作废的记录上，%4"_s.arg(field, text(items[first]),
-                                                                            记录列表(numbers, items[i].记录号), why)});
-            }
-            first = last;
-        }
+        按文本分组(items, from, to, text, [&](size_t first, size_t last) {
+            if (last - first < 2)
+                return;
+            std::vector<int> numbers;
+            for (size_t i = first; i < last; ++i)
+                numbers.push_back(items[i].记录号);
+            for (size_t i = first; i < last; ++i)
+                out.append(发现{items[i].记录号,
+                                {},
+                                {},
+                                field,
+                                u"%1%2也用在%3未作废的记录上，%4"_s.arg(field, text(items[first]),
+                                                                        记录列表(numbers, items[i].记录号), why)});
+        });
     });
 }
 
@@ -201,15 +211,7 @@ void 重复出生(std::vector<出生记录> &births, const 文本表 &texts, QLi
         if (to - from < 2)
             return oneMother(from, to);
         // Within a hash, by mother; each mother's births stay in time order.
-        std::stable_sort(births.begin() + qsizetype(from), births.begin() + qsizetype(to),
-                         [&](const 出生记录 &a, const 出生记录 &b) { return mother(a) < mother(b); });
-        for (size_t first = from; first < to;) {
-            size_t last = first + 1;
-            while (last < to && mother(births[last]) == mother(births[first]))
-                ++last;
-            oneMother(first, last);
-            first = last;
-        }
+        按文本分组(births, from, to, mother, oneMother);
     });
 }
 
