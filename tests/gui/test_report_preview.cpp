@@ -4,11 +4,11 @@
 #include "printing/report_preview_window.h"
 #include "session/session.h"
 #include "store/record_engine.h"
+#include "support/core/audit_entries.h"
 #include "support/core/report_files.h"
 #include "support/gui/report_session.h"
 
 #include "audit/core/audit_log.h"
-#include "store/audit_file.h"
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -238,12 +238,9 @@ void TestReportPreview::exportsPdf()
         QVERIFY(pdfText(file.fileName(), 1).contains(number(3)));
 
     // The report that left the program is in the audit trail, with its scope.
-    store::audit::Reader reader;
-    QVERIFY(reader.open(audit::日志文件(*m_s->session), nullptr));
-    const QList<store::AuditEntry> newest = reader.page({}, 0, 1, nullptr);
-    QCOMPARE(newest.size(), 1);
-    const std::optional<store::AuditEntry> entry = reader.entry(newest.front().seq);
-    QVERIFY(entry);
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(audit::日志文件(*m_s->session));
+    QVERIFY(!trail.isEmpty());
+    const store::AuditEntry *entry = &trail.last();
     QStringList details;
     for (const auto &d : entry->details)
         details << d.item + u'=' + d.after;
