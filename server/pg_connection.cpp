@@ -160,6 +160,11 @@ QString PgConnection::failure(const QString &action) const
     return failure(action, PgResult());
 }
 
+int PgConnection::backendPid() const
+{
+    return PQbackendPID(m_conn);
+}
+
 int PgConnection::socket() const
 {
     return PQsocket(m_conn);

@@ -55,6 +55,8 @@ public:
     QByteArray uniqueName(const QByteArray &prefix) { return prefix + QByteArray::number(++m_names); }
 
     int socket() const;
+    // The server process serving this connection, as announcements name it.
+    int backendPid() const;
     pg_conn *handle() const { return m_conn; }
 
 private:

@@ -1,6 +1,8 @@
 #include "server/server_register.h"
 
+#include "server/server_audit.h"
 #include "server/server_values.h"
+#include "store/audit_companion.h"
 #include "store/field_value.h"
 
 #include <QDateTime>
@@ -187,10 +189,15 @@ std::optional<int> ServerRegister::versionOf(qint64 id) const
 
 bool ServerRegister::refuseAudit(const store::AuditCompanion *audit, QString *error) const
 {
-    if (!audit)
+    if (!audit || audit->auditEntry())
         return false;
-    fail(error, u"服务器上的登记册（%1）还不能随修改写入操作记录，修改没有进行。"_s.arg(m_connection->address()));
+    fail(error, u"服务器上的登记册（%1）只能随修改写入完整的操作记录，修改没有进行。"_s.arg(m_connection->address()));
     return true;
+}
+
+bool ServerRegister::writeAudit(const store::AuditCompanion *audit, QString *error) const
+{
+    return !audit || trail::appendIn(*m_connection, audit->auditEntry(), error);
 }
 
 QString ServerRegister::conflictMessage(qint64 id, const QString &action) const
@@ -236,6 +243,8 @@ bool ServerRegister::add(const QVariantList &values, QString *error, const store
                                                  params);
     if (!inserted.ok() || inserted.rows() != 1)
         return fail(error, m_connection->failure(action, inserted));
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 
@@ -316,6 +325,8 @@ bool ServerRegister::writeRecords(const QMap<int, QVariantList> &valuesByRecordN
         }
         written.insert(update.id, int(result.int64(0, 0)));
     }
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
     m_versions.insert(written);
@@ -358,6 +369,8 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
             return fail(error, conflictMessage(it.key(), u"删除"_s));
         }
     }
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 
@@ -378,9 +391,33 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
 }
 
 bool ServerRegister::walk(const QByteArray &columns, size_t position,
-                          const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error) const
+                          const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error,
+                          size_t count) const
 {
     const QString action = u"读取记录"_s;
+    if (count > 0 && count <= size_t(batchRows)) {
+        // A window of a few rows (a screenful of the list, a report page):
+        // one statement between its first and last id, without a cursor.
+        const size_t last = std::min(position + count, m_ids.size()) - 1;
+        const PgResult rows =
+            m_connection->exec("SELECT id" + (columns.isEmpty() ? QByteArray() : ", " + columns) + " FROM " +
+                                   m_table.name + " WHERE id BETWEEN $1 AND $2 ORDER BY id",
+                               {number(m_ids[position]), number(m_ids[last])});
+        if (!rows.ok())
+            return fail(error, m_connection->failure(action, rows));
+        for (int row = 0; row < rows.rows(); ++row) {
+            const qint64 id = rows.int64(row, 0);
+            while (position <= last && m_ids[position] < id)
+                ++position;
+            if (position > last)
+                break;
+            if (m_ids[position] != id)
+                continue; // added elsewhere since the ids were read
+            if (!visit(position, id, rows, row))
+                break;
+        }
+        return true;
+    }
     // A cursor lives in a transaction (a savepoint of one already open).
     PgTransaction transaction(*m_connection);
     if (!transaction.isActive())
@@ -473,7 +510,7 @@ bool ServerRegister::scan(const QStringList &names, int first, int count, const 
             visit(values);
             return --left != 0;
         },
-        error);
+        error, count > 0 ? size_t(count) : 0);
 }
 
 qint64 ServerRegister::recordId() const

@@ -55,7 +55,8 @@ public:
     const store::RecordRow &currentRow() const override;
     QVariant readAt(int recordNumber, const QString &field) const override;
 
-    // An audit companion writes into a record file's own database and is refused here.
+    // An audit companion's entry goes into the server's trail in the change's
+    // own transaction.
     bool add(const QVariantList &values, QString *error, const store::AuditCompanion *audit) override;
     bool write(const QVariantList &values, QString *error, const store::AuditCompanion *audit) override;
     bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
@@ -70,6 +71,9 @@ public:
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
     bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
+    // Every record into a new record file at newPath, as the data folder's
+    // own file would hold them (no links to the server): for a backup.
+    bool exportTo(const QString &newPath, QString *error);
     // Adds a record file's records (same fields) in one transaction: all or none.
     bool appendFrom(const QString &path, QString *error) override;
 
@@ -90,13 +94,21 @@ private:
     // order, a batch at a time through a cursor (so memory stays bounded and
     // a visitor may read the server itself), passing over rows this register
     // does not know. visit(position, id, result, row) returns false to stop.
+    // count, when known and small, reads just that window in one statement.
     bool walk(const QByteArray &columns, size_t position,
-              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error) const;
+              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error,
+              size_t count = 0) const;
     // Writes a record file at newPath holding the records the predicate accepts.
-    bool copyRows(const QString &newPath, const Predicate &predicate, QString *error);
+    // linked: each copy names the server row it came from, as a query's
+    // result does. only: the ids of the rows to consider, ascending (all when null).
+    bool copyRows(const QString &newPath, const Predicate &predicate, bool linked, QString *error,
+                  const std::vector<qint64> *only = nullptr);
     // Why the record's version no longer matches: who changed it and when, or that it is gone.
     QString conflictMessage(qint64 id, const QString &action) const;
+    // A companion that cannot give its entry has nothing to write here.
     bool refuseAudit(const store::AuditCompanion *audit, QString *error) const;
+    // Inside the change's transaction: the entry joins the server's trail.
+    bool writeAudit(const store::AuditCompanion *audit, QString *error) const;
     store::RecordRow rowFrom(const PgResult &result, int row, int firstColumn) const;
     void forgetRows() const;
     bool fail(QString *error, const QString &message) const;

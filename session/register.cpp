@@ -295,6 +295,8 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     store::RecordHandle sj = 登记册();
     const audit::写入随改动 entry = audit::新增条目(m_session, sj.fields(), values);
     if (!sj.add(values, &entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
         QString text = u"加入记录失败！"_s;
@@ -338,8 +340,11 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     if (const auto declined = 保存被放弃(written, confirm))
         return *declined;
     const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
-    if (!sj.write(written, &entry))
+    if (!sj.write(written, &entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
+    }
     // The shown copy of a query result gets the same values, so the result
     // in view does not contradict the register.
     if (查询模式())
@@ -378,8 +383,11 @@ void Register::撤消编辑()
     const audit::写入随改动 entry = audit::删除条目(m_session, sj.fields(), sj.currentRow());
     sj.deleteCurrent();
     // Nothing was deleted: the clerk stays on the record, which is still there.
-    if (!sj.purge(&entry))
+    if (!sj.purge(&entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         return failed(sj.lastError());
+    }
 
     操作结果 outcome;
     if (查询模式()) {
@@ -410,6 +418,45 @@ void Register::撤消编辑()
     if (m_session.editModes.mode() == EditMode::浏览)
         m_session.editModes.进入修改();
     return {};
+}
+
+// ---------------------------------------------------------------- other workstations
+
+void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
+{
+    if (alias != 别名::sj)
+        return;
+    if (查询模式()) {
+        // The result in view is this workstation's own copy: it stays as the
+        // query found it; the way back lands on a record that still exists.
+        m_返回记录号 = 限定(m_返回记录号, 登记记录数());
+        return;
+    }
+    emit counterChanged(计数文字());
+    设置记录提示(登记册总数提示());
+    if (m_session.editModes.mode() == EditMode::浏览) {
+        emit recordShown();
+        刷新列表();
+        return;
+    }
+    // What the clerk is typing is never replaced; the list still follows.
+    const bool mine = !m_session.editModes.正在新增() && ids.contains(登记册().recordId());
+    刷新列表();
+    if (mine)
+        设置记录提示(u"注意：这条记录刚在其他工作站被修改或删除。放弃本次修改可看到最新内容。"_s);
+}
+
+void Register::服务器已恢复()
+{
+    if (查询模式()) {
+        m_返回记录号 = 限定(m_返回记录号, 登记记录数());
+        return;
+    }
+    emit counterChanged(计数文字());
+    设置记录提示(登记册总数提示());
+    if (m_session.editModes.mode() == EditMode::浏览)
+        emit recordShown();
+    刷新列表();
 }
 
 } // namespace session

@@ -67,6 +67,9 @@ public:
     void attach(const QString &alias, std::unique_ptr<RecordStore> store);
 
     bool isOpen(const QString &alias) const;
+    // The store held under the alias, for the code that attached it and
+    // must reach what only that kind of store does; null when not open.
+    RecordStore *storeOf(const QString &alias) const { return fileOf(alias); }
     QString pathOf(const QString &alias) const;
     void close(const QString &alias);
     void closeAll();

@@ -16,4 +16,11 @@ QString openDataFolder(session::Session &context)
     return opened.message.isEmpty() ? u"data files did not open"_s : opened.message;
 }
 
+QString openOnServer(session::Session &context, const QString &uri)
+{
+    QString error;
+    context.使用服务器(session::ServerLink::open(uri, context.engine, &error));
+    return context.服务器 ? QString() : error;
+}
+
 } // namespace testing_support

@@ -12,5 +12,8 @@ namespace testing_support {
 // creating those missing, on the context's clock and initial password. Empty
 // when they opened, else why not.
 QString openDataFolder(session::Session &context);
+// The register on the database server at uri instead, as the program keeps
+// it with --server. Empty when it opened, else why not.
+QString openOnServer(session::Session &context, const QString &uri);
 
 } // namespace testing_support

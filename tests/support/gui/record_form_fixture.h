@@ -34,7 +34,9 @@ namespace testing_support {
 class RecordFormFixture
 {
 public:
-    RecordFormFixture();
+    // With a server's address: the register, users, template and settings
+    // are that server's, as the program keeps them with --server.
+    explicit RecordFormFixture(const QString &serverUri = {});
     ~RecordFormFixture();
 
     bool isReady() const { return m_failure.isEmpty(); }

@@ -31,7 +31,9 @@ public:
     // Windows a test opens for real: it replaces their recording openers.
     using RealWindows = std::function<void(app::WindowOpeners &)>;
 
-    explicit ShellFixture(store::AppSettings settings = {}, const RealWindows &realWindows = {});
+    // With a server's address the register and the rest are that server's.
+    explicit ShellFixture(store::AppSettings settings = {}, const RealWindows &realWindows = {},
+                          const QString &serverUri = {});
     ~ShellFixture();
 
     bool ok() const { return m_ok; } // QVERIFY(fixture.ok()) first
