@@ -37,18 +37,15 @@ namespace {
 constexpr int listRows = 64;
 constexpr int runs = 200;
 constexpr int saves = 200;
-constexpr int queryRuns = 5;
+constexpr int queryRuns = 9;
 
-// The raw side: libpq alone, text results, nothing converted.
+// The raw side: libpq alone on the program's own connection (the same server
+// process, so neither side is favoured by where its backend runs), text
+// results, nothing converted.
 class Raw
 {
 public:
-    explicit Raw(const QString &uri) : m_conn(PQconnectdb(uri.toUtf8().constData()))
-    {
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            fail(QString::fromUtf8(PQerrorMessage(m_conn)));
-    }
-    ~Raw() { PQfinish(m_conn); }
+    explicit Raw(PGconn *conn) : m_conn(conn) {}
 
     // Runs a statement, returns the rows' total text length (so nothing is optimised away).
     qsizetype run(const char *sql, std::initializer_list<QByteArray> params = {})
@@ -132,7 +129,7 @@ int main(int argc, char *argv[])
         fail(u"the server holds %1 records"_s.arg(records->recordCount()));
     print("server_records", recordCount, 0);
     print("server_generate_s", timer.elapsed() / 1000.0);
-    Raw raw(uri);
+    Raw raw(connection->handle());
     const QByteArray name = column(u"新生儿姓名"_s);
     const QByteArray birth = column(u"出生时间"_s);
     const QByteArray weight = column(u"体重"_s);
@@ -142,22 +139,35 @@ int main(int argc, char *argv[])
     // ---- a screenful of the list, somewhere in the register
     std::vector<double> ours;
     std::vector<double> theirs;
+    // Each side reads the same window; which goes first alternates, so
+    // neither always finds the rows warm from the other.
     for (int run = 0; run < runs; ++run) {
         const int first = 1 + int(random.bounded(recordCount - listRows));
-        timer.restart();
-        if (!records->scan(
-                {u"新生儿姓名"_s, u"出生时间"_s}, first, listRows,
-                [&](std::span<const store::RecordEngine::ScanValue> values) { sink += values[0].text.size(); }, &error))
-            fail(error);
-        ours.push_back(timer.nsecsElapsed() / 1e6);
+        const auto program = [&] {
+            timer.restart();
+            if (!records->scan(
+                    {u"新生儿姓名"_s, u"出生时间"_s}, first, listRows,
+                    [&](std::span<const store::RecordEngine::ScanValue> values) { sink += values[0].text.size(); },
+                    &error))
+                fail(error);
+            ours.push_back(timer.nsecsElapsed() / 1e6);
+        };
         // Ids run 1, 2, 3 … here: the register was loaded into empty tables.
-        const QByteArray low = QByteArray::number(first);
-        timer.restart();
-        sink += raw.run(("SELECT id, " + name + ", " + birth +
-                         " FROM register_records WHERE id >= $1 ORDER BY id LIMIT " + QByteArray::number(listRows))
-                            .constData(),
-                        {low});
-        theirs.push_back(timer.nsecsElapsed() / 1e6);
+        const auto rawSide = [&] {
+            timer.restart();
+            sink += raw.run(("SELECT id, " + name + ", " + birth +
+                             " FROM register_records WHERE id >= $1 ORDER BY id LIMIT " + QByteArray::number(listRows))
+                                .constData(),
+                            {QByteArray::number(first)});
+            theirs.push_back(timer.nsecsElapsed() / 1e6);
+        };
+        if (run % 2 == 0) {
+            program();
+            rawSide();
+        } else {
+            rawSide();
+            program();
+        }
     }
     print("server_list_refill_ms", median(ours), 4);
     print("server_list_raw_ms", median(theirs), 4);
@@ -174,14 +184,27 @@ int main(int argc, char *argv[])
                                 " FROM register_records WHERE id = $1";
     for (int run = 0; run < runs; ++run) {
         const int number = 1 + int(random.bounded(recordCount));
-        timer.restart();
         records->moveTo(number);
-        sink += records->currentRow().text(u"新生儿姓名"_s).size();
-        ours.push_back(timer.nsecsElapsed() / 1e6);
         const QByteArray id = QByteArray::number(records->recordId());
-        timer.restart();
-        sink += raw.run(wholeRow.constData(), {id});
-        theirs.push_back(timer.nsecsElapsed() / 1e6);
+        records->moveTo(number == 1 ? 2 : 1); // the record is not current yet
+        const auto program = [&] {
+            timer.restart();
+            records->moveTo(number);
+            sink += records->currentRow().text(u"新生儿姓名"_s).size();
+            ours.push_back(timer.nsecsElapsed() / 1e6);
+        };
+        const auto rawSide = [&] {
+            timer.restart();
+            sink += raw.run(wholeRow.constData(), {id});
+            theirs.push_back(timer.nsecsElapsed() / 1e6);
+        };
+        if (run % 2 == 0) {
+            program();
+            rawSide();
+        } else {
+            rawSide();
+            program();
+        }
     }
     print("server_show_record_ms", median(ours), 4);
     print("server_show_raw_ms", median(theirs), 4);
@@ -237,27 +260,37 @@ int main(int argc, char *argv[])
     const QString wanted = records->readAt(recordCount / 2, u"新生儿姓名"_s).toString();
     const QString result = dir.filePath(u"cx.kx"_s);
     for (int run = 0; run < queryRuns; ++run) {
-        QFile::remove(result);
-        timer.restart();
-        if (!records->copyMatching(
-                result, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
-            fail(error);
-        ours.push_back(timer.nsecsElapsed() / 1e6);
-        timer.restart();
+        const auto program = [&] {
+            QFile::remove(result);
+            timer.restart();
+            if (!records->copyMatching(
+                    result, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
+                fail(error);
+            ours.push_back(timer.nsecsElapsed() / 1e6);
+        };
         // Raw: the column of every row, compared here, then the matches whole.
-        PGconn *conn = PQconnectdb(uri.toUtf8().constData());
-        const QByteArray select = "SELECT id, " + name + " FROM register_records ORDER BY id";
-        PGresult *all = PQexec(conn, select.constData());
-        QByteArrayList matches;
-        const QByteArray key = wanted.toUtf8();
-        for (int row = 0; row < PQntuples(all); ++row)
-            if (QByteArray(PQgetvalue(all, row, 1), PQgetlength(all, row, 1)) == key)
-                matches << QByteArray(PQgetvalue(all, row, 0));
-        PQclear(all);
-        PQfinish(conn);
-        sink += raw.run((wholeRow.chopped(int(qstrlen("id = $1"))) + "id = ANY($1::bigint[])").constData(),
-                        {"{" + matches.join(',') + "}"});
-        theirs.push_back(timer.nsecsElapsed() / 1e6);
+        const auto rawSide = [&] {
+            timer.restart();
+            PGconn *conn = connection->handle();
+            const QByteArray select = "SELECT id, " + name + " FROM register_records ORDER BY id";
+            PGresult *all = PQexec(conn, select.constData());
+            QByteArrayList matches;
+            const QByteArray key = wanted.toUtf8();
+            for (int row = 0; row < PQntuples(all); ++row)
+                if (QByteArray(PQgetvalue(all, row, 1), PQgetlength(all, row, 1)) == key)
+                    matches << QByteArray(PQgetvalue(all, row, 0));
+            PQclear(all);
+            sink += raw.run((wholeRow.chopped(int(qstrlen("id = $1"))) + "id = ANY($1::bigint[])").constData(),
+                            {"{" + matches.join(',') + "}"});
+            theirs.push_back(timer.nsecsElapsed() / 1e6);
+        };
+        if (run % 2 == 0) {
+            program();
+            rawSide();
+        } else {
+            rawSide();
+            program();
+        }
     }
     print("server_query_strict_ms", median(ours));
     print("server_query_raw_ms", median(theirs));

@@ -392,10 +392,12 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
 
 bool ServerRegister::walk(const QByteArray &columns, size_t position,
                           const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error,
-                          size_t count) const
+                          size_t count, int batch) const
 {
     const QString action = u"读取记录"_s;
-    if (count > 0 && count <= size_t(batchRows)) {
+    if (batch <= 0)
+        batch = batchRows;
+    if (count > 0 && count <= size_t(batch)) {
         // A window of a few rows (a screenful of the list, a report page):
         // one statement between its first and last id, without a cursor.
         const size_t last = std::min(position + count, m_ids.size()) - 1;
@@ -422,6 +424,10 @@ bool ServerRegister::walk(const QByteArray &columns, size_t position,
     PgTransaction transaction(*m_connection);
     if (!transaction.isActive())
         return fail(error, m_connection->failure(action));
+    // The planner would otherwise pick a cursor's plan for its first rows
+    // (an index walk); a walk reads on to the end, as a plain SELECT would.
+    if (count == 0)
+        m_connection->exec("SET LOCAL cursor_tuple_fraction = 1");
     const QByteArray cursor = m_connection->uniqueName("xiuhe_walk_");
     const PgResult declared = m_connection->exec("DECLARE " + cursor + " NO SCROLL CURSOR FOR SELECT id" +
                                                      (columns.isEmpty() ? QByteArray() : ", " + columns) + " FROM " +
@@ -429,14 +435,14 @@ bool ServerRegister::walk(const QByteArray &columns, size_t position,
                                                  {number(m_ids[position])});
     if (!declared.ok())
         return fail(error, m_connection->failure(action, declared));
-    const QByteArray fetch = "FETCH " + QByteArray::number(batchRows) + " FROM " + cursor;
+    const QByteArray fetch = "FETCH " + QByteArray::number(batch) + " FROM " + cursor;
     bool going = true;
     while (going) {
-        const PgResult batch = m_connection->exec(fetch);
-        if (!batch.ok())
-            return fail(error, m_connection->failure(action, batch));
-        for (int row = 0; going && row < batch.rows(); ++row) {
-            const qint64 id = batch.int64(row, 0);
+        const PgResult rows = m_connection->exec(fetch);
+        if (!rows.ok())
+            return fail(error, m_connection->failure(action, rows));
+        for (int row = 0; going && row < rows.rows(); ++row) {
+            const qint64 id = rows.int64(row, 0);
             while (position < m_ids.size() && m_ids[position] < id)
                 ++position;
             if (position >= m_ids.size()) {
@@ -445,9 +451,9 @@ bool ServerRegister::walk(const QByteArray &columns, size_t position,
             }
             if (m_ids[position] != id)
                 continue; // added elsewhere since the ids were read
-            going = visit(position, id, batch, row);
+            going = visit(position, id, rows, row);
         }
-        if (batch.rows() < batchRows)
+        if (rows.rows() < batch)
             going = false;
     }
     m_connection->exec("CLOSE " + cursor);

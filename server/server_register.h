@@ -94,10 +94,11 @@ private:
     // order, a batch at a time through a cursor (so memory stays bounded and
     // a visitor may read the server itself), passing over rows this register
     // does not know. visit(position, id, result, row) returns false to stop.
-    // count, when known and small, reads just that window in one statement.
+    // count, when known and small, reads just that window in one statement;
+    // batch: rows per round trip (0: as many as wide rows allow).
     bool walk(const QByteArray &columns, size_t position,
-              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error,
-              size_t count = 0) const;
+              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error, size_t count = 0,
+              int batch = 0) const;
     // Writes a record file at newPath holding the records the predicate accepts.
     // linked: each copy names the server row it came from, as a query's
     // result does. only: the ids of the rows to consider, ascending (all when null).

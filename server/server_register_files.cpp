@@ -22,6 +22,8 @@ namespace server {
 
 namespace {
 
+// One column's values are small: a query's scan fetches them in few round trips.
+constexpr int narrowBatchRows = 50000;
 // Rows read by id in one statement when a query's matches are copied.
 constexpr size_t chosenBatch = 500;
 
@@ -64,7 +66,7 @@ bool ServerRegister::copyMatching(const QString &newPath, const QString &field, 
                                       chosen.push_back(id);
                                   return true;
                               },
-                              error))
+                              error, 0, narrowBatchRows))
         return false;
     return copyRows(
         newPath, [](const store::RecordRow &) { return true; }, true, error, &chosen);
