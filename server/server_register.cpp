@@ -175,8 +175,20 @@ QVariant ServerRegister::readAt(int recordNumber, const QString &field) const
     return m_otherRow.value(field);
 }
 
+void ServerRegister::noteShown()
+{
+    if (pastEnd())
+        return;
+    const qint64 id = m_ids[m_position];
+    currentRow();
+    if (const auto read = m_versions.constFind(id); read != m_versions.constEnd() && m_rowId == id)
+        m_shown.insert(id, *read);
+}
+
 std::optional<int> ServerRegister::versionOf(qint64 id) const
 {
+    if (const auto shown = m_shown.constFind(id); shown != m_shown.constEnd())
+        return *shown;
     if (const auto known = m_versions.constFind(id); known != m_versions.constEnd())
         return *known;
     store::RecordRow row;
@@ -330,6 +342,10 @@ bool ServerRegister::writeRecords(const QMap<int, QVariantList> &valuesByRecordN
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
     m_versions.insert(written);
+    // What was written is what the clerk now sees.
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+        if (m_shown.contains(it.key()))
+            m_shown.insert(it.key(), it.value());
     forgetRows();
     return true;
 }
@@ -377,8 +393,10 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
-    for (auto it = m_marked.constBegin(); it != m_marked.constEnd(); ++it)
+    for (auto it = m_marked.constBegin(); it != m_marked.constEnd(); ++it) {
         m_versions.remove(it.key());
+        m_shown.remove(it.key());
+    }
     forgetRows();
     if (m_ids.empty())
         m_position = 0;

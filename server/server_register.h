@@ -61,6 +61,10 @@ public:
     bool write(const QVariantList &values, QString *error, const store::AuditCompanion *audit) override;
     bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
                       const store::AuditCompanion *audit) override;
+    // The version the clerk was shown is the one the next change of the
+    // record is checked against, whatever reads of it happen meanwhile (a
+    // list refreshed after others' changes, the save's own checks).
+    void noteShown() override;
     void deleteCurrent() override;
     bool purge(QString *error, const store::AuditCompanion *audit) override;
     bool find(const Predicate &predicate) override;
@@ -125,6 +129,7 @@ private:
     size_t m_position = 0;       // == m_ids.size() past the end
     QHash<qint64, int> m_marked; // id -> version read, awaiting purge
     mutable QHash<qint64, int> m_versions;
+    QHash<qint64, int> m_shown; // id -> version the clerk was shown
     bool m_conflict = false;
 
     store::RecordRow m_emptyRow;

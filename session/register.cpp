@@ -108,6 +108,14 @@ void Register::设置操作员提示(const QString &text)
     emit operatorHintChanged(text);
 }
 
+void Register::显示了记录()
+{
+    emit recordShown();
+    // The form has just read it: a change saved later is checked against
+    // what the clerk saw, not against a re-read made meanwhile.
+    显示().noteShown();
+}
+
 void Register::刷新列表()
 {
     m_返回记录号 = 记录号();
@@ -116,7 +124,7 @@ void Register::刷新列表()
 
 void Register::全部刷新()
 {
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     刷新列表();
 }
@@ -129,7 +137,7 @@ void Register::登录后显示()
     m_记录范围 = 全部记录;
     // An ordinary user's panel has no leading blank; a query left shows one.
     设置操作员提示(m_session.是管理员() ? 普通操作员提示() : u"操作员："_s + m_session.当前操作员);
-    emit recordShown();
+    显示了记录();
     设置记录提示(登记册总数提示());
     刷新列表();
     emit counterChanged(计数文字());
@@ -177,7 +185,7 @@ void Register::进入查询(const QString &resultAlias, const QString &记录范
     m_记录范围 = 记录范围;
     显示().first();
     emit counterChanged(计数文字());
-    emit recordShown();
+    显示了记录();
     设置记录提示(u"符合条件有"_s + QString::number(记录数()) + u"条！"_s);
     刷新列表();
     设置操作员提示(普通操作员提示() + u"    右键单击退出查询！"_s);
@@ -189,7 +197,7 @@ void Register::查询未找到()
     m_session.engine.close(别名::cx);
     m_session.engine.close(别名::cx1);
     显示登记册(m_返回记录号);
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     // The list, the label and the panel still belong to the earlier result,
     // whose files are now closed.
@@ -214,7 +222,7 @@ bool Register::跳到(int target, bool atEnd, const QString &refusalText, QStrin
         return false;
     }
     显示().moveTo(target);
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     return true;
 }
@@ -349,7 +357,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     // in view does not contradict the register.
     if (查询模式())
         显示().write(written);
-    emit recordShown();
+    显示了记录();
     刷新列表();
     m_session.editModes.修改已保存();
     m_返回记录号 = 记录号();
@@ -360,7 +368,7 @@ void Register::撤消编辑()
 {
     if (m_session.editModes.正在新增())
         显示().moveTo(m_返回记录号);
-    emit recordShown();
+    显示了记录();
     m_session.editModes.撤消();
 }
 
@@ -404,7 +412,7 @@ void Register::撤消编辑()
     }
     设置记录提示(登记册总数提示());
     显示().last();
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     刷新列表();
     return outcome;
@@ -435,7 +443,7 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
     emit counterChanged(计数文字());
     设置记录提示(登记册总数提示());
     if (m_session.editModes.mode() == EditMode::浏览) {
-        emit recordShown();
+        显示了记录();
         刷新列表();
         return;
     }
@@ -443,7 +451,7 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
     const bool mine = !m_session.editModes.正在新增() && ids.contains(登记册().recordId());
     刷新列表();
     if (mine)
-        设置记录提示(u"注意：这条记录刚在其他工作站被修改或删除。放弃本次修改可看到最新内容。"_s);
+        设置记录提示(u"本记录已在别处修改！"_s);
 }
 
 void Register::服务器已恢复()
@@ -455,7 +463,7 @@ void Register::服务器已恢复()
     emit counterChanged(计数文字());
     设置记录提示(登记册总数提示());
     if (m_session.editModes.mode() == EditMode::浏览)
-        emit recordShown();
+        显示了记录();
     刷新列表();
 }
 

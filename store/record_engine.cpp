@@ -315,6 +315,12 @@ bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumb
     return f->writeRecords(records, &error) || engine().fail(error);
 }
 
+void RecordHandle::noteShown()
+{
+    if (RecordStore *f = file())
+        f->noteShown();
+}
+
 void RecordHandle::deleteCurrent()
 {
     if (RecordStore *f = file())

@@ -167,6 +167,9 @@ public:
     // of them or none. The cursor stays where it is.
     bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
 
+    // The current record as last read is what the clerk sees (see RecordStore).
+    void noteShown();
+
     // Marks the current record; purge() removes the marked records for good,
     // all or none. A failed purge drops the marks, so nothing is removed later
     // that the caller was told had not been.

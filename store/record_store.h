@@ -51,6 +51,10 @@ public:
     virtual bool write(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr) = 0;
     virtual bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
                               const AuditCompanion *audit = nullptr) = 0;
+    // The current record, as last read, is what the clerk now sees: a later
+    // change of it must not go over anything written since. Only a store
+    // others write beside (a server) has something to remember.
+    virtual void noteShown() {}
     virtual void deleteCurrent() = 0;
     virtual bool purge(QString *error, const AuditCompanion *audit = nullptr) = 0;
     virtual bool find(const Predicate &predicate) = 0;

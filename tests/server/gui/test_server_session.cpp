@@ -228,9 +228,14 @@ void TestServerSession::saveOverAnotherWorkstationsChangeIsRefusedAndTypingKept(
 
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3333"_s);
+    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
     other.records->first();
     QString error;
     QVERIFY2(other.records->write(only({{u"体重"_s, u"2900"_s}}), &error, nullptr), qPrintable(error));
+    // Heard first, as a clerk's workstation hears it before the clerk saves:
+    // the list and the save's own checks read the record again meanwhile,
+    // and still the save is checked against what the form showed.
+    QVERIFY(heard.wait(5000));
 
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.shown().size(), 1);
@@ -304,7 +309,7 @@ void TestServerSession::changeElsewhereNeverReplacesWhatIsBeingTyped()
     QVERIFY2(other.records->write(only({{u"新生儿姓名"_s, u"别处改的"_s}}), &error, nullptr), qPrintable(error));
     QVERIFY(heard.wait(5000));
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"正在输入"_s);
-    QVERIFY2(f.form->view().提示3->text().contains(u"其他工作站"_s), qPrintable(f.form->view().提示3->text()));
+    QCOMPARE(f.form->view().提示3->text(), u"本记录已在别处修改！"_s);
 
     // Browsing, the form shows the change as soon as it is heard.
     f.命令(u"还原"_s);
