@@ -52,6 +52,14 @@ std::unique_ptr<ServerRegister> ServerRegister::open(std::shared_ptr<PgConnectio
     return store;
 }
 
+store::RecordStore::Reopener ServerRegister::reopener() const
+{
+    return [uri = m_connection->uri(), alias = m_table.alias](QString *error) -> std::unique_ptr<store::RecordStore> {
+        std::shared_ptr<PgConnection> connection = PgConnection::open(uri, error);
+        return connection ? open(connection, alias, error) : nullptr;
+    };
+}
+
 bool ServerRegister::fail(QString *error, const QString &message) const
 {
     if (error)

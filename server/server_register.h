@@ -40,6 +40,8 @@ public:
     bool isConflict() const { return m_conflict; }
 
     QString path() const override { return m_path; }
+    // The same register on a new connection to the same server.
+    Reopener reopener() const override;
     const store::FieldList &fields() const override { return *m_fields; }
     int fieldPosition(const QString &name) const override { return m_index->value(name, -1); }
 

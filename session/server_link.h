@@ -38,6 +38,8 @@ public:
 
     // "host:port/database", for messages.
     QString address() const { return m_address; }
+    // The address itself, for another connection (it never holds a password).
+    QString uri() const { return m_uri; }
     bool isConnected() const { return m_connected; }
     // Who this workstation's changes are written as.
     void setClerk(const QString &name);

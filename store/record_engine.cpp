@@ -127,6 +127,12 @@ const RecordStore *ConstRecordHandle::file() const
     return m_engine->fileOf(m_alias);
 }
 
+std::function<std::unique_ptr<RecordStore>(QString *error)> ConstRecordHandle::reopener() const
+{
+    const RecordStore *f = file();
+    return f ? f->reopener() : std::function<std::unique_ptr<RecordStore>(QString * error)>();
+}
+
 bool ConstRecordHandle::isOpen() const
 {
     return file() != nullptr;

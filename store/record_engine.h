@@ -135,6 +135,10 @@ public:
     qint64 sourceRecordId() const;
     QString sourcePath() const;
 
+    // For work on another thread: opens the same records there, on a
+    // connection of their own (empty when the alias is not open).
+    std::function<std::unique_ptr<RecordStore>(QString *error)> reopener() const;
+
     QString lastError() const { return m_engine->lastError(); }
 
 protected:

@@ -22,7 +22,7 @@ RecordFormFixture::RecordFormFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
     context = std::make_unique<session::Session>(dir.path(), platform.get());
-    m_failure = serverUri.isEmpty() ? openDataFolder(*context) : openOnServer(*context, serverUri);
+    m_failure = store.open(*context, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*context);
 

@@ -2,6 +2,7 @@
 
 #include "fake_platform.h"
 #include "support/core/edit_mode_text.h"
+#include "support/gui/data_folder.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -67,6 +68,7 @@ public:
 
     FakePlatform platform;
     QTemporaryDir dir;
+    FixtureStore store;
     std::unique_ptr<session::Session> context;
     std::unique_ptr<app::主窗口> window;
     app::CommandActions *actions = nullptr;

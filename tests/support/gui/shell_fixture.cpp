@@ -52,8 +52,7 @@ ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realW
     if (!m_dir.isValid())
         return;
     context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
-    if (const QString failure = serverUri.isEmpty() ? openDataFolder(*context) : openOnServer(*context, serverUri);
-        !failure.isEmpty()) {
+    if (const QString failure = store.open(*context, serverUri); !failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/window_openers.h"
 #include "session/session.h"
+#include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 
 #include <QStringList>
@@ -49,6 +50,7 @@ public:
     QAction *menuItem(const QString &objectName) const;
 
     FakePlatform fake;
+    FixtureStore store;
     QStringList opened;
     int programEnded = 0;
     std::unique_ptr<session::Session> context;
