@@ -88,6 +88,10 @@ bool ServerRegister::reload(QString *error)
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     m_ids = std::move(ids);
     forgetRows();
+    // The cursor moves on to the next record, which nobody has looked at:
+    // a change meant for the one that went must not land on it.
+    if (!wasPastEnd && !std::binary_search(m_ids.begin(), m_ids.end(), current))
+        m_goneUnderCursor = current;
     if (wasPastEnd)
         m_position = m_ids.size();
     else
@@ -103,21 +107,25 @@ int ServerRegister::recordNumber() const
 
 void ServerRegister::first()
 {
+    m_goneUnderCursor = 0;
     m_position = 0;
 }
 
 void ServerRegister::last()
 {
+    m_goneUnderCursor = 0;
     m_position = m_ids.empty() ? 0 : m_ids.size() - 1;
 }
 
 void ServerRegister::moveTo(int recordNumber)
 {
+    m_goneUnderCursor = 0;
     m_position = recordNumber >= 1 && size_t(recordNumber) <= m_ids.size() ? size_t(recordNumber - 1) : m_ids.size();
 }
 
 void ServerRegister::skip()
 {
+    m_goneUnderCursor = 0;
     if (!pastEnd())
         ++m_position;
 }
@@ -185,6 +193,7 @@ QVariant ServerRegister::readAt(int recordNumber, const QString &field) const
 
 void ServerRegister::noteShown()
 {
+    m_goneUnderCursor = 0;
     if (pastEnd())
         return;
     const qint64 id = m_ids[m_position];
@@ -279,6 +288,10 @@ bool ServerRegister::add(const QVariantList &values, QString *error, const store
 
 bool ServerRegister::write(const QVariantList &values, QString *error, const store::AuditCompanion *audit)
 {
+    if (m_goneUnderCursor != 0) {
+        m_conflict = true;
+        return fail(error, conflictMessage(m_goneUnderCursor, u"保存"_s));
+    }
     if (pastEnd())
         return fail(error, u"登记册“%1”没有当前记录，无法写入。"_s.arg(m_path));
     return writeRecords({{recordNumber(), values}}, error, audit);
@@ -362,6 +375,10 @@ void ServerRegister::deleteCurrent()
 {
     if (pastEnd())
         return;
+    if (m_goneUnderCursor != 0) {
+        m_marked.insert(m_goneUnderCursor, -1); // refused by purge, naming the record that went
+        return;
+    }
     const qint64 id = m_ids[m_position];
     // The version the clerk saw: a record changed since is not deleted unseen.
     if (const std::optional<int> version = versionOf(id))

@@ -133,6 +133,9 @@ private:
     mutable QHash<qint64, int> m_versions;
     QHash<qint64, int> m_shown; // id -> version the clerk was shown
     bool m_conflict = false;
+    // The id of the record the cursor was on when others deleted it, until
+    // the cursor is moved or the record now under it is shown.
+    qint64 m_goneUnderCursor = 0;
 
     store::RecordRow m_emptyRow;
     mutable store::RecordRow m_row;

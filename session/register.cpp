@@ -114,6 +114,7 @@ void Register::显示了记录()
     // The form has just read it: a change saved later is checked against
     // what the clerk saw, not against a re-read made meanwhile.
     显示().noteShown();
+    m_显示的登记记录 = 查询模式() ? 0 : 登记册().recordId();
 }
 
 void Register::刷新列表()
@@ -313,6 +314,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
         return 拒绝(状况::失败, text, u"错误"_s, Icon::Error);
     }
     m_session.editModes.新增已保存();
+    m_显示的登记记录 = sj.recordId();
     // The new record is in the register, not in the result in view: the
     // register comes into view at it, so what the clerk changes, voids or
     // deletes next is this very record.
@@ -361,6 +363,8 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     刷新列表();
     m_session.editModes.修改已保存();
     m_返回记录号 = 记录号();
+    if (!查询模式())
+        设置记录提示(登记册总数提示()); // a hint that it changed elsewhere is settled
     return 拒绝(状况::完成, u"修改成功！"_s, {}, Icon::Information);
 }
 
@@ -370,6 +374,8 @@ void Register::撤消编辑()
         显示().moveTo(m_返回记录号);
     显示了记录();
     m_session.editModes.撤消();
+    if (!查询模式())
+        设置记录提示(登记册总数提示());
 }
 
 操作结果 Register::删除(const std::function<bool()> &confirm)
@@ -448,7 +454,7 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
         return;
     }
     // What the clerk is typing is never replaced; the list still follows.
-    const bool mine = !m_session.editModes.正在新增() && ids.contains(登记册().recordId());
+    const bool mine = !m_session.editModes.正在新增() && ids.contains(m_显示的登记记录);
     刷新列表();
     if (mine)
         设置记录提示(u"本记录已在别处修改！"_s);

@@ -149,6 +149,9 @@ private:
     int m_返回记录号 = 0;
     QString m_记录提示;
     QString m_操作员提示;
+    // The id of the register record the form shows (0 in query mode), for
+    // telling the clerk when others change it.
+    qint64 m_显示的登记记录 = 0;
 };
 
 } // namespace session

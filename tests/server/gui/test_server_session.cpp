@@ -130,6 +130,7 @@ private slots:
     void saveOverAnotherWorkstationsChangeIsRefusedAndTypingKept();
     void anotherWorkstationsAddShowsWithoutBeingAsked();
     void changeElsewhereNeverReplacesWhatIsBeingTyped();
+    void recordDeletedElsewhereIsNeverReplacedByTheNext();
     void serverStoppedMidSessionLosesNothing();
     void killedWorkstationLeavesNoChangeWithoutItsEntry();
 };
@@ -317,6 +318,46 @@ void TestServerSession::changeElsewhereNeverReplacesWhatIsBeingTyped()
     QVERIFY2(other.records->write(only({{u"新生儿姓名"_s, u"又改了"_s}}), &error, nullptr), qPrintable(error));
     QVERIFY(heard.wait(5000));
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"又改了"_s);
+}
+
+void TestServerSession::recordDeletedElsewhereIsNeverReplacedByTheNext()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    RecordFormFixture f(database.uri());
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
+    OtherWorkstation other(database, u"李护士"_s);
+    QVERIFY(other.records);
+    f.context->登记.移到(2);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
+
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3333"_s);
+    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    other.records->moveTo(2);
+    other.records->deleteCurrent();
+    QString error;
+    QVERIFY2(other.records->purge(&error, nullptr), qPrintable(error));
+    QVERIFY(heard.wait(5000));
+    QCOMPARE(f.form->view().提示3->text(), u"本记录已在别处修改！"_s);
+
+    // The save is refused: the typing was for the record that went, not for
+    // the one that now stands in its place.
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    QVERIFY2(f.platform.messages.texts().first().contains(u"已在其他工作站删除"_s),
+             qPrintable(f.platform.messages.texts().first()));
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"3333"_s);
+    OtherWorkstation reader(database, u"读者"_s);
+    QCOMPARE(reader.records->recordCount(), 2);
+    QCOMPARE(reader.records->readAt(2, u"新生儿姓名"_s).toString(), u"三号"_s);
+    QVERIFY(reader.records->readAt(2, u"体重"_s).toString() != u"3333"_s);
+
+    // 还原 shows the record now there, and the label settles.
+    f.命令(u"还原"_s);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"三号"_s);
+    QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
 }
 
 void TestServerSession::serverStoppedMidSessionLosesNothing()
