@@ -1,6 +1,7 @@
 #include "maintenance/backup_window.h"
 
 #include "audit/core/maintenance_events.h"
+#include "audit/core/trail_drain.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
@@ -48,6 +49,9 @@ void 数据备份窗口::执行()
     {
         工作中 busy(*this);
         const int 记录号 = m_session.登记.回到登记册();
+        // The waiting entries go to the trail, which stays here, not into
+        // the archive's record files (a restore would drop them there).
+        audit::移入日志(m_session);
         m_session.engine.closeAll();
         设置进度(20);
         const QString archive = 路径();

@@ -1,6 +1,7 @@
 #include "support/core/audit_entries.h"
 
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 
 #include <QFileInfo>
 
@@ -9,6 +10,11 @@ namespace testing_support {
 QList<store::AuditEntry> auditEntries(const QString &trailPath)
 {
     QList<store::AuditEntry> all;
+    // What the program shows: the entries still waiting in the record files'
+    // outboxes are drained first, as the viewer does.
+    QString why;
+    if (!store::audit::drain(trailPath, &why))
+        qWarning("drain before reading the trail failed: %s", qPrintable(why));
     store::audit::Reader reader;
     if (!QFileInfo::exists(trailPath) || !reader.open(trailPath, nullptr))
         return all;
