@@ -45,13 +45,13 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, u"请选择备份目录！"_s);
         return;
     }
+    // The waiting audit entries go to the trail, which stays here, not into
+    // the archive's record files (a restore would drop them there).
+    audit::移入日志(m_session);
     QString failure;
     {
         工作中 busy(*this);
         const int 记录号 = m_session.登记.回到登记册();
-        // The waiting entries go to the trail, which stays here, not into
-        // the archive's record files (a restore would drop them there).
-        audit::移入日志(m_session);
         m_session.engine.closeAll();
         设置进度(20);
         const QString archive = 路径();
