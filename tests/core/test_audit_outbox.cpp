@@ -1,4 +1,5 @@
 #include "audit/core/audit_log.h"
+#include "audit/core/trail_drain.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/data_restore.h"
@@ -95,6 +96,8 @@ private slots:
     void restoreDrainsTheWardAndDropsTheArchivesWaitingEntries();
     void mergeNeverTakesTheArchivesWaitingEntries();
     void outboxOfAnotherShapeIsRefusedOnRestore();
+    // Last: it runs the event loop, and with it any drain asked for before.
+    void aDrainFollowsSoonAfterAChange();
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -345,6 +348,20 @@ void TestAuditOutbox::outboxOfAnotherShapeIsRefusedOnRestore()
     const maintenance::恢复结果 result = maintenance::恢复数据文件(path(u"ward"_s), path(u"other.cssj"_s));
     QVERIFY(!result.成功);
     QVERIFY2(result.原因.contains(u"kx_audit_outbox"_s), qPrintable(result.原因));
+}
+
+void TestAuditOutbox::aDrainFollowsSoonAfterAChange()
+{
+    makeInstallation(u"ward"_s);
+    const QString trail = data(u"ward"_s, u".audit.kx"_s);
+    auditedChange(u"ward"_s, u"N1"_s);
+    auditedChange(u"ward"_s, u"N2"_s);
+    // The saves returned without the trail: both wait, and one drain is
+    // asked for, after the delay.
+    QCOMPARE(store::audit::pendingCount(trail), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(store::audit::pendingCount(trail), 0, audit::移入延迟毫秒 + 3000);
+    QCOMPARE(trailLines(trail), (QStringList{u"修改记录 N1"_s, u"修改记录 N2"_s}));
+    QVERIFY(store::audit::verifyChain(trail).intact);
 }
 
 QTEST_GUILESS_MAIN(TestAuditOutbox)
