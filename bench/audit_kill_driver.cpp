@@ -123,9 +123,8 @@ QList<std::pair<QString, QString>> waitingEntries(const QString &dir)
     store::SqliteDatabase db;
     if (db.open(registerPath(dir), SQLITE_OPEN_READWRITE) != SQLITE_OK)
         bench::fail(db.errorMessage());
-    store::SqliteStatement has(db.handle(),
-                               u"SELECT count(*) FROM sqlite_schema WHERE name = '%1'"_s.arg(
-                                   QString::fromLatin1(store::audit::outboxTable)));
+    store::SqliteStatement has(db.handle(), u"SELECT count(*) FROM sqlite_schema WHERE name = '%1'"_s.arg(
+                                                QString::fromLatin1(store::audit::outboxTable)));
     if (has.step() != SQLITE_ROW)
         bench::fail(db.errorMessage());
     const bool exists = has.columnInt64(0) > 0;

@@ -55,9 +55,9 @@ std::atomic<qint64> lastStamp{0};
 
 qint64 nextStamp()
 {
-    const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     qint64 previous = lastStamp.load();
     qint64 next = 0;
     do {
@@ -179,7 +179,7 @@ bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error)
     if (!insert.isValid())
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     insert.bindInt64(1, nextStamp());
-    const QString texts[] = {timeText(entry.time), entry.operatorName, entry.workstation, entry.event,
+    const QString texts[] = {timeText(entry.time), entry.operatorName, entry.workstation,         entry.event,
                              entry.certificate,    entry.babyName,     detailsText(entry.details)};
     for (int i = 0; i < 7; ++i)
         insert.bindText(i + 2, texts[i]);

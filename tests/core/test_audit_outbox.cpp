@@ -215,8 +215,7 @@ void TestAuditOutbox::drainIsAllOrNothing()
     qint64 moved = 0;
     QVERIFY2(store::audit::drain(trail, &error, &moved), qPrintable(error));
     QCOMPARE(moved, 3);
-    QCOMPARE(trailLines(trail),
-             (QStringList{u"登录成功 "_s, u"修改记录 N1"_s, u"修改用户 "_s, u"修改记录 N2"_s}));
+    QCOMPARE(trailLines(trail), (QStringList{u"登录成功 "_s, u"修改记录 N1"_s, u"修改用户 "_s, u"修改记录 N2"_s}));
     QVERIFY(store::audit::verifyChain(trail).intact);
     QCOMPARE(store::audit::pendingCount(trail), 0);
 }
