@@ -94,6 +94,7 @@ private slots:
     void trailKeepsTheOrderOfEventsAcrossFilesAndStandaloneEntries();
     void failedChangeLeavesNoEntryWaiting();
     void restoreDrainsTheWardAndDropsTheArchivesWaitingEntries();
+    void restoreIsRefusedWhenTheWaitingEntriesCannotReachTheTrail();
     void mergeNeverTakesTheArchivesWaitingEntries();
     void outboxOfAnotherShapeIsRefusedOnRestore();
     // Last: it runs the event loop, and with it any drain asked for before.
@@ -316,6 +317,31 @@ void TestAuditOutbox::restoreDrainsTheWardAndDropsTheArchivesWaitingEntries()
     QVERIFY(store::audit::drain(trail, nullptr));
     QCOMPARE(trailLines(trail), QStringList{u"修改记录 OURS"_s});
     QVERIFY(store::audit::verifyChain(trail).intact);
+}
+
+void TestAuditOutbox::restoreIsRefusedWhenTheWaitingEntriesCannotReachTheTrail()
+{
+    makeInstallation(u"other"_s);
+    QCOMPARE(maintenance::数据打包(store::dataDir(path(u"other"_s)), path(u"other.cssj"_s)), QString());
+    makeInstallation(u"ward"_s);
+    auditedChange(u"ward"_s, u"OURS"_s);
+    // The trail's place holds something else: the waiting entry could only
+    // be lost with the register it waits in.
+    const QString trail = data(u"ward"_s, u".audit.kx"_s);
+    QFile notATrail(trail);
+    QVERIFY(notATrail.open(QIODevice::WriteOnly));
+    notATrail.write("not a trail");
+    notATrail.close();
+    const maintenance::恢复结果 result = maintenance::恢复数据文件(path(u"ward"_s), path(u"other.cssj"_s));
+    QVERIFY(!result.成功);
+    QVERIFY(!result.需要重新启动);
+    QVERIFY2(result.原因.contains(u"待记的操作日志"_s), qPrintable(result.原因));
+    QCOMPARE(waiting(data(u"ward"_s, u"sj.kx"_s)), 1);
+    store::RecordEngine engine;
+    QVERIFY(engine.open(data(u"ward"_s, u"sj.kx"_s)));
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    sj.first();
+    QCOMPARE(sj.readText(u"新生儿姓名"_s), u"OURS"_s);
 }
 
 void TestAuditOutbox::mergeNeverTakesTheArchivesWaitingEntries()
