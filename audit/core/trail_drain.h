@@ -15,10 +15,16 @@ class Session;
 // moves the waiting ones in first, in its own transaction.
 namespace audit {
 
-// How long after an audited change its drain follows: long enough that the
-// saves of a burst (a record and its print, a few quick corrections) share
-// one drain, short enough that the trail is seldom behind.
-inline constexpr int 移入延迟毫秒 = 2000;
+// How long after an audited change its drain follows (later changes do not
+// put it off, so during steady work the trail is at most this far behind).
+// The entry is durable in its file already, so the delay only decides how
+// many entries share one drain, a commit of the trail and the files
+// together that costs about what an audited save used to: long enough that
+// a record and the print that usually follows it (whose standalone entry
+// takes the waiting ones along in its own transaction), or a few quick
+// corrections, share one; short enough that someone reading .audit.kx by
+// hand finds it seldom behind and the outboxes stay small.
+inline constexpr int 移入延迟毫秒 = 10'000;
 
 // Moves every waiting entry into the trail now. False (why in error, and a
 // warning) when the trail or a record file refused: the entries then wait
