@@ -52,7 +52,7 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     if (arguments.size() > 1 && arguments.last() == u"--restore"_s)
         return u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
-    for (const QString &server : {u"--init-server"_s, u"--import-to-server"_s})
+    for (const QString &server : {u"--init-server"_s, u"--import-to-server"_s, u"--server"_s})
         if (arguments.size() > 1 && arguments.last() == server)
             return 服务器地址缺失(server);
     for (const QString &argument : arguments.mid(1)) {
@@ -77,10 +77,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption restore(u"restore"_s, QString(), u"archive"_s);
     const QCommandLineOption initServer(u"init-server"_s, QString(), u"address"_s);
     const QCommandLineOption importToServer(u"import-to-server"_s, QString(), u"address"_s);
+    const QCommandLineOption serverOption(u"server"_s, QString(), u"address"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer});
+    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -102,6 +103,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const int serverJobs = int(parser.values(initServer).size() + parser.values(importToServer).size());
     if (serverJobs > 1 || (serverJobs == 1 && parser.isSet(restore)))
         return refused(u"--init-server、--import-to-server 和 --restore 只能用其中一个，且只能给一次"_s);
+    // The register is either on the server or in the data folder.
+    if (parser.isSet(serverOption) && (serverJobs > 0 || parser.isSet(restore)))
+        return refused(u"--server 不能和 --init-server、--import-to-server 或 --restore 一起用"_s);
+    if (parser.values(serverOption).size() > 1)
+        return refused(u"--server 只能给一次"_s);
 
     CommandLine line;
     if (parser.isSet(dataDir)) {
@@ -121,6 +127,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         if (archive.isEmpty())
             return refused(u"选项 --restore 后面要写数据备份文件（.cssj）"_s);
         line.restoreArchive = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(archive));
+    }
+    if (parser.isSet(serverOption)) {
+        line.serverAddress = parser.value(serverOption);
+        if (line.serverAddress.isEmpty())
+            return refused(服务器地址缺失(u"--server"_s));
     }
     for (const auto &[option, action] : {std::pair{&initServer, CommandLine::Action::InitServer},
                                          std::pair{&importToServer, CommandLine::Action::ImportToServer}}) {
@@ -161,6 +172,8 @@ QString usageText()
            u"  --import-to-server 地址\n"
            u"                      把数据文件夹中的登记册、模板、设置和用户一次导入这个空的数据库，\n"
            u"                      核对记录数，然后退出。密码不写在地址中，放在 ~/.pgpass\n"
+           u"  --server 地址       登记册、用户、模板和设置放在这个 PostgreSQL 服务器上（多个工作站共用）；\n"
+           u"                      也可写在设置文件的 [server] address= 中\n"
            u"  -h, --help          显示本说明\n"
            u"  -v, --version       显示版本\n"_s;
 }

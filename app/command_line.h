@@ -18,7 +18,8 @@ struct CommandLine
     QString error;
     // Run: the backup archive to restore before start-up (absolute), or empty.
     QString restoreArchive = {};
-    // InitServer, ImportToServer: the database server's address (a libpq URI).
+    // InitServer, ImportToServer: the database server's address (a libpq URI);
+    // Run: the server the register is kept on (--server), or empty.
     QString serverAddress = {};
 };
 

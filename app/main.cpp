@@ -82,5 +82,5 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(u"xiuhe-birthcert"_s);
     QApplication::setWindowIcon(QIcon::fromTheme(u"xiuhe-birthcert"_s));
     platform::QtPlatform platform;
-    return app::runProgram(platform.get(), line.root, app::StartupHooks::standard());
+    return app::runProgram(platform.get(), line.root, app::StartupHooks::standard(), line.serverAddress);
 }

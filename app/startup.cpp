@@ -11,6 +11,7 @@
 #include "maintenance/file_filter.h"
 #include "maintenance/restore_window.h"
 #include "platform/platform.h"
+#include "server/server_address.h"
 #include "session/session.h"
 #include "store/app_settings.h"
 #include "store/data_files.h"
@@ -134,7 +135,43 @@ StartupHooks StartupHooks::standard()
     return hooks;
 }
 
-int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks)
+namespace {
+
+// The register on a database server in place of the data folder's files;
+// false once the clerk has been told why it cannot be reached.
+bool openOnServer(platform::Platform &platform, const StartupHooks &hooks, session::Session &session,
+                  const QString &address)
+{
+    QString why;
+    session.使用服务器(session::ServerLink::open(address, session.engine, &why));
+    if (session.服务器)
+        return true;
+    refuse(platform, hooks,
+           why + u"\n\n请确认服务器已开启、网络通畅；服务器地址写在设置文件 %1 的 [server] address= 中，"
+                 u"或由启动选项 --server 给出。程序现在退出。"_s.arg(
+                     QDir::toNativeSeparators(store::AppSettings::filePath(session.root))));
+    return false;
+}
+
+// Other workstations' changes and the server's coming and going, as this
+// workstation's windows show them.
+void followServer(session::Session &session, 主窗口 &window)
+{
+    session::ServerLink &link = *session.服务器;
+    QObject::connect(&link, &session::ServerLink::connectionLost, &window, [&session, &window](const QString &text) {
+        session.platform.messages.tell(&window, text, u"错误"_s, platform::Icon::Warning);
+    });
+    QObject::connect(&link, &session::ServerLink::reconnected, &window, [&session, &window] {
+        session.platform.messages.tell(&window,
+                                       u"已重新连接到服务器“%1”，可以继续工作了。"_s.arg(session.服务器->address()),
+                                       u"提示"_s, platform::Icon::Information);
+    });
+}
+
+} // namespace
+
+int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks,
+               const QString &serverAddress)
 {
     store::InstanceLock lock(root);
     if (!lock.tryLock())
@@ -172,7 +209,11 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         if (!notices.isEmpty())
             platform.messages.tell(nullptr, notices.join(u"\n\n"_s), u"提示"_s, platform::Icon::Information);
     };
-    for (;;) {
+    const QString address =
+        serverAddress.isEmpty() ? server::configuredAddress({}, store::AppSettings::filePath(root)) : serverAddress;
+    if (!address.isEmpty() && !openOnServer(platform, hooks, session, address))
+        return refusedStart;
+    while (!session.服务器) {
         const store::DataFilesResult files =
             store::openDataFiles(session.engine, root, platform.clock.now(), session.settings.初始密码);
         notices += files.notices;
@@ -192,10 +233,14 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     audit::移入日志(session);
 
     主窗口 window(session, hooks.openers);
+    if (session.服务器)
+        followServer(session, window);
     if (!hooks.login || !hooks.login(session, &window)) {
         session.engine.closeAll();
         return 0;
     }
+    if (session.服务器)
+        session.服务器->setClerk(session.当前操作员);
     window.登录成功();
     audit::启动时校验(session, &window);
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;

@@ -50,7 +50,11 @@ struct StartupHooks
 // A refused start shows why, writes nothing and returns non-zero. A damaged
 // register or users file is refused with the offer to restore a backup
 // there and then; the start goes on once one is restored.
-int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks);
+// With a server address (or one in the settings file) the register, users,
+// template and settings are the server's; one that cannot be reached, or
+// holds no register, is refused with the address and how to set it.
+int runProgram(platform::Platform platform, const QString &root, const StartupHooks &hooks,
+               const QString &serverAddress = {});
 
 // For a console: where the data is and the command that restores it from a
 // backup archive, one line.

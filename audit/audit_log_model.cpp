@@ -39,21 +39,28 @@ QString 单元文字(const store::AuditEntry &entry, int column)
 
 bool 日志模型::open(const QString &path, QString *error)
 {
+    std::unique_ptr<日志来源> source = 日志文件来源(path, error);
+    if (!source)
+        return false;
+    open(std::move(source));
+    return true;
+}
+
+void 日志模型::open(std::unique_ptr<日志来源> source)
+{
     beginResetModel();
     m_rows.clear();
     m_exhausted = true;
-    const bool opened = m_reader.open(path, error);
+    m_source = std::move(source);
     endResetModel();
-    if (opened)
-        setFilter(m_filter);
-    return opened;
+    setFilter(m_filter);
 }
 
 void 日志模型::setFilter(const store::audit::Filter &filter)
 {
     beginResetModel();
     m_filter = filter;
-    m_rows = m_reader.page(m_filter, 0, 每页条数, nullptr);
+    m_rows = m_source ? m_source->page(m_filter, 0, 每页条数, nullptr) : QList<store::AuditEntry>();
     m_exhausted = m_rows.size() < 每页条数;
     endResetModel();
 }
@@ -62,7 +69,7 @@ std::optional<store::AuditEntry> 日志模型::fullEntry(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return std::nullopt;
-    return m_reader.entry(m_rows.at(row).seq);
+    return m_source->entry(m_rows.at(row).seq);
 }
 
 int 日志模型::rowCount(const QModelIndex &parent) const
@@ -102,7 +109,7 @@ void 日志模型::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_exhausted || m_rows.isEmpty())
         return;
-    const QList<store::AuditEntry> more = m_reader.page(m_filter, m_rows.last().seq, 每页条数, nullptr);
+    const QList<store::AuditEntry> more = m_source->page(m_filter, m_rows.last().seq, 每页条数, nullptr);
     m_exhausted = more.size() < 每页条数;
     if (more.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/core/trail_source.h"
 #include "store/audit_file.h"
 
 #include <QAbstractTableModel>
@@ -19,13 +20,15 @@ public:
 
     // False (error says why) when the trail cannot be read.
     bool open(const QString &path, QString *error);
+    // The trail as that source reads it.
+    void open(std::unique_ptr<日志来源> source);
     void setFilter(const store::audit::Filter &filter);
     const store::audit::Filter &filter() const { return m_filter; }
 
     const store::AuditEntry &entryAt(int row) const { return m_rows.at(row); }
     // The entry with its details, read afresh.
     std::optional<store::AuditEntry> fullEntry(int row) const;
-    const store::audit::Reader &reader() const { return m_reader; }
+    const 日志来源 &source() const { return *m_source; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -35,7 +38,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    store::audit::Reader m_reader;
+    std::unique_ptr<日志来源> m_source;
     store::audit::Filter m_filter;
     QList<store::AuditEntry> m_rows;
     bool m_exhausted = true;

@@ -157,10 +157,13 @@ QPushButton *按钮(const QString &name, const QString &text, QWidget *parent)
     // window shows the trail as it stands after every change so far.
     移入日志(session);
     QString error;
-    if (!m_model->open(日志文件(session), &error))
+    if (std::unique_ptr<日志来源> source = 打开日志来源(session, &error); !source) {
         m_状态->setText(error);
-    else if (m_model->rowCount() > 0)
-        m_日志表->selectRow(0);
+    } else {
+        m_model->open(std::move(source));
+        if (m_model->rowCount() > 0)
+            m_日志表->selectRow(0);
+    }
 }
 
 void 操作日志窗口::只看编号(const QString &编号)
@@ -211,7 +214,7 @@ void 操作日志窗口::校验()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     移入日志(m_session);
-    const store::audit::ChainCheck check = store::audit::verifyChain(日志文件(m_session));
+    const store::audit::ChainCheck check = 校验日志链(m_session)({});
     QGuiApplication::restoreOverrideCursor();
     auto &messages = m_session.platform.messages;
     if (check.intact) {
@@ -237,7 +240,7 @@ bool 操作日志窗口::写出(const QString &path, int *count, QString *error)
     exporting::TableWriter writer(path, exporting::formatOfPath(path), header, options);
     *count = 0;
     qint64 before = 0;
-    const store::audit::Reader &reader = m_model->reader();
+    const 日志来源 &reader = m_model->source();
     QString readError;
     for (bool more = true; more;) {
         const QList<store::AuditEntry> page = reader.page(m_model->filter(), before, 导出每批, &readError);

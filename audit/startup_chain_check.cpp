@@ -2,6 +2,7 @@
 
 #include "audit/core/audit_log.h"
 #include "audit/core/trail_drain.h"
+#include "audit/core/trail_source.h"
 #include "session/session.h"
 #include "store/audit_file.h"
 
@@ -25,9 +26,8 @@ class 校验线程 final : public QObject
 public:
     校验线程(session::Session &session, QWidget *parent) : QObject(parent), m_session(session), m_parent(parent)
     {
-        const QString path = 日志文件(session);
-        m_thread.reset(QThread::create(
-            [this, path] { m_result = store::audit::verifyChain(path, [this](qint64) { return !m_stop.load(); }); }));
+        const 日志校验 check = 校验日志链(session);
+        m_thread.reset(QThread::create([this, check] { m_result = check([this](qint64) { return !m_stop.load(); }); }));
         connect(m_thread.get(), &QThread::finished, this, [this] { 报告(); });
         m_thread->start(QThread::LowPriority);
     }

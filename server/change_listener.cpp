@@ -54,7 +54,10 @@ void ChangeListener::readAnnouncements()
     while (PGnotify *notice = PQnotifies(conn)) {
         // "<alias>:<I|U|D>:<id>"
         const QByteArrayList parts = QByteArray(notice->extra).split(':');
+        const bool own = m_ownSession != 0 && notice->be_pid == m_ownSession;
         PQfreemem(notice);
+        if (own)
+            continue;
         if (parts.size() != 3)
             continue;
         bool ok = false;

@@ -25,6 +25,10 @@ public:
     static std::unique_ptr<ChangeListener> open(const QString &uri, QString *error);
     ~ChangeListener() override;
 
+    // Changes made through that connection (its server process) are this
+    // workstation's own, already known: they are not announced again.
+    void ignoreChangesOf(int backendPid) { m_ownSession = backendPid; }
+
 signals:
     // alias: the register (sj, mr, id, yh); id: the record's stable id.
     void recordChanged(const QString &alias, qint64 id, server::ChangeListener::Change change);
@@ -37,6 +41,7 @@ private:
 
     std::unique_ptr<PgConnection> m_connection;
     QSocketNotifier *m_notifier = nullptr;
+    int m_ownSession = 0;
 };
 
 } // namespace server

@@ -58,6 +58,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString &uri, QString *er
     pg_conn *conn = PQconnectdbParams(keywords, values, 1);
     std::unique_ptr<PgConnection> connection(new PgConnection(conn));
     connection->m_address = displayAddress(uri);
+    connection->m_uri = uri;
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (error)
             *error =
@@ -158,6 +159,11 @@ QString PgConnection::failure(const QString &action, const PgResult &result) con
 QString PgConnection::failure(const QString &action) const
 {
     return failure(action, PgResult());
+}
+
+int PgConnection::backendPid() const
+{
+    return PQbackendPID(m_conn);
 }
 
 int PgConnection::socket() const

@@ -31,6 +31,8 @@ public:
 
     // "host:port/database" of this connection, for messages.
     QString address() const { return m_address; }
+    // The address it was opened with (never with a password: those are refused).
+    QString uri() const { return m_uri; }
     bool isBroken() const;
     // Whether a transaction is open (or failed and not yet ended).
     bool inTransaction() const;
@@ -55,6 +57,8 @@ public:
     QByteArray uniqueName(const QByteArray &prefix) { return prefix + QByteArray::number(++m_names); }
 
     int socket() const;
+    // The server process serving this connection, as announcements name it.
+    int backendPid() const;
     pg_conn *handle() const { return m_conn; }
 
 private:
@@ -64,6 +68,7 @@ private:
 
     pg_conn *m_conn = nullptr;
     QString m_address;
+    QString m_uri;
     int m_names = 0;
 };
 

@@ -86,4 +86,50 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     return true;
 }
 
+bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error)
+{
+    const QString action = u"用备份替换服务器上的登记册"_s;
+    QList<std::pair<const schema::Table *, QString>> files;
+    for (const schema::Table &table : schema::tables()) {
+        const QString path = QDir(dataFolder).filePath(table.alias + u".kx"_s);
+        if (QFileInfo(path).isFile())
+            files.append({&table, path});
+    }
+    PgTransaction transaction(connection);
+    if (!transaction.isActive())
+        return fail(error, connection.failure(action));
+    std::shared_ptr<PgConnection> shared(&connection, [](PgConnection *) {});
+    QStringList lines;
+    for (const auto &[table, path] : std::as_const(files)) {
+        const qint64 expected = recordsIn(path, error);
+        if (expected < 0)
+            return false;
+        // Other workstations wait on this lock and then read the new set
+        // whole: never part of the old one beside part of the new.
+        if (!connection.run("TRUNCATE " + table->name, {}, action, error))
+            return false;
+        std::unique_ptr<ServerRegister> target = ServerRegister::open(shared, table->alias, error);
+        if (!target || !target->appendFrom(path, error))
+            return false;
+        const PgResult counted = connection.exec("SELECT count(*) FROM " + table->name);
+        if (!counted.ok() || counted.rows() != 1)
+            return fail(error, connection.failure(action, counted));
+        if (counted.int64(0, 0) != expected)
+            return fail(error, u"%1失败：“%2”有%3条记录，服务器上却是%4条，已全部撤销。"_s
+                                   .arg(action, QFileInfo(path).fileName())
+                                   .arg(expected)
+                                   .arg(counted.int64(0, 0)));
+        // Emptying announces nothing by itself; an empty file adds nothing either.
+        if (!connection.run("SELECT pg_notify($1, $2)",
+                            {QByteArray(schema::changeChannel), table->alias.toUtf8() + ":U:0"}, action, error))
+            return false;
+        lines << u"%1：%2条记录"_s.arg(QFileInfo(path).fileName()).arg(expected);
+    }
+    if (!transaction.commit())
+        return fail(error, connection.failure(action));
+    if (report)
+        *report = lines;
+    return true;
+}
+
 } // namespace server

@@ -15,4 +15,10 @@ namespace server {
 // the file or the server, never a password) otherwise.
 bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error);
 
+// A restore onto the server: each standing record file the folder holds
+// (already checked, as a restore checks an archive's files) replaces its
+// table's records in one transaction, counts checked; the trail stays.
+// Other workstations see the old set or the new one, never a mix.
+bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error);
+
 } // namespace server

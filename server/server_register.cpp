@@ -1,6 +1,8 @@
 #include "server/server_register.h"
 
+#include "server/server_audit.h"
 #include "server/server_values.h"
+#include "store/audit_companion.h"
 #include "store/field_value.h"
 
 #include <QDateTime>
@@ -48,6 +50,14 @@ std::unique_ptr<ServerRegister> ServerRegister::open(std::shared_ptr<PgConnectio
     if (!store->loadIds(&store->m_ids, error))
         return nullptr;
     return store;
+}
+
+store::RecordStore::Reopener ServerRegister::reopener() const
+{
+    return [uri = m_connection->uri(), alias = m_table.alias](QString *error) -> std::unique_ptr<store::RecordStore> {
+        std::shared_ptr<PgConnection> connection = PgConnection::open(uri, error);
+        return connection ? open(connection, alias, error) : nullptr;
+    };
 }
 
 bool ServerRegister::fail(QString *error, const QString &message) const
@@ -173,8 +183,20 @@ QVariant ServerRegister::readAt(int recordNumber, const QString &field) const
     return m_otherRow.value(field);
 }
 
+void ServerRegister::noteShown()
+{
+    if (pastEnd())
+        return;
+    const qint64 id = m_ids[m_position];
+    currentRow();
+    if (const auto read = m_versions.constFind(id); read != m_versions.constEnd() && m_rowId == id)
+        m_shown.insert(id, *read);
+}
+
 std::optional<int> ServerRegister::versionOf(qint64 id) const
 {
+    if (const auto shown = m_shown.constFind(id); shown != m_shown.constEnd())
+        return *shown;
     if (const auto known = m_versions.constFind(id); known != m_versions.constEnd())
         return *known;
     store::RecordRow row;
@@ -187,10 +209,15 @@ std::optional<int> ServerRegister::versionOf(qint64 id) const
 
 bool ServerRegister::refuseAudit(const store::AuditCompanion *audit, QString *error) const
 {
-    if (!audit)
+    if (!audit || audit->auditEntry())
         return false;
-    fail(error, u"服务器上的登记册（%1）还不能随修改写入操作记录，修改没有进行。"_s.arg(m_connection->address()));
+    fail(error, u"服务器上的登记册（%1）只能随修改写入完整的操作记录，修改没有进行。"_s.arg(m_connection->address()));
     return true;
+}
+
+bool ServerRegister::writeAudit(const store::AuditCompanion *audit, QString *error) const
+{
+    return !audit || trail::appendIn(*m_connection, audit->auditEntry(), error);
 }
 
 QString ServerRegister::conflictMessage(qint64 id, const QString &action) const
@@ -236,6 +263,8 @@ bool ServerRegister::add(const QVariantList &values, QString *error, const store
                                                  params);
     if (!inserted.ok() || inserted.rows() != 1)
         return fail(error, m_connection->failure(action, inserted));
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 
@@ -316,9 +345,15 @@ bool ServerRegister::writeRecords(const QMap<int, QVariantList> &valuesByRecordN
         }
         written.insert(update.id, int(result.int64(0, 0)));
     }
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
     m_versions.insert(written);
+    // What was written is what the clerk now sees.
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+        if (m_shown.contains(it.key()))
+            m_shown.insert(it.key(), it.value());
     forgetRows();
     return true;
 }
@@ -358,14 +393,18 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
             return fail(error, conflictMessage(it.key(), u"删除"_s));
         }
     }
+    if (!writeAudit(audit, error))
+        return false;
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     std::erase_if(m_ids, [this](qint64 id) { return m_marked.contains(id); });
-    for (auto it = m_marked.constBegin(); it != m_marked.constEnd(); ++it)
+    for (auto it = m_marked.constBegin(); it != m_marked.constEnd(); ++it) {
         m_versions.remove(it.key());
+        m_shown.remove(it.key());
+    }
     forgetRows();
     if (m_ids.empty())
         m_position = 0;
@@ -378,13 +417,43 @@ bool ServerRegister::purge(QString *error, const store::AuditCompanion *audit)
 }
 
 bool ServerRegister::walk(const QByteArray &columns, size_t position,
-                          const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error) const
+                          const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error,
+                          size_t count, int batch) const
 {
     const QString action = u"读取记录"_s;
+    if (batch <= 0)
+        batch = batchRows;
+    if (count > 0 && count <= size_t(batch)) {
+        // A window of a few rows (a screenful of the list, a report page):
+        // one statement between its first and last id, without a cursor.
+        const size_t last = std::min(position + count, m_ids.size()) - 1;
+        const PgResult rows =
+            m_connection->exec("SELECT id" + (columns.isEmpty() ? QByteArray() : ", " + columns) + " FROM " +
+                                   m_table.name + " WHERE id BETWEEN $1 AND $2 ORDER BY id",
+                               {number(m_ids[position]), number(m_ids[last])});
+        if (!rows.ok())
+            return fail(error, m_connection->failure(action, rows));
+        for (int row = 0; row < rows.rows(); ++row) {
+            const qint64 id = rows.int64(row, 0);
+            while (position <= last && m_ids[position] < id)
+                ++position;
+            if (position > last)
+                break;
+            if (m_ids[position] != id)
+                continue; // added elsewhere since the ids were read
+            if (!visit(position, id, rows, row))
+                break;
+        }
+        return true;
+    }
     // A cursor lives in a transaction (a savepoint of one already open).
     PgTransaction transaction(*m_connection);
     if (!transaction.isActive())
         return fail(error, m_connection->failure(action));
+    // The planner would otherwise pick a cursor's plan for its first rows
+    // (an index walk); a walk reads on to the end, as a plain SELECT would.
+    if (count == 0)
+        m_connection->exec("SET LOCAL cursor_tuple_fraction = 1");
     const QByteArray cursor = m_connection->uniqueName("xiuhe_walk_");
     const PgResult declared = m_connection->exec("DECLARE " + cursor + " NO SCROLL CURSOR FOR SELECT id" +
                                                      (columns.isEmpty() ? QByteArray() : ", " + columns) + " FROM " +
@@ -392,14 +461,14 @@ bool ServerRegister::walk(const QByteArray &columns, size_t position,
                                                  {number(m_ids[position])});
     if (!declared.ok())
         return fail(error, m_connection->failure(action, declared));
-    const QByteArray fetch = "FETCH " + QByteArray::number(batchRows) + " FROM " + cursor;
+    const QByteArray fetch = "FETCH " + QByteArray::number(batch) + " FROM " + cursor;
     bool going = true;
     while (going) {
-        const PgResult batch = m_connection->exec(fetch);
-        if (!batch.ok())
-            return fail(error, m_connection->failure(action, batch));
-        for (int row = 0; going && row < batch.rows(); ++row) {
-            const qint64 id = batch.int64(row, 0);
+        const PgResult rows = m_connection->exec(fetch);
+        if (!rows.ok())
+            return fail(error, m_connection->failure(action, rows));
+        for (int row = 0; going && row < rows.rows(); ++row) {
+            const qint64 id = rows.int64(row, 0);
             while (position < m_ids.size() && m_ids[position] < id)
                 ++position;
             if (position >= m_ids.size()) {
@@ -408,9 +477,9 @@ bool ServerRegister::walk(const QByteArray &columns, size_t position,
             }
             if (m_ids[position] != id)
                 continue; // added elsewhere since the ids were read
-            going = visit(position, id, batch, row);
+            going = visit(position, id, rows, row);
         }
-        if (batch.rows() < batchRows)
+        if (rows.rows() < batch)
             going = false;
     }
     m_connection->exec("CLOSE " + cursor);
@@ -473,7 +542,7 @@ bool ServerRegister::scan(const QStringList &names, int first, int count, const 
             visit(values);
             return --left != 0;
         },
-        error);
+        error, count > 0 ? size_t(count) : 0);
 }
 
 qint64 ServerRegister::recordId() const

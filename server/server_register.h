@@ -40,6 +40,8 @@ public:
     bool isConflict() const { return m_conflict; }
 
     QString path() const override { return m_path; }
+    // The same register on a new connection to the same server.
+    Reopener reopener() const override;
     const store::FieldList &fields() const override { return *m_fields; }
     int fieldPosition(const QString &name) const override { return m_index->value(name, -1); }
 
@@ -55,11 +57,16 @@ public:
     const store::RecordRow &currentRow() const override;
     QVariant readAt(int recordNumber, const QString &field) const override;
 
-    // An audit companion writes into a record file's own database and is refused here.
+    // An audit companion's entry goes into the server's trail in the change's
+    // own transaction.
     bool add(const QVariantList &values, QString *error, const store::AuditCompanion *audit) override;
     bool write(const QVariantList &values, QString *error, const store::AuditCompanion *audit) override;
     bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
                       const store::AuditCompanion *audit) override;
+    // The version the clerk was shown is the one the next change of the
+    // record is checked against, whatever reads of it happen meanwhile (a
+    // list refreshed after others' changes, the save's own checks).
+    void noteShown() override;
     void deleteCurrent() override;
     bool purge(QString *error, const store::AuditCompanion *audit) override;
     bool find(const Predicate &predicate) override;
@@ -70,6 +77,9 @@ public:
     bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
     bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
+    // Every record into a new record file at newPath, as the data folder's
+    // own file would hold them (no links to the server): for a backup.
+    bool exportTo(const QString &newPath, QString *error);
     // Adds a record file's records (same fields) in one transaction: all or none.
     bool appendFrom(const QString &path, QString *error) override;
 
@@ -90,13 +100,22 @@ private:
     // order, a batch at a time through a cursor (so memory stays bounded and
     // a visitor may read the server itself), passing over rows this register
     // does not know. visit(position, id, result, row) returns false to stop.
+    // count, when known and small, reads just that window in one statement;
+    // batch: rows per round trip (0: as many as wide rows allow).
     bool walk(const QByteArray &columns, size_t position,
-              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error) const;
+              const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error, size_t count = 0,
+              int batch = 0) const;
     // Writes a record file at newPath holding the records the predicate accepts.
-    bool copyRows(const QString &newPath, const Predicate &predicate, QString *error);
+    // linked: each copy names the server row it came from, as a query's
+    // result does. only: the ids of the rows to consider, ascending (all when null).
+    bool copyRows(const QString &newPath, const Predicate &predicate, bool linked, QString *error,
+                  const std::vector<qint64> *only = nullptr);
     // Why the record's version no longer matches: who changed it and when, or that it is gone.
     QString conflictMessage(qint64 id, const QString &action) const;
+    // A companion that cannot give its entry has nothing to write here.
     bool refuseAudit(const store::AuditCompanion *audit, QString *error) const;
+    // Inside the change's transaction: the entry joins the server's trail.
+    bool writeAudit(const store::AuditCompanion *audit, QString *error) const;
     store::RecordRow rowFrom(const PgResult &result, int row, int firstColumn) const;
     void forgetRows() const;
     bool fail(QString *error, const QString &message) const;
@@ -112,6 +131,7 @@ private:
     size_t m_position = 0;       // == m_ids.size() past the end
     QHash<qint64, int> m_marked; // id -> version read, awaiting purge
     mutable QHash<qint64, int> m_versions;
+    QHash<qint64, int> m_shown; // id -> version the clerk was shown
     bool m_conflict = false;
 
     store::RecordRow m_emptyRow;

@@ -22,6 +22,11 @@ namespace server {
 
 namespace {
 
+// One column's values are small: a query's scan fetches them in few round trips.
+constexpr int narrowBatchRows = 50000;
+// Rows read by id in one statement when a query's matches are copied.
+constexpr size_t chosenBatch = 500;
+
 // The source link first, the fields from parameter 2, as a record file's own copies.
 QString insertSql(const store::FieldList &fields)
 {
@@ -36,7 +41,13 @@ QString insertSql(const store::FieldList &fields)
 
 bool ServerRegister::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
 {
-    return copyRows(newPath, predicate, error);
+    return copyRows(newPath, predicate, true, error);
+}
+
+bool ServerRegister::exportTo(const QString &newPath, QString *error)
+{
+    return copyRows(
+        newPath, [](const store::RecordRow &) { return true; }, false, error);
 }
 
 bool ServerRegister::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
@@ -44,11 +55,25 @@ bool ServerRegister::copyMatching(const QString &newPath, const QString &field, 
 {
     if (fieldPosition(field) < 0)
         return fail(error, u"登记册“%1”中没有字段“%2”。"_s.arg(m_path, field));
+    // Only that column is read through the whole register; the records it
+    // accepts are then read whole, as a query over a record file does.
+    const store::字段定义 &judged = m_fields->at(fieldPosition(field));
+    std::vector<qint64> chosen;
+    if (!m_ids.empty() && !walk(
+                              values::selectExpression(judged), 0,
+                              [&](size_t, qint64 id, const PgResult &result, int row) {
+                                  if (predicate(values::read(judged, result, row, 1)))
+                                      chosen.push_back(id);
+                                  return true;
+                              },
+                              error, 0, narrowBatchRows))
+        return false;
     return copyRows(
-        newPath, [&](const store::RecordRow &row) { return predicate(row.value(field)); }, error);
+        newPath, [](const store::RecordRow &) { return true; }, true, error, &chosen);
 }
 
-bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate, QString *error)
+bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate, bool linked, QString *error,
+                              const std::vector<qint64> *only)
 {
     const auto refuse = [&](const QString &reason) {
         return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(QDir::toNativeSeparators(newPath), reason));
@@ -68,7 +93,7 @@ bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate
         // Nobody sees the scratch file before it is complete: a failed copy drops it.
         out.exec("PRAGMA journal_mode = MEMORY");
         QString detail;
-        if (!store::kx::initialise(out, *m_fields, m_path, &detail))
+        if (!store::kx::initialise(out, *m_fields, linked ? m_path : QString(), &detail))
             return refuse(detail);
         store::SqliteTransaction transaction(out);
         store::SqliteStatement insert(out.handle(), insertSql(*m_fields));
@@ -83,30 +108,54 @@ bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate
             forgetRows();
         });
         QString failure;
-        const bool read = m_ids.empty() || walk(
-                                               "version, " + values::selectList(*m_fields), 0,
-                                               [&](size_t at, qint64 id, const PgResult &result, int row) {
-                                                   m_position = at;
-                                                   m_row = rowFrom(result, row, 2);
-                                                   m_rowId = id;
-                                                   m_versions.insert(id, int(result.int64(row, 1)));
-                                                   if (!predicate(m_row))
-                                                       return true;
-                                                   insert.bindInt64(1, id);
-                                                   for (qsizetype i = 0; i < m_fields->size(); ++i) {
-                                                       const auto stored = store::values::toStored(
-                                                           m_fields->at(i), m_row.values().at(i), &failure);
-                                                       if (!stored)
-                                                           return false;
-                                                       store::values::bind(insert, int(i) + 2, *stored);
-                                                   }
-                                                   const int rc = insert.step();
-                                                   insert.reset();
-                                                   if (rc != SQLITE_DONE)
-                                                       failure = out.errorMessage();
-                                                   return rc == SQLITE_DONE;
-                                               },
-                                               &failure);
+        const QByteArray columns = "version, " + values::selectList(*m_fields);
+        const auto take = [&](size_t at, qint64 id, const PgResult &result, int row) {
+            m_position = at;
+            m_row = rowFrom(result, row, 2);
+            m_rowId = id;
+            m_versions.insert(id, int(result.int64(row, 1)));
+            if (!predicate(m_row))
+                return true;
+            if (linked)
+                insert.bindInt64(1, id);
+            else
+                insert.bindNull(1);
+            for (qsizetype i = 0; i < m_fields->size(); ++i) {
+                const auto stored = store::values::toStored(m_fields->at(i), m_row.values().at(i), &failure);
+                if (!stored)
+                    return false;
+                store::values::bind(insert, int(i) + 2, *stored);
+            }
+            const int rc = insert.step();
+            insert.reset();
+            if (rc != SQLITE_DONE)
+                failure = out.errorMessage();
+            return rc == SQLITE_DONE;
+        };
+        bool read = true;
+        if (!only) {
+            read = m_ids.empty() || walk(columns, 0, take, &failure);
+        } else {
+            // The chosen rows alone, a batch of ids per statement, in entry order.
+            for (size_t from = 0; read && failure.isEmpty() && from < only->size(); from += chosenBatch) {
+                QByteArrayList ids;
+                for (size_t i = from; i < std::min(from + chosenBatch, only->size()); ++i)
+                    ids << QByteArray::number((*only)[i]);
+                const PgResult rows = m_connection->exec("SELECT id, " + columns + " FROM " + m_table.name +
+                                                             " WHERE id = ANY($1::bigint[]) ORDER BY id",
+                                                         {"{" + ids.join(',') + "}"});
+                if (!rows.ok()) {
+                    failure = m_connection->failure(u"读取记录"_s, rows);
+                    break;
+                }
+                for (int row = 0; read && row < rows.rows(); ++row) {
+                    const qint64 id = rows.int64(row, 0);
+                    const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+                    if (at != m_ids.end() && *at == id)
+                        read = take(size_t(at - m_ids.begin()), id, rows, row);
+                }
+            }
+        }
         if (!read || !failure.isEmpty())
             return refuse(failure);
         if (!transaction.commit())

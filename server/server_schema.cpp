@@ -1,5 +1,6 @@
 #include "server/server_schema.h"
 
+#include "server/server_audit.h"
 #include "server/server_values.h"
 #include "store/field_value.h"
 #include "store/schema.h"
@@ -132,6 +133,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
         statements << createTable(table);
         statements << triggers(table);
     }
+    statements << trail::createStatements();
     for (const QByteArray &statement : std::as_const(statements)) {
         if (!connection.run(statement, {}, action, error))
             return false;

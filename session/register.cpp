@@ -108,6 +108,14 @@ void Register::设置操作员提示(const QString &text)
     emit operatorHintChanged(text);
 }
 
+void Register::显示了记录()
+{
+    emit recordShown();
+    // The form has just read it: a change saved later is checked against
+    // what the clerk saw, not against a re-read made meanwhile.
+    显示().noteShown();
+}
+
 void Register::刷新列表()
 {
     m_返回记录号 = 记录号();
@@ -116,7 +124,7 @@ void Register::刷新列表()
 
 void Register::全部刷新()
 {
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     刷新列表();
 }
@@ -129,7 +137,7 @@ void Register::登录后显示()
     m_记录范围 = 全部记录;
     // An ordinary user's panel has no leading blank; a query left shows one.
     设置操作员提示(m_session.是管理员() ? 普通操作员提示() : u"操作员："_s + m_session.当前操作员);
-    emit recordShown();
+    显示了记录();
     设置记录提示(登记册总数提示());
     刷新列表();
     emit counterChanged(计数文字());
@@ -177,7 +185,7 @@ void Register::进入查询(const QString &resultAlias, const QString &记录范
     m_记录范围 = 记录范围;
     显示().first();
     emit counterChanged(计数文字());
-    emit recordShown();
+    显示了记录();
     设置记录提示(u"符合条件有"_s + QString::number(记录数()) + u"条！"_s);
     刷新列表();
     设置操作员提示(普通操作员提示() + u"    右键单击退出查询！"_s);
@@ -189,7 +197,7 @@ void Register::查询未找到()
     m_session.engine.close(别名::cx);
     m_session.engine.close(别名::cx1);
     显示登记册(m_返回记录号);
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     // The list, the label and the panel still belong to the earlier result,
     // whose files are now closed.
@@ -214,7 +222,7 @@ bool Register::跳到(int target, bool atEnd, const QString &refusalText, QStrin
         return false;
     }
     显示().moveTo(target);
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     return true;
 }
@@ -295,6 +303,8 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     store::RecordHandle sj = 登记册();
     const audit::写入随改动 entry = audit::新增条目(m_session, sj.fields(), values);
     if (!sj.add(values, &entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
         QString text = u"加入记录失败！"_s;
@@ -338,13 +348,16 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     if (const auto declined = 保存被放弃(written, confirm))
         return *declined;
     const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
-    if (!sj.write(written, &entry))
+    if (!sj.write(written, &entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
+    }
     // The shown copy of a query result gets the same values, so the result
     // in view does not contradict the register.
     if (查询模式())
         显示().write(written);
-    emit recordShown();
+    显示了记录();
     刷新列表();
     m_session.editModes.修改已保存();
     m_返回记录号 = 记录号();
@@ -355,7 +368,7 @@ void Register::撤消编辑()
 {
     if (m_session.editModes.正在新增())
         显示().moveTo(m_返回记录号);
-    emit recordShown();
+    显示了记录();
     m_session.editModes.撤消();
 }
 
@@ -378,8 +391,11 @@ void Register::撤消编辑()
     const audit::写入随改动 entry = audit::删除条目(m_session, sj.fields(), sj.currentRow());
     sj.deleteCurrent();
     // Nothing was deleted: the clerk stays on the record, which is still there.
-    if (!sj.purge(&entry))
+    if (!sj.purge(&entry)) {
+        if (m_session.服务器)
+            m_session.服务器->checkConnection();
         return failed(sj.lastError());
+    }
 
     操作结果 outcome;
     if (查询模式()) {
@@ -396,7 +412,7 @@ void Register::撤消编辑()
     }
     设置记录提示(登记册总数提示());
     显示().last();
-    emit recordShown();
+    显示了记录();
     emit counterChanged(计数文字());
     刷新列表();
     return outcome;
@@ -410,6 +426,45 @@ void Register::撤消编辑()
     if (m_session.editModes.mode() == EditMode::浏览)
         m_session.editModes.进入修改();
     return {};
+}
+
+// ---------------------------------------------------------------- other workstations
+
+void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
+{
+    if (alias != 别名::sj)
+        return;
+    if (查询模式()) {
+        // The result in view is this workstation's own copy: it stays as the
+        // query found it; the way back lands on a record that still exists.
+        m_返回记录号 = 限定(m_返回记录号, 登记记录数());
+        return;
+    }
+    emit counterChanged(计数文字());
+    设置记录提示(登记册总数提示());
+    if (m_session.editModes.mode() == EditMode::浏览) {
+        显示了记录();
+        刷新列表();
+        return;
+    }
+    // What the clerk is typing is never replaced; the list still follows.
+    const bool mine = !m_session.editModes.正在新增() && ids.contains(登记册().recordId());
+    刷新列表();
+    if (mine)
+        设置记录提示(u"本记录已在别处修改！"_s);
+}
+
+void Register::服务器已恢复()
+{
+    if (查询模式()) {
+        m_返回记录号 = 限定(m_返回记录号, 登记记录数());
+        return;
+    }
+    emit counterChanged(计数文字());
+    设置记录提示(登记册总数提示());
+    if (m_session.editModes.mode() == EditMode::浏览)
+        显示了记录();
+    刷新列表();
 }
 
 } // namespace session

@@ -6,6 +6,7 @@
 #include "store/record_engine.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -103,6 +104,14 @@ public:
     // the tick); otherwise a browsing form starts modifying.
     操作结果 作废框单击();
 
+    // ---- other workstations (a register on a database server)
+    // They changed records of a register here: the counter, the label and
+    // the list follow; the record shown is read again, unless the clerk is
+    // typing into it, who is told instead when it is the one changed.
+    void 别处已改动(const QString &alias, const QSet<qint64> &ids);
+    // After the server came back: everything shown is read again.
+    void 服务器已恢复();
+
 signals:
     // The shown record is another one, or was written: the form shows it.
     void recordShown();
@@ -130,6 +139,8 @@ private:
     bool 跳到(int target, bool atEnd, const QString &refusalText, QString *refusal);
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
     void 刷新列表();
+    // recordShown, and what the form read is what the clerk sees.
+    void 显示了记录();
     void 全部刷新();
 
     Session &m_session;

@@ -4,10 +4,13 @@
 #include "session/aliases.h"
 #include "session/edit_modes.h"
 #include "session/register.h"
+#include "session/server_link.h"
 #include "store/app_settings.h"
 #include "store/record_engine.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace session {
 
@@ -28,6 +31,13 @@ public:
     store::AppSettings settings;
     store::RecordEngine engine;
     EditModes editModes;
+
+    // Set when the register is kept on a database server; null for the
+    // record files of the data folder.
+    std::unique_ptr<ServerLink> 服务器;
+    // Takes the server the registers are open on: the register in view
+    // follows other workstations' changes and the server's return.
+    void 使用服务器(std::unique_ptr<ServerLink> link);
 
     QString 当前操作员;
     QString 当前操作员类型; // "管理员" or "普通用户"

@@ -13,12 +13,14 @@ namespace statistics {
     }
 }
 
-void 统计运行::开始(const QString &path, const 统计条件 &condition, 完成 done)
+void 统计运行::开始(std::function<std::unique_ptr<store::RecordStore>(QString *)> reopen, const 统计条件 &condition,
+                    完成 done)
 {
     取消();
     auto task = std::make_shared<任务>();
-    QThread *thread = QThread::create(
-        [task, path, condition] { task->result = 统计记录文件(path, condition, &task->progress, &task->error); });
+    QThread *thread = QThread::create([task, reopen = std::move(reopen), condition] {
+        task->result = 统计记录文件(reopen, condition, &task->progress, &task->error);
+    });
     QObject::connect(thread, &QThread::finished, m_context, [this, task, thread, done = std::move(done)] {
         m_threads.removeOne(thread);
         thread->deleteLater();

@@ -29,7 +29,9 @@ public:
     统计运行(const 统计运行 &) = delete;
     统计运行 &operator=(const 统计运行 &) = delete;
 
-    void 开始(const QString &path, const 统计条件 &condition, 完成 done);
+    // reopen: the register's reopener, run on the pass's own thread.
+    void 开始(std::function<std::unique_ptr<store::RecordStore>(QString *)> reopen, const 统计条件 &condition,
+              完成 done);
     void 取消();
     bool 运行中() const { return m_task != nullptr; }
     // Records read so far and in all, of the pass that runs.

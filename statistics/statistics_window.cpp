@@ -197,13 +197,13 @@ void 统计分析窗口::开始统计()
         m_from->setFocus();
         return;
     }
-    const QString path = m_session.engine.file(所选文件别名()).path();
     const QString scope = m_scope->currentText();
-    m_run.开始(path, condition, [this, condition, scope](std::optional<统计结果> result, const QString &error) {
-        m_shownCondition = condition;
-        m_shownScope = scope;
-        统计完成(std::move(result), error);
-    });
+    m_run.开始(m_session.engine.file(所选文件别名()).reopener(), condition,
+               [this, condition, scope](std::optional<统计结果> result, const QString &error) {
+                   m_shownCondition = condition;
+                   m_shownScope = scope;
+                   统计完成(std::move(result), error);
+               });
     设为运行中(true);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/audit_entry.h"
+
 #include <QString>
 
 namespace store {
@@ -18,6 +20,10 @@ public:
     virtual ~AuditCompanion() = default;
     virtual bool prepare(SqliteDatabase &db, QString *error) const = 0;
     virtual bool write(SqliteDatabase &db, QString *error) const = 0;
+    // The entry itself, for a register that keeps its trail elsewhere (on a
+    // database server) and writes it into its own transaction there; null
+    // when the companion cannot give one, and such a register refuses it.
+    virtual store::AuditEntry *auditEntry() const { return nullptr; }
 };
 
 } // namespace store

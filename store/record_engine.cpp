@@ -127,6 +127,12 @@ const RecordStore *ConstRecordHandle::file() const
     return m_engine->fileOf(m_alias);
 }
 
+std::function<std::unique_ptr<RecordStore>(QString *error)> ConstRecordHandle::reopener() const
+{
+    const RecordStore *f = file();
+    return f ? f->reopener() : std::function<std::unique_ptr<RecordStore>(QString * error)>();
+}
+
 bool ConstRecordHandle::isOpen() const
 {
     return file() != nullptr;
@@ -313,6 +319,12 @@ bool RecordHandle::writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumb
     }
     QString error;
     return f->writeRecords(records, &error) || engine().fail(error);
+}
+
+void RecordHandle::noteShown()
+{
+    if (RecordStore *f = file())
+        f->noteShown();
 }
 
 void RecordHandle::deleteCurrent()

@@ -67,6 +67,9 @@ public:
     void attach(const QString &alias, std::unique_ptr<RecordStore> store);
 
     bool isOpen(const QString &alias) const;
+    // The store held under the alias, for the code that attached it and
+    // must reach what only that kind of store does; null when not open.
+    RecordStore *storeOf(const QString &alias) const { return fileOf(alias); }
     QString pathOf(const QString &alias) const;
     void close(const QString &alias);
     void closeAll();
@@ -132,6 +135,10 @@ public:
     qint64 sourceRecordId() const;
     QString sourcePath() const;
 
+    // For work on another thread: opens the same records there, on a
+    // connection of their own (empty when the alias is not open).
+    std::function<std::unique_ptr<RecordStore>(QString *error)> reopener() const;
+
     QString lastError() const { return m_engine->lastError(); }
 
 protected:
@@ -163,6 +170,9 @@ public:
     // Writes several records, keyed by record number, in one transaction: all
     // of them or none. The cursor stays where it is.
     bool writeRecords(const QMap<int, QVariantMap> &valuesByRecordNumber);
+
+    // The current record as last read is what the clerk sees (see RecordStore).
+    void noteShown();
 
     // Marks the current record; purge() removes the marked records for good,
     // all or none. A failed purge drops the marks, so nothing is removed later

@@ -976,4 +976,12 @@ bool RecordFile::isSameFile(const QString &a, const QString &b)
     return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
+RecordStore::Reopener RecordFile::reopener() const
+{
+    return [path = m_path](QString *error) -> std::unique_ptr<RecordStore> {
+        OpenFailure failure = OpenFailure::None;
+        return RecordFile::open(path, &failure, error);
+    };
+}
+
 } // namespace store

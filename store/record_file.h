@@ -38,6 +38,7 @@ public:
     static bool isSameFile(const QString &a, const QString &b);
 
     QString path() const override { return m_path; }
+    Reopener reopener() const override;
     const FieldList &fields() const override { return *m_fields; }
     int fieldPosition(const QString &name) const override { return m_index->value(name, -1); }
 

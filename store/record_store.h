@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <span>
 
 namespace store {
@@ -51,6 +53,10 @@ public:
     virtual bool write(const QVariantList &values, QString *error, const AuditCompanion *audit = nullptr) = 0;
     virtual bool writeRecords(const QMap<int, QVariantList> &valuesByRecordNumber, QString *error,
                               const AuditCompanion *audit = nullptr) = 0;
+    // The current record, as last read, is what the clerk now sees: a later
+    // change of it must not go over anything written since. Only a store
+    // others write beside (a server) has something to remember.
+    virtual void noteShown() {}
     virtual void deleteCurrent() = 0;
     virtual bool purge(QString *error, const AuditCompanion *audit = nullptr) = 0;
     virtual bool find(const Predicate &predicate) = 0;
@@ -77,6 +83,12 @@ public:
     virtual bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                               QString *error) = 0;
     virtual bool appendFrom(const QString &path, QString *error) = 0;
+
+    // Opens another store on the same records, with a connection of its
+    // own: for work on another thread, which must not share this one's.
+    // Safe to call on that thread; null (error says why) when it cannot.
+    using Reopener = std::function<std::unique_ptr<RecordStore>(QString *error)>;
+    virtual Reopener reopener() const = 0;
 
     virtual qint64 recordId() const = 0;
     virtual int recordNumberOfId(qint64 id) const = 0;

@@ -66,7 +66,9 @@ bool 写入随改动::write(store::SqliteDatabase &db, QString *error) const
 bool 记下(const session::Session &session, store::AuditEntry entry, QString *error)
 {
     QString why;
-    const bool written = store::audit::append(日志文件(session), &entry, &why);
+    // On a server the trail is the server's, shared by every workstation.
+    const bool written = session.服务器 ? session.服务器->appendAudit(&entry, &why)
+                                        : store::audit::append(日志文件(session), &entry, &why);
     if (!written) {
         qWarning("操作日志未能写入：%s", qUtf8Printable(why));
         if (error)

@@ -68,6 +68,7 @@ public:
     写入随改动(QString trailPath, store::AuditEntry entry);
     bool prepare(store::SqliteDatabase &db, QString *error) const override;
     bool write(store::SqliteDatabase &db, QString *error) const override;
+    store::AuditEntry *auditEntry() const override { return &m_entry; }
 
 private:
     QString m_path;

@@ -2,6 +2,7 @@
 
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
+#include "server/server_register.h"
 #include "session/aliases.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
@@ -21,6 +22,26 @@ namespace {
 
 // QTemporaryDir fills the six places; 清除合并残留 knows the pattern.
 const QString scratchTemplate = u".merge-XXXXXX"_s;
+
+// The register on a database server: the archive's register is first read
+// as data and written afresh in its scratch folder, as a restore reads one,
+// so only a file the program itself wrote reaches the server; its records
+// are then added there in one transaction.
+合并结果 合并到服务器(server::ServerRegister &target, const QString &source, const store::FieldList &fields,
+                      const 保持响应 &respond)
+{
+    const 保持响应 checking = respond.部分(0, 0.5);
+    if (const QString why = store::kx::copyFromElsewhere(source, source, fields, store::kx::Copy::Scratch,
+                                                         [&checking](double done) { checking.进度(done); });
+        !why.isEmpty())
+        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
+    const int before = target.recordCount();
+    QString why;
+    if (!target.appendFrom(source, &why))
+        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
+    respond.进度(1);
+    return {true, false, {}, target.recordCount() - before};
+}
 
 } // namespace
 
@@ -60,9 +81,10 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     }
     if (!engine.file(session::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
-    const QString target = engine.pathOf(session::别名::sj);
     const store::FieldList fields = engine.file(session::别名::sj).fields();
-
+    if (auto *shared = dynamic_cast<server::ServerRegister *>(engine.storeOf(session::别名::sj)))
+        return 合并到服务器(*shared, source, fields, respond.部分(0.2, 1));
+    const QString target = engine.pathOf(session::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
     // in one transaction. The engine lets go of the file meanwhile and opens

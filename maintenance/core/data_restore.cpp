@@ -241,6 +241,25 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
     return {true, {}, swap.dropUndoFolderIfEmpty() ? QString() : swap.undoFolder(), false};
 }
 
+QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond)
+{
+    if (const QString failure = 数据解包(archivePath, scratchFolder, {respond.部分(0, 0.4), false, {}});
+        !failure.isEmpty())
+        return failure;
+    const QStringList top =
+        QDir(scratchFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : top) {
+        if (name != u"data"_s)
+            return u"备份文件中有数据文件夹以外的文件（%1），它不是本系统的数据备份。"_s.arg(name);
+    }
+    const QString newSet = QDir(scratchFolder).filePath(u"data"_s);
+    if (top.isEmpty() && !QDir().mkdir(newSet))
+        return u"不能建立临时文件夹“%1”。"_s.arg(shown(newSet));
+    dropHiddenEntries(newSet);
+    QStringList rebuilt;
+    return rebuildRecordFiles(newSet, respond.部分(0.4, 1), &rebuilt);
+}
+
 QString 恢复结果说明(const 恢复结果 &result)
 {
     if (result.需要重新启动)

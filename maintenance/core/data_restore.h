@@ -35,6 +35,14 @@ struct 恢复结果
 // hears how far the restore has come.
 恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
 
+// The first half of a restore, for a register kept elsewhere (a database
+// server): the archive unpacked into scratchFolder (made afresh and private
+// by the caller) and every file of its data folder checked and its record
+// files written afresh, exactly as a restore does before it replaces
+// anything. Empty when <scratchFolder>/data holds a set fit to restore,
+// else why not.
+QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond = {});
+
 // What the clerk is told after a restore, the same from the restore window,
 // from a refused start and from the command line.
 QString 恢复结果说明(const 恢复结果 &result);

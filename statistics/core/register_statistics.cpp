@@ -1,6 +1,7 @@
 #include "statistics/core/register_statistics.h"
 
 #include "statistics/core/birth_tally.h"
+#include "store/record_store.h"
 
 #include <QFileInfo>
 
@@ -63,6 +64,18 @@ std::optional<统计结果> 统计记录文件(const QString &path, const 统计
     }
     // The engine names a file by its base name.
     return 统计记录文件(engine.file(QFileInfo(path).completeBaseName()), condition, progress, error);
+}
+
+std::optional<统计结果> 统计记录文件(const std::function<std::unique_ptr<store::RecordStore>(QString *)> &reopen,
+                                     const 统计条件 &condition, 统计进度 *progress, QString *error)
+{
+    std::unique_ptr<store::RecordStore> records = reopen ? reopen(error) : nullptr;
+    if (!records)
+        return std::nullopt;
+    store::RecordEngine engine;
+    const QString alias = QStringLiteral("统计");
+    engine.attach(alias, std::move(records));
+    return 统计记录文件(engine.file(alias), condition, progress, error);
 }
 
 } // namespace statistics

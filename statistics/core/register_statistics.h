@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace statistics {
@@ -38,5 +40,9 @@ std::optional<统计结果> 统计记录文件(store::RecordHandle file, const �
 // thread that made them.
 std::optional<统计结果> 统计记录文件(const QString &path, const 统计条件 &condition, 统计进度 *progress,
                                      QString *error);
+// The same over records opened by reopen (a register's reopener: a record
+// file, or a register on a server), on the thread that calls this.
+std::optional<统计结果> 统计记录文件(const std::function<std::unique_ptr<store::RecordStore>(QString *)> &reopen,
+                                     const 统计条件 &condition, 统计进度 *progress, QString *error);
 
 } // namespace statistics

@@ -40,16 +40,19 @@ namespace testing_support {
 class MaintenanceShell : public ShellFixture
 {
 public:
-    MaintenanceShell()
-        : ShellFixture({}, [](app::WindowOpeners &openers) {
-              openers.数据备份窗口 = &maintenance::打开数据备份窗口;
-              openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
-              openers.数据合并窗口 = &maintenance::打开数据合并窗口;
-              // A query's result can be in view when maintenance starts, and
-              // the report shows what is in view afterwards.
-              openers.查询窗口 = &query::打开查询窗口;
-              openers.报表打印预览 = &printing::报表打印预览;
-          })
+    explicit MaintenanceShell(const QString &serverUri = {})
+        : ShellFixture(
+              {},
+              [](app::WindowOpeners &openers) {
+                  openers.数据备份窗口 = &maintenance::打开数据备份窗口;
+                  openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
+                  openers.数据合并窗口 = &maintenance::打开数据合并窗口;
+                  // A query's result can be in view when maintenance starts, and
+                  // the report shows what is in view afterwards.
+                  openers.查询窗口 = &query::打开查询窗口;
+                  openers.报表打印预览 = &printing::报表打印预览;
+              },
+              serverUri)
     {
     }
 

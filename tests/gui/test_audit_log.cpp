@@ -1,6 +1,7 @@
 #include "core/export_read_back.h"
 #include "support/core/audit_entries.h"
 #include "support/core/csv_reader.h"
+#include "support/core/server_roots.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/record_form_fixture.h"
 
@@ -182,6 +183,8 @@ void TestAuditLog::loginWindowEvents()
     QCOMPARE(detail(trail.at(0), u"输入的用户名"_s)->after, u"超级用户"_s);
     QCOMPARE(trail.at(1).event, u"登录成功"_s);
     QCOMPARE(trail.at(1).operatorName, u"超级用户"_s);
+    if (testing_support::registersOnServer())
+        return; // the trail is the server's table: no file here to search
     // What was typed as a password appears nowhere in the trail file.
     QFile file(audit::日志文件(context));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -288,6 +291,8 @@ void TestAuditLog::viewerFiltersAndShowsAChangeFieldByField()
 
 void TestAuditLog::viewerChainCheckNamesTheTamperedEntry()
 {
+    if (testing_support::registersOnServer())
+        QSKIP("about the data folder's own files; the register is on the server");
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     for (int n = 0; n < 4; ++n)

@@ -3,6 +3,7 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "support/core/server_roots.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 #include "users/login_window.h"
@@ -766,6 +767,8 @@ bool 建立旧用户文件(const QString &root, const QList<QVariantList> &recor
 
 void TestLoginWindow::legacyPlainTextUsersFile()
 {
+    if (testing_support::registersOnServer())
+        QSKIP("about the data folder's own files; the register is on the server");
     场景 s;
     QVERIFY(建立旧用户文件(s.dir.path(), {{u"老王"_s, u"Secret1"_s, u"问题"_s, u"答案"_s, u"管理员"_s},
                                           {u"小李"_s, u"pw"_s, u"问"_s, u"答"_s, u"普通用户"_s}}));
@@ -805,6 +808,8 @@ void TestLoginWindow::legacyPlainTextUsersFile()
 
 void TestLoginWindow::legacyAnswerServesRecovery()
 {
+    if (testing_support::registersOnServer())
+        QSKIP("about the data folder's own files; the register is on the server");
     场景 s;
     QVERIFY(建立旧用户文件(s.dir.path(), {{u"老王"_s, u"Secret1"_s, u"问题"_s, u"答案"_s, u"管理员"_s}}));
     QVERIFY(s.打开数据());

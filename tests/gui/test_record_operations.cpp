@@ -1,5 +1,6 @@
 #include "support/core/edit_mode_text.h"
 #include "support/core/real_identity_numbers.h"
+#include "support/core/server_roots.h"
 #include "support/gui/record_form_fixture.h"
 #include "support/gui/shell_fixture.h"
 
@@ -687,6 +688,8 @@ void TestRecordOperations::deleteShowsLastRecordAndNewCount()
 
 void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
 {
+    if (testing_support::registersOnServer())
+        QSKIP("about the data folder's own files; the register is on the server");
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());

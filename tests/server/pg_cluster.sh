@@ -5,6 +5,8 @@
 #                                        STATE_DIR/uri holds the connection URI
 #   pg_cluster.sh stop STATE_DIR         stop it and remove its data
 #   pg_cluster.sh run STATE_DIR CMD...   CMD with XIUHE_TEST_SERVER_URI set
+#   pg_cluster.sh pause STATE_DIR        stop the server, keeping its data
+#   pg_cluster.sh resume STATE_DIR       start it again on the same port
 #
 # The data lives in a fresh folder under /tmp: the server refuses to run as
 # root, so as root it runs as `postgres` (or `nobody` on a machine without
@@ -60,7 +62,7 @@ stop_cluster() {
     case "$data" in
     /tmp/xiuhe-pg.*) rm -rf -- "$data" ;;
     esac
-    rm -f "$state/data_dir" "$state/uri" "$state/run_as"
+    rm -f "$state/data_dir" "$state/uri" "$state/run_as" "$state/port"
 }
 
 port_is_free() {
@@ -110,12 +112,31 @@ start_cluster() {
         stop_cluster
         exit 1
     fi
+    echo "$port" >"$state/port"
     echo "postgresql://xiuhe@127.0.0.1:$port/xiuhe_test" >"$state/uri"
     echo "PostgreSQL test cluster on 127.0.0.1:$port (data in $data)"
 }
 
+# A server going away under its clients, and coming back with what it held.
+pause_cluster() {
+    [ ! -f "$state/run_as" ] || run_as=$(cat "$state/run_as")
+    as_server_user "$bindir/pg_ctl" -D "$(cat "$state/data_dir")/db" -m fast -w stop >/dev/null
+}
+
+resume_cluster() {
+    [ ! -f "$state/run_as" ] || run_as=$(cat "$state/run_as")
+    local data port
+    data=$(cat "$state/data_dir")
+    port=$(cat "$state/port")
+    as_server_user "$bindir/pg_ctl" -D "$data/db" -l "$data/server.log" -w -t 60 \
+        -o "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=60" \
+        start >/dev/null </dev/null
+}
+
 case "$action" in
 start) start_cluster ;;
+pause) pause_cluster ;;
+resume) resume_cluster ;;
 stop) stop_cluster ;;
 run)
     [ $# -ge 1 ] || usage

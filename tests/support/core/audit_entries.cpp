@@ -1,14 +1,36 @@
 #include "support/core/audit_entries.h"
 
+#include "server/pg_connection.h"
+#include "server/server_audit.h"
 #include "store/audit_file.h"
 #include "store/audit_outbox.h"
+#include "support/core/server_roots.h"
 
 #include <QFileInfo>
 
 namespace testing_support {
 
+namespace {
+
+// A register on a server keeps its trail there.
+QList<store::AuditEntry> serverEntries(const QString &uri)
+{
+    QList<store::AuditEntry> all;
+    const std::unique_ptr<server::PgConnection> connection = server::PgConnection::open(uri, nullptr);
+    if (!connection)
+        return all;
+    for (const store::AuditEntry &brief : server::trail::page(*connection, {}, 0, 100000, nullptr))
+        if (const std::optional<store::AuditEntry> whole = server::trail::entry(*connection, brief.seq))
+            all.prepend(*whole);
+    return all;
+}
+
+} // namespace
+
 QList<store::AuditEntry> auditEntries(const QString &trailPath)
 {
+    if (const QString uri = serverForPath(trailPath); !uri.isEmpty())
+        return serverEntries(uri);
     QList<store::AuditEntry> all;
     // What the program shows: the entries still waiting in the record files'
     // outboxes are drained first, as the viewer does.

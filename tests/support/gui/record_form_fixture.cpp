@@ -18,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
-RecordFormFixture::RecordFormFixture()
+RecordFormFixture::RecordFormFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
     context = std::make_unique<session::Session>(dir.path(), platform.get());
-    m_failure = openDataFolder(*context);
+    m_failure = store.open(*context, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*context);
 

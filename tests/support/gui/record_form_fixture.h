@@ -2,6 +2,7 @@
 
 #include "fake_platform.h"
 #include "support/core/edit_mode_text.h"
+#include "support/gui/data_folder.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,7 +35,9 @@ namespace testing_support {
 class RecordFormFixture
 {
 public:
-    RecordFormFixture();
+    // With a server's address: the register, users, template and settings
+    // are that server's, as the program keeps them with --server.
+    explicit RecordFormFixture(const QString &serverUri = {});
     ~RecordFormFixture();
 
     bool isReady() const { return m_failure.isEmpty(); }
@@ -65,6 +68,7 @@ public:
 
     FakePlatform platform;
     QTemporaryDir dir;
+    FixtureStore store;
     std::unique_ptr<session::Session> context;
     std::unique_ptr<app::主窗口> window;
     app::CommandActions *actions = nullptr;

@@ -46,13 +46,13 @@ bool choose(QAction *action)
     return true;
 }
 
-ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realWindows)
+ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realWindows, const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
     if (!m_dir.isValid())
         return;
     context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
-    if (const QString failure = openDataFolder(*context); !failure.isEmpty()) {
+    if (const QString failure = store.open(*context, serverUri); !failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/window_openers.h"
 #include "session/session.h"
+#include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 
 #include <QStringList>
@@ -31,7 +32,9 @@ public:
     // Windows a test opens for real: it replaces their recording openers.
     using RealWindows = std::function<void(app::WindowOpeners &)>;
 
-    explicit ShellFixture(store::AppSettings settings = {}, const RealWindows &realWindows = {});
+    // With a server's address the register and the rest are that server's.
+    explicit ShellFixture(store::AppSettings settings = {}, const RealWindows &realWindows = {},
+                          const QString &serverUri = {});
     ~ShellFixture();
 
     bool ok() const { return m_ok; } // QVERIFY(fixture.ok()) first
@@ -47,6 +50,7 @@ public:
     QAction *menuItem(const QString &objectName) const;
 
     FakePlatform fake;
+    FixtureStore store;
     QStringList opened;
     int programEnded = 0;
     std::unique_ptr<session::Session> context;

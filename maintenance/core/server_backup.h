@@ -1,0 +1,30 @@
+#pragma once
+
+#include "maintenance/core/data_restore.h"
+#include "maintenance/core/work_feedback.h"
+
+#include <QString>
+
+namespace session {
+class ServerLink;
+}
+
+namespace maintenance {
+
+// Backup and restore of a register kept on a database server. The archives
+// are the data folder's own: the server's registers are written into record
+// files first, and a restore reads an archive's files exactly as a restore
+// into the data folder does, so an archive moves between the two ways of
+// working. The work is done in a private scratch folder beside data, removed
+// on every way out (and at the next start, after a crash).
+
+// Empty on success, else the message for the clerk.
+QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
+                       const 保持响应 &respond = {});
+
+// The archive's registers replace the server's in one transaction; a
+// register the archive does not hold stays.
+恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
+                        const 保持响应 &respond = {});
+
+} // namespace maintenance

@@ -1,0 +1,168 @@
+// Backup, restore and merge of a register kept on a server, through the
+// 工具 menu's windows: the archives are the data folder's own, so one moves
+// between a workstation with its own files and a ward on a server.
+#include "gui/maintenance_fixture.h"
+#include "server/throwaway_database.h"
+
+#include "server/pg_connection.h"
+#include "server/pg_result.h"
+#include "server/server_audit.h"
+#include "server/server_register.h"
+#include "session/session.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using testing_support::MaintenanceShell;
+using testing_support::onlyBox;
+
+namespace {
+
+// The server's register as another workstation reads it afresh.
+QStringList namesOnServer(ThrowawayDatabase &database)
+{
+    QString error;
+    std::shared_ptr<server::PgConnection> connection = database.connect();
+    auto records = connection ? server::ServerRegister::open(connection, u"sj"_s, &error) : nullptr;
+    QStringList names;
+    for (int n = 1; records && n <= records->recordCount(); ++n)
+        names << records->readAt(n, u"新生儿姓名"_s).toString();
+    return names;
+}
+
+QStringList trailEvents(ThrowawayDatabase &database)
+{
+    const std::unique_ptr<server::PgConnection> connection = database.connect();
+    const server::PgResult rows = connection->exec("SELECT event FROM audit_entries ORDER BY seq");
+    QStringList events;
+    for (int row = 0; row < rows.rows(); ++row)
+        events << rows.text(row, 0);
+    return events;
+}
+
+} // namespace
+
+class TestServerMaintenance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void serverArchiveRestoresIntoADataFolder();
+    void dataFolderArchiveRestoresOntoTheServer();
+    void mergeAddsAnArchivesRecordsOnTheServer();
+    void refusedArchiveLeavesTheServerAsItWas();
+};
+
+void TestServerMaintenance::serverArchiveRestoresIntoADataFolder()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"server.cssj"_s);
+    {
+        MaintenanceShell ward(database.uri());
+        QVERIFY(ward.loggedIn());
+        QVERIFY(ward.addChildren({u"甲"_s, u"乙"_s}));
+        QVERIFY(
+            ward.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+        QCOMPARE(ward.fake.messages.boxes(), onlyBox(u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+        // The registers stayed open on the server throughout.
+        QCOMPARE(ward.count(u"sj"_s), 3);
+        // Nothing of the register was left in the data folder on the way.
+        QVERIFY(!QFileInfo::exists(ward.dataFile(u"sj.kx"_s)));
+        QCOMPARE(QDir(ward.root()).entryList({u".merge-*"_s}, QDir::Dirs | QDir::Hidden), QStringList());
+    }
+
+    MaintenanceShell alone;
+    QVERIFY(alone.loggedIn());
+    QVERIFY(alone.inWindow(u"菜单数据恢复"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"恢复(&Y)"_s); }));
+    QCOMPARE(alone.count(u"sj"_s), 3);
+    QCOMPARE(alone.session().engine.file(u"sj"_s).readAt(3, u"新生儿姓名"_s).toString(), u"乙"_s);
+    // A record file like any other: no trace of the server it came from.
+    alone.session().engine.file(u"sj"_s).moveTo(3);
+    QCOMPARE(alone.session().engine.file(u"sj"_s).sourceRecordId(), 0);
+}
+
+void TestServerMaintenance::dataFolderArchiveRestoresOntoTheServer()
+{
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"folder.cssj"_s);
+    {
+        MaintenanceShell alone;
+        QVERIFY(alone.loggedIn());
+        QVERIFY(alone.addChildren({u"丙"_s, u"丁"_s, u"戊"_s}));
+        QVERIFY(
+            alone.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+    }
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    MaintenanceShell ward(database.uri());
+    QVERIFY(ward.loggedIn());
+    QVERIFY(ward.addChildren({u"不要的"_s}));
+    const QStringList trailBefore = trailEvents(database);
+
+    QVERIFY(ward.inWindow(u"菜单数据恢复"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"恢复(&Y)"_s); }));
+    QVERIFY2(ward.fake.messages.texts().value(0).startsWith(u"数据恢复成功！"_s),
+             qPrintable(ward.fake.messages.texts().join(u'|')));
+    QCOMPARE(namesOnServer(database).mid(1), (QStringList{u"丙"_s, u"丁"_s, u"戊"_s}));
+    QCOMPARE(ward.count(u"sj"_s), 4);
+    QCOMPARE(ward.shownText(u"新生儿姓名"_s), namesOnServer(database).first());
+    // The trail is not rolled back: the restore is one more entry after it.
+    const QStringList trailAfter = trailEvents(database);
+    QCOMPARE(trailAfter.mid(0, trailBefore.size()), trailBefore);
+    QCOMPARE(trailAfter.mid(trailBefore.size()), QStringList{u"数据恢复"_s});
+    const std::unique_ptr<server::PgConnection> connection = database.connect();
+    QVERIFY(server::trail::verifyChain(*connection).intact);
+}
+
+void TestServerMaintenance::mergeAddsAnArchivesRecordsOnTheServer()
+{
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"other.cssj"_s);
+    {
+        MaintenanceShell alone;
+        QVERIFY(alone.loggedIn());
+        QVERIFY(alone.addChildren({u"己"_s, u"庚"_s}));
+        QVERIFY(
+            alone.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+    }
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    MaintenanceShell ward(database.uri());
+    QVERIFY(ward.loggedIn());
+    QVERIFY(ward.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"合并(&H)"_s); }));
+    QCOMPARE(ward.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    const QStringList names = namesOnServer(database);
+    QCOMPARE(names.size(), 1 + 3);
+    QCOMPARE(names.mid(2), (QStringList{u"己"_s, u"庚"_s}));
+    QCOMPARE(ward.count(u"sj"_s), 4);
+    QCOMPARE(trailEvents(database).last(), u"数据合并"_s);
+}
+
+void TestServerMaintenance::refusedArchiveLeavesTheServerAsItWas()
+{
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"not-an-archive.cssj"_s);
+    QFile file(archive);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is no backup");
+    file.close();
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    MaintenanceShell ward(database.uri());
+    QVERIFY(ward.loggedIn());
+    QVERIFY(ward.addChildren({u"留下"_s}));
+    const QStringList before = namesOnServer(database);
+    for (const auto &[item, caption] :
+         {std::pair{u"菜单数据恢复"_s, u"恢复(&Y)"_s}, {u"菜单数据合并"_s, u"合并(&H)"_s}}) {
+        ward.fake.messages.clear();
+        QVERIFY(ward.inWindow(item, [&](QDialog &w) { MaintenanceShell::run(w, archive, caption); }));
+        QCOMPARE(ward.fake.messages.shown().size(), 1);
+        QVERIFY(!ward.fake.messages.texts().first().contains(u"成功"_s));
+        QCOMPARE(namesOnServer(database), before);
+        QCOMPARE(ward.count(u"sj"_s), 2);
+    }
+}
+
+QTEST_MAIN(TestServerMaintenance)
+#include "test_server_maintenance.moc"
