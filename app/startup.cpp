@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/translations.h"
 #include "audit/core/maintenance_events.h"
+#include "audit/core/trail_drain.h"
 #include "audit/startup_chain_check.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
@@ -227,6 +228,9 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         return refusedStart;
     }
     tellNotices();
+    // Entries a crash left waiting in the record files go to the trail
+    // before anything new is written.
+    audit::移入日志(session);
 
     主窗口 window(session, hooks.openers);
     if (session.服务器)
@@ -240,6 +244,7 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
     window.登录成功();
     audit::启动时校验(session, &window);
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
+    audit::移入日志(session);
     session.engine.closeAll();
     return result;
 }

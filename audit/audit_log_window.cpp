@@ -2,6 +2,7 @@
 
 #include "audit/audit_log_model.h"
 #include "audit/core/audit_log.h"
+#include "audit/core/trail_drain.h"
 #include "export/core/table_export.h"
 #include "session/session.h"
 
@@ -152,6 +153,9 @@ QPushButton *按钮(const QString &name, const QString &text, QWidget *parent)
     connect(m_日志表->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { 显示明细(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { 显示明细(); });
 
+    // The entries still waiting in the record files' outboxes first: the
+    // window shows the trail as it stands after every change so far.
+    移入日志(session);
     QString error;
     if (std::unique_ptr<日志来源> source = 打开日志来源(session, &error); !source) {
         m_状态->setText(error);
@@ -209,6 +213,7 @@ void 操作日志窗口::显示明细()
 void 操作日志窗口::校验()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    移入日志(m_session);
     const store::audit::ChainCheck check = 校验日志链(m_session)({});
     QGuiApplication::restoreOverrideCursor();
     auto &messages = m_session.platform.messages;

@@ -1,6 +1,7 @@
 #include "audit/startup_chain_check.h"
 
 #include "audit/core/audit_log.h"
+#include "audit/core/trail_drain.h"
 #include "audit/core/trail_source.h"
 #include "session/session.h"
 #include "store/audit_file.h"
@@ -57,6 +58,8 @@ private:
 
 void 启动时校验(session::Session &session, QWidget *parent)
 {
+    // Whatever a crash left waiting is checked with the rest.
+    移入日志(session);
     new 校验线程(session, parent);
 }
 

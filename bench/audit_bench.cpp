@@ -1,6 +1,21 @@
 // The audit trail's costs:
-//   audited_save_ratio        a durable change with its entry (both files in
-//                             one transaction) against the same change alone
+//   audited_save_ratio        a durable change with its entry against the
+//                             same change on a register with no trail at
+//                             all. The entry is durable when the save
+//                             returns: it is committed in the change's own
+//                             transaction, into the register's outbox. Its
+//                             move into the trail (the drain, a commit of
+//                             trail and register together) is deferred: the
+//                             program drains a moment after a save
+//                             (audit::移入延迟毫秒), off the save's path, so it
+//                             is not in this figure; it is measured beside it:
+//   audit_drain_per_entry_ms  a drain of the one entry a save left, as when
+//                             saves come further apart than the drain's delay
+//                             (the dearest case per entry)
+//   audit_drain_batch_per_entry_ms  the same per entry for a drain of 25
+//   audited_save_and_drain_ratio    (save + drain of its one entry) against
+//                             the plain save: what an audited save costs in
+//                             all when nothing shares its drain
 //   audit_view_first_page_ms  the viewer's model showing its first page over
 //                             a million entries, beside a raw SELECT of one
 //                             page (audit_raw_page_ms) and their ratio
@@ -11,6 +26,7 @@
 #include "audit/audit_log_model.h"
 #include "store/audit_companion.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
 #include "store/sqlite_database.h"
@@ -30,7 +46,7 @@ namespace {
 constexpr int trailEntries = 1'000'000;
 constexpr int saves = 150;
 
-// The register's own companion: attach, then append inside the write.
+// The register's own companion: the entry into the register's outbox.
 using Companion = audit::写入随改动;
 
 store::AuditEntry changeEntry(int n)
@@ -59,11 +75,20 @@ store::RecordHandle smallRegister(store::RecordEngine &engine, const QString &pa
     return file;
 }
 
+void drainOrFail(const QString &trail, qint64 expected)
+{
+    QString error;
+    qint64 moved = 0;
+    if (!store::audit::drain(trail, &error, &moved))
+        bench::fail(error);
+    if (moved != expected)
+        bench::fail(u"the drain moved %1 entries, not %2"_s.arg(moved).arg(expected));
+}
+
 void auditedSaveRatio(const QString &dir)
 {
     // Two registers alike: one written with its entries, the other as a
-    // program without a trail writes it (no trail ever attached to its
-    // connection, which would make each commit span two files).
+    // program without a trail writes it (no outbox, no trail, ever).
     store::RecordEngine auditedEngine;
     store::RecordHandle auditedFile = smallRegister(auditedEngine, dir + u"/sj.kx"_s);
     store::RecordEngine plainEngine;
@@ -79,26 +104,45 @@ void auditedSaveRatio(const QString &dir)
         if (!file.write(values, audited ? &entry : nullptr))
             bench::fail(file.lastError());
     };
-    change(true); // the trail made and attached before timing
+    change(true); // the trail made before timing
+    drainOrFail(trail, 1);
     change(false);
     // Alternating rounds, so a disk busy for a while weighs on both sides.
+    // Each audited round's entries are drained after it, outside its time
+    // and timed on their own, as the program drains them after the saves.
+    constexpr int perRound = saves / 6;
     std::vector<double> plain;
     std::vector<double> audited;
+    std::vector<double> batchDrains;
     for (int round = 0; round < 6; ++round) {
         plain.push_back(bench::seconds([&] {
-            for (int i = 0; i < saves / 6; ++i)
+            for (int i = 0; i < perRound; ++i)
                 change(false);
         }));
         audited.push_back(bench::seconds([&] {
-            for (int i = 0; i < saves / 6; ++i)
+            for (int i = 0; i < perRound; ++i)
                 change(true);
         }));
+        batchDrains.push_back(bench::seconds([&] { drainOrFail(trail, perRound); }));
     }
-    const double plainSave = bench::median(plain) / (saves / 6);
-    const double auditedSave = bench::median(audited) / (saves / 6);
+    // One entry per drain: every save followed by its drain.
+    std::vector<double> singleDrains;
+    for (int i = 0; i < perRound * 2; ++i) {
+        change(true);
+        singleDrains.push_back(bench::seconds([&] { drainOrFail(trail, 1); }));
+    }
+    const double plainSave = bench::median(plain) / perRound;
+    const double auditedSave = bench::median(audited) / perRound;
+    const double singleDrain = bench::median(singleDrains);
+    const double batchDrain = bench::median(batchDrains) / perRound;
+    if (!store::audit::verifyChain(trail).intact)
+        bench::fail(u"the drained trail's chain does not hold"_s);
     bench::print("plain_save_ms", plainSave * 1000);
     bench::print("audited_save_ms", auditedSave * 1000);
     bench::print("audited_save_ratio", auditedSave / plainSave);
+    bench::print("audit_drain_per_entry_ms", singleDrain * 1000);
+    bench::print("audit_drain_batch_per_entry_ms", batchDrain * 1000);
+    bench::print("audited_save_and_drain_ratio", (auditedSave + singleDrain) / plainSave);
 }
 
 // A million entries with a valid chain, written in one transaction.

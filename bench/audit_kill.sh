@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Kills a program saving certificates with their audit entries (SIGKILL, at
-# random moments) and checks after each kill that every change in the
-# register has its entry in the trail and every entry its change, with the
-# trail's hash chain intact. Not part of `make test`.
+# Kills a program saving certificates with their audit entries and draining
+# them from the register's outbox into the trail (SIGKILL, at random moments,
+# in a save or in a drain) and checks after each kill that every change in
+# the register has its entry exactly once, waiting in the outbox or in the
+# trail, and every entry its change, with the trail's hash chain intact.
+# Not part of `make test`.
 # Usage: bench/audit_kill.sh [trials]   (default 120)
 set -euo pipefail
 
@@ -19,6 +21,8 @@ trap 'rm -rf "$work"' EXIT
 
 split=0
 saved=0
+waiting_trials=0
+drain_kills=0
 for ((trial = 1; trial <= trials; ++trial)); do
     rm -rf "$work/trial"
     mkdir "$work/trial"
@@ -31,7 +35,12 @@ for ((trial = 1; trial <= trials; ++trial)); do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     if result=$("$driver" check "$work/trial"); then
-        saved=$((saved + ${result#ok }))
+        read -r _ changes waiting in_drain <<<"$result"
+        saved=$((saved + changes))
+        drain_kills=$((drain_kills + in_drain))
+        if [ "$waiting" -gt 0 ]; then
+            waiting_trials=$((waiting_trials + 1))
+        fi
     else
         split=$((split + 1))
         echo "trial $trial: $result (killed after ${delay_ns}ns)" >&2
@@ -39,5 +48,7 @@ for ((trial = 1; trial <= trials; ++trial)); do
 done
 
 echo "audited changes kept over all trials: $saved"
+echo "trials that left entries waiting in the outbox: $waiting_trials"
+echo "trials killed inside a drain: $drain_kills"
 echo "audit_kill_trials: $trials, split_or_damaged: $split"
 [ "$split" -eq 0 ]

@@ -1,23 +1,38 @@
 // Driven by audit_kill.sh: saves certificates with their audit entries until
-// killed, and afterwards checks that no change is without its entry and no
-// entry without its change.
+// killed, draining the register's outbox into the trail every few saves, and
+// afterwards checks that no change is without its entry and no entry without
+// its change. An entry counts wherever it is, waiting in the register's
+// outbox or drained into the trail, but it must be in exactly one of them.
 //
 //   audit_kill_driver prepare <dir>   a register of one record, no trail yet
-//   audit_kill_driver save <dir>      adds and then changes records, forever
-//   audit_kill_driver check <dir>     exit 0 when register and trail agree
+//   audit_kill_driver save <dir>      adds and then changes records, forever,
+//                                     draining after every other pair
+//   audit_kill_driver check <dir>     exit 0 when register, outbox and trail
+//                                     agree; prints "ok <changes> <waiting>
+//                                     <killed in a drain: 1 or 0>"
 
 #include "audit/core/audit_log.h"
 #include "support/bench_output.h"
 
 #include "store/audit_companion.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,7 +48,7 @@ QString trailPath(const QString &dir)
     return dir + u"/.audit.kx"_s;
 }
 
-// The register's own companion: attach, then append inside the write.
+// The register's own companion: the entry into the register's outbox.
 using Companion = audit::写入随改动;
 
 store::AuditEntry entryFor(const QString &event, const QString &number, const QString &weight)
@@ -59,8 +74,24 @@ int prepare(const QString &dir)
     return 0;
 }
 
+// One byte, 'D' while a drain runs and 'S' otherwise, left in the page
+// cache (no sync): a kill does not lose it, so the check can tell where the
+// kill landed.
+QString phasePath(const QString &dir)
+{
+    return dir + u"/phase"_s;
+}
+
 int save(const QString &dir)
 {
+    const int phase = ::open(QFile::encodeName(phasePath(dir)).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (phase < 0)
+        bench::fail(u"cannot write the phase file"_s);
+    const auto mark = [phase](char c) {
+        if (::pwrite(phase, &c, 1, 0) != 1)
+            bench::fail(u"cannot write the phase file"_s);
+    };
+    mark('S');
     store::RecordEngine engine;
     if (!engine.open(registerPath(dir)))
         bench::fail(engine.lastError());
@@ -74,7 +105,41 @@ int save(const QString &dir)
         const Companion changed(trailPath(dir), entryFor(u"修改记录"_s, id, u"1"_s));
         if (!sj.write(change, &changed))
             bench::fail(engine.lastError());
+        // A kill lands in a drain about as often as in a save.
+        if (n % 2 == 0) {
+            QString error;
+            mark('D');
+            if (!store::audit::drain(trailPath(dir), &error))
+                bench::fail(error);
+            mark('S');
+        }
     }
+}
+
+// (event, certificate) of every entry waiting in the register's outbox.
+QList<std::pair<QString, QString>> waitingEntries(const QString &dir)
+{
+    QList<std::pair<QString, QString>> waiting;
+    store::SqliteDatabase db;
+    if (db.open(registerPath(dir), SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        bench::fail(db.errorMessage());
+    store::SqliteStatement has(db.handle(), u"SELECT count(*) FROM sqlite_schema WHERE name = '%1'"_s.arg(
+                                                QString::fromLatin1(store::audit::outboxTable)));
+    if (has.step() != SQLITE_ROW)
+        bench::fail(db.errorMessage());
+    const bool exists = has.columnInt64(0) > 0;
+    has.reset();
+    if (!exists)
+        return waiting;
+    store::SqliteStatement rows(
+        db.handle(), u"SELECT event, certificate FROM %1"_s.arg(QString::fromLatin1(store::audit::outboxTable)));
+    int rc = SQLITE_OK;
+    while ((rc = rows.step()) == SQLITE_ROW)
+        waiting.append({rows.columnText(0), rows.columnText(1)});
+    if (rc != SQLITE_DONE)
+        bench::fail(db.errorMessage());
+    rows.reset();
+    return waiting;
 }
 
 int check(const QString &dir)
@@ -100,20 +165,38 @@ int check(const QString &dir)
         std::printf("chain broken: %s\n", qPrintable(chain.why));
         return 1;
     }
+    // Each change's entry exactly once, in the outbox or in the trail.
+    QHash<std::pair<QString, QString>, int> entries;
+    const QList<std::pair<QString, QString>> waiting = waitingEntries(dir);
+    for (const auto &entry : waiting)
+        ++entries[entry];
     store::audit::Reader reader;
-    QSet<QString> addEntries;
-    QSet<QString> changeEntries;
     if (reader.open(trailPath(dir), nullptr)) {
         for (const store::AuditEntry &entry : reader.page({}, 0, 1 << 30, nullptr))
-            (entry.event == u"新增记录"_s ? addEntries : changeEntries).insert(entry.certificate);
+            ++entries[{entry.event, entry.certificate}];
     }
-    if (added != addEntries || changed != changeEntries) {
-        std::printf("split: %lld records / %lld add entries, %lld changes / %lld change entries\n",
-                    qlonglong(added.size()), qlonglong(addEntries.size()), qlonglong(changed.size()),
-                    qlonglong(changeEntries.size()));
+    qint64 expected = 0;
+    for (const QString &id : std::as_const(added)) {
+        for (const QString &event : {u"新增记录"_s, u"修改记录"_s}) {
+            const bool made = event == u"新增记录"_s || changed.contains(id);
+            const int found = entries.value({event, id});
+            expected += made ? 1 : 0;
+            if (found != (made ? 1 : 0)) {
+                std::printf("split: %s of %s has %d entries\n", qPrintable(event), qPrintable(id), found);
+                return 1;
+            }
+        }
+    }
+    qint64 total = 0;
+    for (const int count : std::as_const(entries))
+        total += count;
+    if (total != expected) {
+        std::printf("split: %lld entries for %lld changes\n", qlonglong(total), qlonglong(expected));
         return 1;
     }
-    std::printf("ok %lld\n", qlonglong(added.size() + changed.size()));
+    QFile phase(phasePath(dir));
+    const bool inDrain = phase.open(QIODevice::ReadOnly) && phase.read(1) == "D";
+    std::printf("ok %lld %lld %d\n", qlonglong(expected), qlonglong(waiting.size()), inDrain ? 1 : 0);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "maintenance/backup_window.h"
 
 #include "audit/core/maintenance_events.h"
+#include "audit/core/trail_drain.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/server_backup.h"
 #include "maintenance/core/standing_files.h"
@@ -45,6 +46,9 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, u"请选择备份目录！"_s);
         return;
     }
+    // The waiting audit entries go to the trail, which stays here, not into
+    // the archive's record files (a restore would drop them there).
+    audit::移入日志(m_session);
     QString failure;
     {
         工作中 busy(*this);

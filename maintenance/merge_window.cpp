@@ -1,6 +1,7 @@
 #include "maintenance/merge_window.h"
 
 #include "audit/core/maintenance_events.h"
+#include "audit/core/trail_drain.h"
 #include "maintenance/core/data_merge.h"
 #include "session/aliases.h"
 #include "session/session.h"
@@ -49,6 +50,8 @@ void 数据合并窗口::执行()
         // The register is what the main window shows from now on, also when
         // a query's result was in view.
         const int 记录号 = m_session.登记.回到登记册();
+        // Nothing waits in the register while the merge grows it.
+        audit::移入日志(m_session);
         result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
         m_session.登记.重新显示登记册(记录号);
     }

@@ -9,9 +9,11 @@ namespace store {
 class SqliteDatabase;
 
 // An audit entry written together with a record file's change: prepare runs
-// on the file's own connection before its transaction begins (to attach the
-// trail, which SQLite refuses inside one), write inside it once the records
-// are written. A false from either leaves the record file as it was.
+// on the file's own connection before its transaction begins (for work
+// SQLite refuses inside one, such as ATTACH), write inside it once the
+// records are written. A false from either leaves the record file as it
+// was. The program's own companion (audit::写入随改动) needs no prepare: it
+// writes the entry into the file's own outbox (store/audit_outbox.h).
 class AuditCompanion
 {
 public:

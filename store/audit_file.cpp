@@ -1,5 +1,6 @@
 #include "store/audit_file.h"
 
+#include "store/audit_outbox.h"
 #include "store/scratch_file.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -46,11 +47,6 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
-}
-
-QString failure(const QString &path, const SqliteDatabase &db)
-{
-    return u"无法写入操作日志“%1”：%2"_s.arg(native(path), db.errorMessage());
 }
 
 int pragmaInt(SqliteDatabase &db, const QString &sql)
@@ -114,27 +110,18 @@ bool ensureFile(const QString &path, QString *error)
     return true;
 }
 
-bool attach(SqliteDatabase &db, const QString &path, QString *error)
+bool openTrail(SqliteDatabase &db, const QString &path, QString *error)
 {
-    if (sqlite3_db_filename(db.handle(), attachedSchema) != nullptr)
-        return true;
-    if (!ensureFile(path, error))
-        return false;
-    SqliteStatement statement(db.handle(), u"ATTACH DATABASE ?1 AS audit"_s);
-    statement.bindText(1, path);
-    const int rc = statement.step();
-    statement.reset();
-    if (rc != SQLITE_DONE)
-        return fail(error, failure(path, db));
-    if (pragmaInt(db, u"PRAGMA audit.application_id"_s) != applicationId) {
-        db.exec("DETACH DATABASE audit");
-        return fail(error, u"文件“%1”不是本程序的操作日志。"_s.arg(native(path)));
-    }
-    db.exec("PRAGMA audit.synchronous = FULL");
-    return true;
+    return openConnection(db, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, error);
 }
 
 bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString *error)
+{
+    return appendStored(db, schema, timeText(entry->time), detailsText(entry->details), entry, error);
+}
+
+bool appendStored(SqliteDatabase &db, const char *schema, const QString &time, const QString &details,
+                  AuditEntry *entry, QString *error)
 {
     const QString name = QString::fromLatin1(schema);
     SqliteStatement last(db.handle(), u"SELECT seq, hash FROM %1.audit_entries ORDER BY seq DESC LIMIT 1"_s.arg(name));
@@ -150,8 +137,6 @@ bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString
     }
     last.reset();
 
-    const QString time = timeText(entry->time);
-    const QString details = detailsText(entry->details);
     entry->seq = seq;
     entry->hash = entryHash(previous, seq, time, entry->operatorName, entry->workstation, entry->event,
                             entry->certificate, entry->babyName, details);
@@ -180,20 +165,7 @@ bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString
 
 bool append(const QString &path, AuditEntry *entry, QString *error)
 {
-    if (!ensureFile(path, error))
-        return false;
-    SqliteDatabase db;
-    if (!openConnection(db, path, SQLITE_OPEN_READWRITE, error))
-        return false;
-    db.exec("PRAGMA synchronous = FULL");
-    SqliteTransaction transaction(db);
-    if (!transaction.isActive())
-        return fail(error, failure(path, db));
-    if (!appendIn(db, "main", entry, error))
-        return false;
-    if (!transaction.commit())
-        return fail(error, failure(path, db));
-    return true;
+    return drainThen(path, entry, nullptr, error);
 }
 
 // ---------------------------------------------------------------- reading

@@ -15,28 +15,32 @@ namespace store {
 class SqliteDatabase;
 
 // The audit trail's file: a SQLite database of its own (rollback journal,
-// synchronous FULL) holding one table of entries. A record file's write
-// attaches it to its own connection and appends the entry inside its own
-// transaction, so SQLite commits both files together or neither.
+// synchronous FULL) holding one table of entries, numbered and chained. An
+// entry about a record file's change waits in that file's outbox first (see
+// audit_outbox.h) and reaches the trail when the outboxes are drained.
 namespace audit {
-
-// The schema name the trail is attached under.
-inline constexpr char attachedSchema[] = "audit";
 
 // Makes the file with its table when it does not exist yet.
 bool ensureFile(const QString &path, QString *error);
 
-// Attaches the trail to a connection not in a transaction (SQLite refuses
-// ATTACH inside one); nothing happens when it is attached already.
-bool attach(SqliteDatabase &db, const QString &path, QString *error);
+// Opens the trail's own file (which must exist) on db and checks that it is
+// one, with the trail's busy timeout; URI names may be attached to it.
+bool openTrail(SqliteDatabase &db, const QString &path, QString *error);
 
 // Inside a write transaction of db: appends the entry to the trail in that
-// schema ("main" or attachedSchema), numbered after the last one and chained
+// schema (the trail's own file is "main"), numbered after the last one and chained
 // to its hash; entry->seq and entry->hash are set.
 bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString *error);
+// The same with the time and the details given as stored (timeText,
+// detailsText): an entry that waited in an outbox keeps the texts it was
+// written with.
+bool appendStored(SqliteDatabase &db, const char *schema, const QString &time, const QString &details,
+                  AuditEntry *entry, QString *error);
 
 // The same on a connection and a transaction of its own, for events that
-// change no record file.
+// change no record file. The entries waiting in the outboxes beside the
+// trail are moved in first, in the same transaction, so the trail keeps the
+// order in which things happened (see audit_outbox.h).
 bool append(const QString &path, AuditEntry *entry, QString *error);
 
 struct Filter

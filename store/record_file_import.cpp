@@ -1,5 +1,6 @@
 #include "store/record_file_import.h"
 
+#include "store/audit_outbox.h"
 #include "store/gbk_text.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
@@ -97,8 +98,12 @@ bool readSchema(const SqliteDatabase &db, Schema *schema)
     return rc == SQLITE_DONE;
 }
 
-// The schema the program itself makes for these fields, word for word.
-bool expectedSchema(const FieldList &fields, Schema *schema, QString *error)
+// The schema the program itself makes for these fields, word for word, and
+// what may stand beside it: the outbox of audit entries waiting for the
+// trail (see store/audit_outbox.h), as the program makes it. An outbox is
+// never read from a file taken in: the copy takes the records alone, so
+// another workstation's waiting entries never reach this one's trail.
+bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, QString *error)
 {
     SqliteDatabase db;
     if (db.open(u":memory:"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
@@ -110,6 +115,15 @@ bool expectedSchema(const FieldList &fields, Schema *schema, QString *error)
     if (!readSchema(db, schema)) {
         *error = db.errorMessage();
         return false;
+    }
+    Schema withOutbox;
+    if (db.exec(audit::outboxSql) != SQLITE_OK || !readSchema(db, &withOutbox)) {
+        *error = db.errorMessage();
+        return false;
+    }
+    for (auto it = withOutbox.cbegin(); it != withOutbox.cend(); ++it) {
+        if (!schema->contains(it.key()))
+            optional->insert(it.key(), it.value());
     }
     return true;
 }
@@ -166,7 +180,8 @@ QString columnsProblem(const SqliteDatabase &db, const FieldList &fields)
     return u"记录表的定义与本系统的不同。"_s;
 }
 
-QString schemaProblem(const SqliteDatabase &db, const Schema &expected, const Schema &found, const FieldList &fields)
+QString schemaProblem(const SqliteDatabase &db, const Schema &expected, const Schema &optional, const Schema &found,
+                      const FieldList &fields)
 {
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const auto there = found.constFind(it.key());
@@ -181,8 +196,13 @@ QString schemaProblem(const SqliteDatabase &db, const Schema &expected, const Sc
         }
     }
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
-        if (!expected.contains(it.key()))
+        if (expected.contains(it.key()))
+            continue;
+        const auto allowed = optional.constFind(it.key());
+        if (allowed == optional.cend())
             return u"多出了%1“%2”。"_s.arg(kindName(it->type), it.key());
+        if (allowed->type != it->type || allowed->table != it->table || allowed->sql != it->sql)
+            return u"%1“%2”的定义与本系统的不同。"_s.arg(kindName(it->type), it.key());
     }
     return {};
 }
@@ -469,8 +489,9 @@ QString checkSource(const QString &source, const FieldList &fields, WorkBound &b
     if (const QString problem = headerProblem(source); !problem.isEmpty())
         return problem;
     Schema expected;
+    Schema optional;
     QString error;
-    if (!expectedSchema(fields, &expected, &error))
+    if (!expectedSchema(fields, &expected, &optional, &error))
         return error;
 
     SqliteDatabase in;
@@ -484,7 +505,7 @@ QString checkSource(const QString &source, const FieldList &fields, WorkBound &b
     Schema found;
     if (!readSchema(in, &found))
         return readFailure();
-    if (const QString problem = schemaProblem(in, expected, found, fields); !problem.isEmpty())
+    if (const QString problem = schemaProblem(in, expected, optional, found, fields); !problem.isEmpty())
         return u"它的结构与本系统的记录文件不同：%1"_s.arg(problem);
     FieldList foundFields;
     QString ignored;

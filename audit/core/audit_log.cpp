@@ -1,7 +1,10 @@
 #include "audit/core/audit_log.h"
 
+#include "audit/core/trail_drain.h"
+
 #include "session/session.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/date_text.h"
 
 #include <QDateTime>
@@ -46,14 +49,18 @@ store::AuditEntry 条目(const session::Session &session, const QString &event, 
 {
 }
 
-bool 写入随改动::prepare(store::SqliteDatabase &db, QString *error) const
+bool 写入随改动::prepare(store::SqliteDatabase &, QString *) const
 {
-    return store::audit::attach(db, m_path, error);
+    // Nothing to attach: the entry stays in the record file until a drain.
+    return true;
 }
 
 bool 写入随改动::write(store::SqliteDatabase &db, QString *error) const
 {
-    return store::audit::appendIn(db, store::audit::attachedSchema, &m_entry, error);
+    if (!store::audit::deposit(db, m_entry, error))
+        return false;
+    稍后移入(m_path);
+    return true;
 }
 
 bool 记下(const session::Session &session, store::AuditEntry entry, QString *error)

@@ -16,8 +16,10 @@ class Session;
 
 // The audit trail as the program writes it: who did what to which
 // certificate, when and where. Entries about a record file's change go into
-// the change's own transaction (写入随改动); the others are written alone
-// (记下). Nothing here ever changes or removes an entry.
+// the change's own transaction, into the file's outbox (写入随改动), and reach
+// the trail with the next drain (trail_drain.h); the others are written
+// alone (记下), after the waiting ones. Nothing here ever changes or removes
+// an entry.
 namespace audit {
 
 // The events, as the trail and the viewer name them.
@@ -56,7 +58,8 @@ store::AuditEntry 条目(const session::Session &session, const QString &event, 
                        const QString &certificate = {}, const QString &babyName = {});
 
 // Passed to a record file's write: the entry goes into the write's own
-// transaction, so there is never one without the other.
+// transaction, into the file's outbox, so there is never one without the
+// other; a drain follows soon after (稍后移入).
 class 写入随改动 final : public store::AuditCompanion
 {
 public:
@@ -72,8 +75,9 @@ private:
     mutable store::AuditEntry m_entry;
 };
 
-// An event that changes no record file, written on its own. False (error
-// says why) when the trail refused it.
+// An event that changes no record file, written on its own, in the same
+// transaction as the entries still waiting in the outboxes (which go
+// first). False (error says why) when the trail refused it.
 bool 记下(const session::Session &session, const QString &event, const QList<store::AuditDetail> &details,
           const QString &certificate = {}, const QString &babyName = {}, QString *error = nullptr);
 bool 记下(const session::Session &session, store::AuditEntry entry, QString *error = nullptr);

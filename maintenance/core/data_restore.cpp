@@ -4,6 +4,8 @@
 #include "maintenance/core/directory_path.h"
 #include "maintenance/core/folder_sync.h"
 #include "maintenance/core/restore_swap.h"
+#include "store/audit_outbox.h"
+#include "store/data_files.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
 #include "store/schema.h"
@@ -220,6 +222,12 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
         return failed(swap, u"不能把解开的文件写入磁盘（文件夹“%1”）。"_s.arg(shown(swap.scratchFolder())));
     respond.进度(0.95);
 
+    // The entries waiting in the outboxes of the files about to be replaced
+    // go to the trail first: the replaced files are only kept aside, and the
+    // restored ones come without an outbox, so nothing that waits in an
+    // archive ever reaches this trail.
+    if (QString drainFailure; !store::audit::drain(store::dataFile(root, u".audit.kx"_s), &drainFailure))
+        return failed(swap, u"待记的操作日志不能移入操作日志，恢复会使它们丢失：%1"_s.arg(drainFailure));
     QString why;
     if (!swap.commit(&why))
         return failed(swap, why);

@@ -25,6 +25,9 @@ struct 恢复结果
 // in the engine; any other database, a journal beside a record file, or a
 // record file that fails is refused with the file named. Only a complete set
 // replaces the old files, and a failure at any point leaves data as it was.
+// The audit entries waiting in the outboxes of data's record files move into
+// the trail just before the files are replaced (refused when they cannot);
+// those that come in with the archive's files are dropped with their outbox.
 // Files in data that the archive does not hold stay; the replaced ones are
 // kept until the next restore. A link or file where the scratch or the undo
 // folder goes, or a link among the folders of data, is refused, never followed.

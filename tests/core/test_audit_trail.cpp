@@ -1,6 +1,7 @@
 #include "audit/core/audit_log.h"
 #include "session/users_service.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/record_engine.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -71,25 +72,29 @@ bool appendAll(const QString &path, const QList<store::AuditEntry> &entries)
 const store::FieldList fields{{u"出生证编号"_s, store::FieldType::Text, 20},
                               {u"新生儿姓名"_s, store::FieldType::Text, 20}};
 
-// Writes the entry in the write's transaction, or refuses at a chosen step.
+// Writes the entry into the record file's outbox in the write's
+// transaction, as the program's companion does, or refuses at a chosen step.
 class Companion final : public store::AuditCompanion
 {
 public:
-    Companion(QString path, int failAt = 0) : m_path(std::move(path)), m_failAt(failAt) {}
-    bool prepare(store::SqliteDatabase &db, QString *error) const override
-    {
-        return m_failAt != 1 && store::audit::attach(db, m_path, error);
-    }
+    Companion(int failAt = 0) : m_failAt(failAt) {}
+    bool prepare(store::SqliteDatabase &, QString *) const override { return m_failAt != 1; }
     bool write(store::SqliteDatabase &db, QString *error) const override
     {
-        store::AuditEntry e = entry(1);
-        return m_failAt != 2 && store::audit::appendIn(db, store::audit::attachedSchema, &e, error);
+        return m_failAt != 2 && store::audit::deposit(db, entry(1), error);
     }
 
 private:
-    QString m_path;
     int m_failAt;
 };
+
+// Entries waiting in the record file's outbox.
+qint64 waitingIn(const QString &recordFile)
+{
+    if (countRaw(recordFile, "SELECT count(*) FROM sqlite_schema WHERE name = 'kx_audit_outbox'") == 0)
+        return 0;
+    return countRaw(recordFile, "SELECT count(*) FROM kx_audit_outbox");
+}
 
 } // namespace
 
@@ -219,7 +224,7 @@ void TestAuditTrail::entryAndChangeCommitTogetherOrNotAtAll_data()
 {
     QTest::addColumn<int>("failAt");
     QTest::newRow("both written") << 0;
-    QTest::newRow("trail cannot be attached") << 1;
+    QTest::newRow("companion refuses before the transaction") << 1;
     QTest::newRow("entry refused inside the transaction") << 2;
 }
 
@@ -235,7 +240,7 @@ void TestAuditTrail::entryAndChangeCommitTogetherOrNotAtAll()
     store::RecordHandle sj = engine.file(u"sj"_s);
     QVERIFY(sj.add({u"N1"_s, u"甲"_s}, nullptr));
 
-    const Companion companion(trail, failAt);
+    const Companion companion(failAt);
     const bool ok = failAt == 0;
     QCOMPARE(sj.add({u"N2"_s, u"乙"_s}, &companion), ok);
     QCOMPARE(sj.recordCount(), ok ? 2 : 1);
@@ -247,16 +252,23 @@ void TestAuditTrail::entryAndChangeCommitTogetherOrNotAtAll()
     QCOMPARE(sj.recordCount(), 1);
     engine.closeAll();
     QCOMPARE(countRaw(records, "SELECT count(*) FROM kx_records"), ok ? 1 : 1);
-    QCOMPARE(countRaw(trail, "SELECT count(*) FROM audit_entries"), ok ? 3 : failAt == 1 ? -1 : 0);
+    // Committed with the changes, waiting in the register; the trail is not
+    // touched until a drain, which moves them all.
+    QCOMPARE(waitingIn(records), ok ? 3 : 0);
+    QVERIFY(!QFileInfo::exists(trail));
+    QVERIFY(store::audit::drain(trail, nullptr));
+    QCOMPARE(waitingIn(records), 0);
+    QCOMPARE(countRaw(trail, "SELECT count(*) FROM audit_entries"), ok ? 3 : -1);
     if (ok)
         QVERIFY(store::audit::verifyChain(trail).intact);
 }
 
 void TestAuditTrail::killDuringAuditedSavesNeverSplitsThem()
 {
-    // A child saves records with their entries and says so after each; the
-    // kill lands somewhere inside the next save. Every record must have its
-    // entry and every entry its record.
+    // A child saves records with their entries, draining the outbox into the
+    // trail after every other save, and says so after each save; the kill
+    // lands somewhere inside the next save or drain. Every record must have
+    // its entry, in the outbox or in the trail, and every entry its record.
     for (int trial = 0; trial < 6; ++trial) {
         QTemporaryDir dir;
         const QString records = dir.filePath(u"sj.kx"_s);
@@ -275,10 +287,12 @@ void TestAuditTrail::killDuringAuditedSavesNeverSplitsThem()
             if (!engine.open(records))
                 _exit(2);
             store::RecordHandle sj = engine.file(u"sj"_s);
-            const Companion companion(trail);
+            const Companion companion;
             for (int n = 0;; ++n) {
                 if (!sj.add({u"N%1"_s.arg(n), u"甲"_s}, &companion))
                     _exit(3);
+                if (n % 2 == 1 && !store::audit::drain(trail, nullptr))
+                    _exit(5);
                 const char byte = 1;
                 if (write(pipeEnds[1], &byte, 1) != 1)
                     _exit(4);
@@ -304,7 +318,8 @@ void TestAuditTrail::killDuringAuditedSavesNeverSplitsThem()
         engine.closeAll();
         QVERIFY(store::audit::verifyChain(trail).intact);
         QVERIFY(kept >= 2 + trial);
-        QCOMPARE(countRaw(trail, "SELECT count(*) FROM audit_entries"), qint64(kept));
+        const qint64 drained = QFileInfo::exists(trail) ? countRaw(trail, "SELECT count(*) FROM audit_entries") : 0;
+        QCOMPARE(drained + waitingIn(records), qint64(kept));
     }
 }
 
@@ -339,6 +354,7 @@ void TestAuditTrail::userChangesNameTheUserNeverTheSecret()
     QVERIFY(users.修改(id, {u"李护士长"_s, u"生日"_s, u"Secret-2"_s, std::nullopt, u"管理员"_s}).成功());
     QVERIFY(users.删除(id).成功());
 
+    QVERIFY(store::audit::drain(audit::日志文件(s), nullptr));
     store::audit::Reader reader;
     QVERIFY(reader.open(audit::日志文件(s), nullptr));
     QStringList seen;

@@ -1,10 +1,13 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "audit/core/audit_log.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/restore_swap.h"
 #include "session/session.h"
+#include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
 #include "store/record_engine.h"
@@ -103,6 +106,33 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// An audited change of the register under root, on a connection of its own,
+// its entry left waiting in the register's outbox (no event loop runs).
+void auditedChange(const QString &root, const QString &name)
+{
+    store::RecordEngine engine;
+    QVERIFY(engine.open(store::dataFile(root, u"sj.kx"_s)));
+    store::RecordHandle sj = engine.file(u"sj"_s);
+    sj.first();
+    store::AuditEntry entry;
+    entry.time = QDateTime(QDate(2026, 12, 14), QTime(9, 0));
+    entry.event = u"修改记录"_s;
+    entry.certificate = name;
+    const audit::写入随改动 companion(store::dataFile(root, u".audit.kx"_s), entry);
+    QVERIFY(sj.write(QVariantMap{{u"新生儿姓名"_s, name}}, &companion));
+}
+
+// The trail's entries as it holds them, nothing drained first.
+QStringList trailAsItIs(const QString &root)
+{
+    QStringList certificates;
+    store::audit::Reader reader;
+    if (reader.open(store::dataFile(root, u".audit.kx"_s), nullptr))
+        for (const store::AuditEntry &entry : reader.page({}, 0, 1000, nullptr))
+            certificates.prepend(entry.certificate);
+    return certificates;
+}
+
 // A first start under root, so its four data files exist.
 void startOnce(const QString &root)
 {
@@ -141,6 +171,7 @@ private slots:
     void interruptedRestoreIsSettledFirst();
     void secondCopyIsRefused();
     void refusalLineComesBeforeTheBox();
+    void entriesLeftWaitingReachTheTrailAtStartAndExit();
     // Last: it changes the application's font.
     void windowTitlesCarryNoDisplayName();
 };
@@ -560,6 +591,42 @@ void TestStartup::windowTitlesCarryNoDisplayName()
     // ("…v2.05 — 岫禾出生医学证明管理系统"); without one it follows the name.
     QCoreApplication::setApplicationName(u"另一个名字"_s);
     QCOMPARE(QGuiApplication::applicationDisplayName(), u"另一个名字"_s);
+}
+
+void TestStartup::entriesLeftWaitingReachTheTrailAtStartAndExit()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    startOnce(dir.path());
+    const QString trail = store::dataFile(dir.path(), u".audit.kx"_s);
+    // As a crash leaves it: an entry committed with its change, not yet drained.
+    auditedChange(dir.path(), u"N1"_s);
+    QCOMPARE(store::audit::pendingCount(trail), 1);
+
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = true;
+    qint64 waitingAtLogin = -1;
+    QStringList trailAtLogin;
+    app::StartupHooks hooks = run.hooks();
+    const auto login = hooks.login;
+    hooks.login = [&](session::Session &context, QWidget *parent) {
+        waitingAtLogin = store::audit::pendingCount(trail);
+        trailAtLogin = trailAsItIs(dir.path());
+        return login(context, parent);
+    };
+    // A change while the program runs, its drain not come yet at the end.
+    hooks.runEventLoop = [&](app::主窗口 &) {
+        auditedChange(dir.path(), u"N2"_s);
+        return 0;
+    };
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), hooks), 0);
+    QCOMPARE(waitingAtLogin, 0);
+    QCOMPARE(trailAtLogin, QStringList{u"N1"_s});
+    QCOMPARE(store::audit::pendingCount(trail), 0);
+    QCOMPARE(trailAsItIs(dir.path()).mid(0, 1), QStringList{u"N1"_s});
+    QVERIFY(trailAsItIs(dir.path()).contains(u"N2"_s));
+    QVERIFY(store::audit::verifyChain(trail).intact);
 }
 
 QTEST_MAIN(TestStartup)

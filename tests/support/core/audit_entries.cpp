@@ -3,6 +3,7 @@
 #include "server/pg_connection.h"
 #include "server/server_audit.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "support/core/server_roots.h"
 
 #include <QFileInfo>
@@ -31,6 +32,11 @@ QList<store::AuditEntry> auditEntries(const QString &trailPath)
     if (const QString uri = serverForPath(trailPath); !uri.isEmpty())
         return serverEntries(uri);
     QList<store::AuditEntry> all;
+    // What the program shows: the entries still waiting in the record files'
+    // outboxes are drained first, as the viewer does.
+    QString why;
+    if (!store::audit::drain(trailPath, &why))
+        qWarning("drain before reading the trail failed: %s", qPrintable(why));
     store::audit::Reader reader;
     if (!QFileInfo::exists(trailPath) || !reader.open(trailPath, nullptr))
         return all;

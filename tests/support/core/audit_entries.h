@@ -10,7 +10,8 @@
 namespace testing_support {
 
 // Every entry of the trail at that path, oldest first, each with its details;
-// empty when there is no trail.
+// empty when there is no trail. The entries waiting in the outboxes of the
+// record files beside it are drained into it first, as the viewer does.
 QList<store::AuditEntry> auditEntries(const QString &trailPath);
 
 // The newest entry's event and details, "event|item=before→after|item=value|…",

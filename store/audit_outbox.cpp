@@ -1,0 +1,306 @@
+#include "store/audit_outbox.h"
+
+#include "store/audit_file.h"
+#include "store/record_file_format.h"
+#include "store/schema.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
+#include "store/sqlite_transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace store::audit {
+
+const char *const outboxSql = "CREATE TABLE kx_audit_outbox (stamp INTEGER PRIMARY KEY, time TEXT NOT NULL, "
+                              "operator TEXT NOT NULL, workstation TEXT NOT NULL, event TEXT NOT NULL, "
+                              "certificate TEXT NOT NULL, baby_name TEXT NOT NULL, details TEXT NOT NULL)";
+
+namespace {
+
+constexpr int busyTimeoutMs = 2000;
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// The order of the entries across files: microseconds of the system clock,
+// never twice the same and never going back within one run of the program
+// (and, within one file, above every stamp it holds). Entries a crash left
+// waiting are drained at the next start, before new ones are written.
+std::atomic<qint64> lastStamp{0};
+
+qint64 nextStamp()
+{
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    qint64 previous = lastStamp.load();
+    qint64 next = 0;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!lastStamp.compare_exchange_weak(previous, next));
+    return next;
+}
+
+void noteStamp(qint64 used)
+{
+    qint64 previous = lastStamp.load();
+    while (previous < used && !lastStamp.compare_exchange_weak(previous, used)) {
+    }
+}
+
+const QByteArray &createIfMissing()
+{
+    // "CREATE TABLE" is twelve characters: SQLite keeps the statement without
+    // the IF NOT EXISTS, so the schema holds outboxSql word for word.
+    static const QByteArray sql = QByteArrayLiteral("CREATE TABLE IF NOT EXISTS") + QByteArray(outboxSql).mid(12);
+    return sql;
+}
+
+struct Waiting
+{
+    qint64 stamp = 0;
+    int file = 0;
+    QString time;
+    QString details;
+    AuditEntry entry;
+};
+
+// Attaches the record file at path as `name` when it is one of the program's
+// and has an outbox. False only for a failure that must stop the drain (a
+// busy file); *attached says whether it joined. A file with a journal beside
+// it was cut short by a crash: it is left as it is, for start-up to settle
+// (see store/data_files.h) or for a restore to move aside with its journal,
+// its waiting entries with the changes they tell of.
+bool attachOutbox(SqliteDatabase &db, const QString &path, const QString &name, bool *attached, QString *error)
+{
+    *attached = false;
+    if (QFileInfo::exists(path + u"-journal"_s))
+        return true;
+    // mode=rw: a file that went away meanwhile is not made anew.
+    SqliteStatement attach(db.handle(), u"ATTACH DATABASE ?1 AS %1"_s.arg(name));
+    attach.bindText(1, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           u"?mode=rw"_s);
+    const int rc = attach.isValid() ? attach.step() : attach.prepareResult();
+    attach = SqliteStatement();
+    if (rc != SQLITE_DONE) {
+        if (isBusy(db.errorCode()))
+            return fail(error, u"无法把待记的操作日志移入日志：“%1”正被使用。"_s.arg(native(path)));
+        return true; // not a database: it holds no entry the program wrote
+    }
+    const auto detach = [&] { db.exec(u"DETACH DATABASE %1"_s.arg(name).toLatin1().constData()); };
+    int read = SQLITE_OK;
+    bool recordFile = false;
+    bool hasOutbox = false;
+    {
+        SqliteStatement application(db.handle(), u"PRAGMA %1.application_id"_s.arg(name));
+        read = application.isValid() ? application.step() : application.prepareResult();
+        recordFile = read == SQLITE_ROW && qint32(application.columnInt64(0)) == kx::applicationId;
+    }
+    if (recordFile) {
+        SqliteStatement table(db.handle(), u"SELECT EXISTS (SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' "
+                                           u"AND name = '%2')"_s.arg(name, QString::fromLatin1(outboxTable)));
+        read = table.isValid() ? table.step() : table.prepareResult();
+        hasOutbox = read == SQLITE_ROW && table.columnInt64(0) != 0;
+    }
+    if (read != SQLITE_ROW && isBusy(db.errorCode())) {
+        detach();
+        return fail(error, u"无法把待记的操作日志移入日志：“%1”正被使用。"_s.arg(native(path)));
+    }
+    if (!hasOutbox) {
+        detach();
+        return true;
+    }
+    db.exec(u"PRAGMA %1.synchronous = FULL"_s.arg(name).toLatin1().constData());
+    *attached = true;
+    return true;
+}
+
+bool readWaiting(SqliteDatabase &db, const QString &name, int file, std::vector<Waiting> *waiting, QString *error)
+{
+    SqliteStatement rows(db.handle(), u"SELECT stamp, time, operator, workstation, event, certificate, baby_name, "
+                                      u"details FROM %1.%2"_s.arg(name, QString::fromLatin1(outboxTable)));
+    if (!rows.isValid())
+        return fail(error, u"待记的操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    int rc = SQLITE_OK;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        Waiting one;
+        one.stamp = rows.columnInt64(0);
+        one.file = file;
+        one.time = rows.columnText(1);
+        one.entry.operatorName = rows.columnText(2);
+        one.entry.workstation = rows.columnText(3);
+        one.entry.event = rows.columnText(4);
+        one.entry.certificate = rows.columnText(5);
+        one.entry.babyName = rows.columnText(6);
+        one.details = rows.columnText(7);
+        waiting->push_back(std::move(one));
+    }
+    rows.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, u"待记的操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    return true;
+}
+
+} // namespace
+
+bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error)
+{
+    if (db.exec(createIfMissing().constData()) != SQLITE_OK)
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    SqliteStatement insert(db.handle(),
+                           u"INSERT INTO main.kx_audit_outbox (stamp, time, operator, workstation, event, certificate, "
+                           u"baby_name, details) VALUES (max(?1, coalesce((SELECT max(stamp) FROM "
+                           u"main.kx_audit_outbox), 0) + 1), ?2, ?3, ?4, ?5, ?6, ?7, ?8)"_s);
+    if (!insert.isValid())
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    insert.bindInt64(1, nextStamp());
+    const QString texts[] = {timeText(entry.time), entry.operatorName, entry.workstation,         entry.event,
+                             entry.certificate,    entry.babyName,     detailsText(entry.details)};
+    for (int i = 0; i < 7; ++i)
+        insert.bindText(i + 2, texts[i]);
+    const int rc = insert.step();
+    insert.reset();
+    if (rc != SQLITE_DONE)
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    noteStamp(db.lastInsertId());
+    return true;
+}
+
+QStringList outboxFiles(const QString &trailPath)
+{
+    const QDir folder = QFileInfo(trailPath).absoluteDir();
+    QStringList files;
+    for (const QString &name : schema::standingFileNames())
+        files << folder.filePath(name);
+    return files;
+}
+
+qint64 pendingCount(const QString &trailPath)
+{
+    qint64 count = 0;
+    for (const QString &path : outboxFiles(trailPath)) {
+        // A file cut short by a crash is not drained either (see attachOutbox).
+        if (!QFileInfo::exists(path) || QFileInfo::exists(path + u"-journal"_s))
+            continue;
+        SqliteDatabase db;
+        // Read-write without create: a hot journal is played back first.
+        if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+            return -1;
+        sqlite3_busy_timeout(db.handle(), busyTimeoutMs);
+        SqliteStatement has(db.handle(), u"SELECT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = 'table' AND "
+                                         u"name = '%1')"_s.arg(QString::fromLatin1(outboxTable)));
+        if (!has.isValid() || has.step() != SQLITE_ROW)
+            return -1;
+        const bool exists = has.columnInt64(0) != 0;
+        has.reset();
+        if (!exists)
+            continue;
+        SqliteStatement rows(db.handle(), u"SELECT count(*) FROM %1"_s.arg(QString::fromLatin1(outboxTable)));
+        if (!rows.isValid() || rows.step() != SQLITE_ROW)
+            return -1;
+        count += rows.columnInt64(0);
+        rows.reset();
+    }
+    return count;
+}
+
+bool drain(const QString &trailPath, QString *error, qint64 *moved)
+{
+    return drainThen(trailPath, nullptr, moved, error);
+}
+
+bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error)
+{
+    if (moved)
+        *moved = 0;
+    QStringList files;
+    for (const QString &path : outboxFiles(trailPath)) {
+        if (QFileInfo::exists(path))
+            files << path;
+    }
+    // Nothing to move and nothing to write: the trail is left alone (and
+    // not made, when there is none yet).
+    if (!then && (files.isEmpty() || (!QFileInfo::exists(trailPath) && pendingCount(trailPath) == 0)))
+        return true;
+    if (!ensureFile(trailPath, error))
+        return false;
+    SqliteDatabase db;
+    if (!openTrail(db, trailPath, error))
+        return false;
+    sqlite3_busy_timeout(db.handle(), busyTimeoutMs);
+    db.exec("PRAGMA synchronous = FULL");
+
+    QStringList schemas;
+    QList<int> fileOf;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = u"kx_outbox%1"_s.arg(i);
+        bool attached = false;
+        if (!attachOutbox(db, files.at(i), name, &attached, error))
+            return false;
+        if (attached) {
+            schemas << name;
+            fileOf << int(i);
+        }
+    }
+    if (!then && schemas.isEmpty())
+        return true;
+
+    SqliteTransaction transaction(db);
+    if (!transaction.isActive())
+        return fail(error, u"无法写入操作日志“%1”：%2"_s.arg(native(trailPath), db.errorMessage()));
+    std::vector<Waiting> waiting;
+    for (qsizetype i = 0; i < schemas.size(); ++i) {
+        if (!readWaiting(db, schemas.at(i), fileOf.at(i), &waiting, error))
+            return false;
+    }
+    if (!then && waiting.empty())
+        return true; // an empty outbox stays until the next drain with entries
+    // In the order they were written: by stamp, and within a file the stamps
+    // only grow.
+    std::stable_sort(waiting.begin(), waiting.end(), [](const Waiting &a, const Waiting &b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.file < b.file;
+    });
+    for (Waiting &one : waiting) {
+        if (!appendStored(db, "main", one.time, one.details, &one.entry, error))
+            return false;
+    }
+    for (const QString &name : std::as_const(schemas)) {
+        const QByteArray drop = u"DROP TABLE %1.%2"_s.arg(name, QString::fromLatin1(outboxTable)).toLatin1();
+        if (db.exec(drop.constData()) != SQLITE_OK)
+            return fail(error, u"待记的操作日志无法移出：%1"_s.arg(db.errorMessage()));
+    }
+    if (then && !appendIn(db, "main", then, error))
+        return false;
+    if (!transaction.commit())
+        return fail(error, u"无法写入操作日志“%1”：%2"_s.arg(native(trailPath), db.errorMessage()));
+    if (moved)
+        *moved = qint64(waiting.size());
+    return true;
+}
+
+} // namespace store::audit

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/audit_entry.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+class SqliteDatabase;
+
+// An entry about a record file's change is first written into that file's
+// own outbox, inside the change's own transaction: a commit of one file, as
+// cheap as the change alone, and never a change without its entry or an
+// entry without its change. Draining moves every waiting entry from the
+// outboxes beside the trail into the trail in one transaction of the trail
+// and those files, numbering and chaining them then, so after a crash each
+// entry is in exactly one place. The program drains before anything reads
+// the trail or takes the record files as a whole, and soon after a change.
+namespace audit {
+
+// The outbox's table in a record file. It exists only while entries wait: a
+// change makes it, a drain drops it again, so a file with nothing waiting
+// has the record file's plain layout.
+inline constexpr char outboxTable[] = "kx_audit_outbox";
+// The statement that makes it, as a record file's schema holds it.
+extern const char *const outboxSql;
+
+// Inside a write transaction of a record file's own connection: puts the
+// entry (its content and time; seq and hash come with the drain) into the
+// file's outbox, making the table when the file has none.
+bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error);
+
+// The record files whose outboxes a drain of that trail empties: the
+// standing files of the trail's folder (sj.kx, mr.kx, id.kx, yh.kx).
+QStringList outboxFiles(const QString &trailPath);
+
+// Entries waiting in those outboxes (those a drain would move); -1 when one
+// of them cannot be read.
+qint64 pendingCount(const QString &trailPath);
+
+// Moves every waiting entry into the trail, in the order the entries were
+// written, all in one transaction or none; *moved (when given) says how
+// many. True at once when none waits (the trail is then not even made).
+// A file beside the trail that is not a readable record file is passed by
+// (it can hold no entry the program wrote), and so is one with a journal
+// beside it, which a crash cut short: start-up settles it first. A file that
+// is busy, or a trail that refuses, makes the drain fail and leaves
+// everything as it was.
+bool drain(const QString &trailPath, QString *error, qint64 *moved = nullptr);
+
+// The drain, followed in the same transaction by one more entry (then not
+// null) written on its own: what append does.
+bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error);
+
+} // namespace audit
+
+} // namespace store
