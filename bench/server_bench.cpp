@@ -300,7 +300,7 @@ int main(int argc, char *argv[])
     constexpr int addsEach = 2000;
     timer.restart();
     std::vector<std::thread> workstations;
-    for (const QString clerk : {u"甲"_s, u"乙"_s}) {
+    for (const QString &clerk : {u"甲"_s, u"乙"_s}) {
         workstations.emplace_back([&uri, clerk] {
             std::unique_ptr<server::ServerRegister> mine = openRegister(connect(uri), clerk);
             QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
