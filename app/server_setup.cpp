@@ -1,5 +1,6 @@
 #include "app/server_setup.h"
 
+#include "audit/core/trail_drain.h"
 #include "server/pg_connection.h"
 #include "server/server_address.h"
 #include "server/server_import.h"
@@ -59,11 +60,16 @@ int importToServer(const QString &address, const QString &root, const std::funct
         complain(lock.message());
         return failed;
     }
+    // What the last changes left waiting joins the trail before it moves.
+    QString error;
+    if (!audit::移入日志(store::dataFile(root, u".audit.kx"_s), &error)) {
+        complain(error);
+        return failed;
+    }
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);
     if (!connection)
         return failed;
     QStringList report;
-    QString error;
     if (!server::importDataFolder(*connection, store::dataDir(root), &report, &error)) {
         complain(error);
         return failed;

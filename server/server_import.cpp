@@ -40,6 +40,37 @@ qint64 recordsIn(const QString &path, QString *error)
     return count.columnInt64(0);
 }
 
+// The ward's trail goes with its register, entry for entry: the numbers and
+// hashes as they stand, so the chain checks on the server as it did here.
+bool importTrail(PgConnection &connection, const QString &trailPath, QStringList *lines, QString *error)
+{
+    if (!QFileInfo(trailPath).isFile())
+        return true;
+    store::SqliteDatabase db;
+    if (db.open(trailPath, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return fail(error, u"无法打开操作日志“%1”：%2"_s.arg(QDir::toNativeSeparators(trailPath), db.errorMessage()));
+    store::SqliteStatement rows(db.handle(), u"SELECT seq, time, operator, workstation, event, certificate, "
+                                             u"baby_name, details, hash FROM audit_entries ORDER BY seq"_s);
+    if (!rows.isValid())
+        return fail(error, u"无法读取操作日志“%1”：%2"_s.arg(QDir::toNativeSeparators(trailPath), db.errorMessage()));
+    qint64 count = 0;
+    int step = SQLITE_ROW;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        QList<PgParam> params{QByteArray::number(rows.columnInt64(0))};
+        for (int column = 1; column < 9; ++column)
+            params << rows.columnText(column).toUtf8();
+        if (!connection.run("INSERT INTO audit_entries (seq, time, operator, workstation, event, certificate, "
+                            "baby_name, details, hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+                            params, u"导入操作日志"_s, error))
+            return false;
+        ++count;
+    }
+    if (step != SQLITE_DONE)
+        return fail(error, u"无法读取操作日志“%1”：%2"_s.arg(QDir::toNativeSeparators(trailPath), db.errorMessage()));
+    *lines << u".audit.kx：%1条操作记录"_s.arg(count);
+    return true;
+}
+
 } // namespace
 
 bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error)
@@ -79,6 +110,8 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
                                    .arg(counted.int64(0, 0)));
         lines << u"%1：%2条记录"_s.arg(QFileInfo(path).fileName()).arg(expected);
     }
+    if (!importTrail(connection, QDir(dataFolder).filePath(u".audit.kx"_s), &lines, error))
+        return false;
     if (!transaction.commit())
         return fail(error, connection.failure(action));
     if (report)

@@ -11,6 +11,9 @@ namespace server {
 // folder (register, template, settings, users) copied onto an empty
 // database, with the program's tables, in one transaction; then each table
 // must hold as many records as its file did, or nothing stays on the server.
+// The folder's audit trail (.audit.kx), when there is one, goes along entry
+// for entry, numbers and hashes as they are, so its chain goes on there; the
+// caller moves what waits in the files' outboxes into it first.
 // report gets one line per file ("sj.kx：123条记录"); false with error (naming
 // the file or the server, never a password) otherwise.
 bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error);

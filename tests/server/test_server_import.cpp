@@ -1,7 +1,9 @@
 #include "server/pg_connection.h"
+#include "server/server_audit.h"
 #include "server/server_import.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/audit_file.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -38,6 +40,15 @@ private slots:
             for (const QString &name : {u"甲一"_s, u"乙二"_s, u"丙三"_s})
                 QVERIFY2(sj.add({u"N-"_s + name, name}), qPrintable(sj.lastError()));
         }
+        // The ward's trail so far: it moves with the register, chain and all.
+        for (const QString &event : {u"登录成功"_s, u"新增记录"_s}) {
+            store::AuditEntry entry;
+            entry.time = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+            entry.operatorName = u"李护士"_s;
+            entry.event = event;
+            QString why;
+            QVERIFY2(store::audit::append(store::dataFile(root.path(), u".audit.kx"_s), &entry, &why), qPrintable(why));
+        }
         ThrowawayDatabase database;
         QVERIFY2(!database.uri().isEmpty(), qPrintable(database.error()));
         const std::unique_ptr<server::PgConnection> connection = database.connect();
@@ -56,6 +67,11 @@ private slots:
         const auto users = server::ServerRegister::open(reading, u"yh"_s, &error);
         users->first();
         QVERIFY(users->currentRow().text(u"密码"_s).startsWith(u"$argon2id$"_s)); // the hash, as the file held it
+        QVERIFY2(report.contains(u".audit.kx：2条操作记录"_s), qPrintable(report.join(u' ')));
+        const store::audit::ChainCheck chain = server::trail::verifyChain(*reading);
+        QVERIFY2(chain.intact, qPrintable(chain.why));
+        QCOMPARE(chain.entries, 2);
+        QCOMPARE(server::trail::entry(*reading, 2)->event, u"新增记录"_s);
 
         // Once there, never twice: the second import finds the tables.
         QVERIFY(!server::importDataFolder(*connection, store::dataDir(root.path()), &report, &error));
