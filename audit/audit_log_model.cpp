@@ -48,11 +48,8 @@ bool 日志模型::open(const QString &path, QString *error)
 
 void 日志模型::open(std::unique_ptr<日志来源> source)
 {
-    beginResetModel();
-    m_rows.clear();
-    m_exhausted = true;
+    // One reset: the views see the new trail's first page at once.
     m_source = std::move(source);
-    endResetModel();
     setFilter(m_filter);
 }
 

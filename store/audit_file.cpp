@@ -49,21 +49,19 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-int pragmaInt(SqliteDatabase &db, const QString &sql)
-{
-    SqliteStatement statement(db.handle(), sql);
-    const int value = statement.step() == SQLITE_ROW ? int(statement.columnInt64(0)) : -1;
-    statement.reset();
-    return value;
-}
-
 bool openConnection(SqliteDatabase &db, const QString &path, int flags, QString *error)
 {
     if (db.open(path, flags) != SQLITE_OK)
         return fail(error, u"无法打开操作日志“%1”。"_s.arg(native(path)));
     sqlite3_busy_timeout(db.handle(), busyTimeoutMs);
-    if (pragmaInt(db, u"PRAGMA application_id"_s) != applicationId ||
-        pragmaInt(db, u"PRAGMA user_version"_s) != formatVersion)
+    // Both marks in one statement: the viewer opens the trail every time it shows.
+    SqliteStatement marks(
+        db.handle(),
+        u"SELECT a.application_id, v.user_version FROM pragma_application_id() a, pragma_user_version() v"_s);
+    const bool ours =
+        marks.step() == SQLITE_ROW && marks.columnInt64(0) == applicationId && marks.columnInt64(1) == formatVersion;
+    marks.reset();
+    if (!ours)
         return fail(error, u"文件“%1”不是本程序的操作日志。"_s.arg(native(path)));
     return true;
 }
@@ -84,6 +82,43 @@ AuditEntry entryFrom(const SqliteStatement &row, bool withDetails)
         entry.details = detailsFromText(row.columnText(7));
         entry.hash = QByteArray::fromHex(row.columnText(8).toLatin1());
     }
+    return entry;
+}
+
+// The operator, workstation and event of a page's rows are mostly those of
+// the row before: the text is shared rather than made again for each row,
+// which is most of what showing a page costs.
+struct Repeated
+{
+    struct Column
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    Column operatorName, workstation, event;
+
+    static QString text(const SqliteStatement &row, int column, Column &last)
+    {
+        const QByteArrayView bytes = row.columnUtf8(column);
+        if (bytes != QByteArrayView(last.bytes)) {
+            last.bytes = bytes.toByteArray();
+            last.text = QString::fromUtf8(bytes);
+        }
+        return last.text;
+    }
+};
+
+// A row of the viewer's list: what its columns show, no details or hash.
+AuditEntry listEntryFrom(const SqliteStatement &row, Repeated &repeated)
+{
+    AuditEntry entry;
+    entry.seq = row.columnInt64(0);
+    entry.storedTime = row.columnText(1);
+    entry.operatorName = Repeated::text(row, 2, repeated.operatorName);
+    entry.workstation = Repeated::text(row, 3, repeated.workstation);
+    entry.event = Repeated::text(row, 4, repeated.event);
+    entry.certificate = row.columnText(5);
+    entry.babyName = row.columnText(6);
     return entry;
 }
 
@@ -228,9 +263,11 @@ QList<AuditEntry> Reader::page(const Filter &filter, qint64 before, int limit, Q
         select.bindInt64(1, before);
     for (qsizetype i = 0; i < values.size(); ++i)
         select.bindText(int(i) + 2, values.at(i));
+    Repeated repeated;
+    entries.reserve(std::max(limit, 0));
     int rc = SQLITE_OK;
     while ((rc = select.step()) == SQLITE_ROW)
-        entries.append(entryFrom(select, false));
+        entries.append(listEntryFrom(select, repeated));
     if (rc != SQLITE_DONE)
         fail(error, m_db->errorMessage());
     select.reset();
