@@ -259,6 +259,13 @@ int restoreBeforeStart(const QString &root, const QString &archive, const platfo
                        const std::function<void(const QString &)> &say,
                        const std::function<void(const QString &)> &complain)
 {
+    // With the register on a server the data folder's files are not the
+    // register: restoring them would be reported as done and change nothing.
+    if (const QString address = server::configuredAddress({}, store::AppSettings::filePath(root)); !address.isEmpty()) {
+        complain(u"登记册在服务器“%1”上（设置文件中的 [server] address=），--restore 只恢复数据文件夹。"
+                 u"请启动程序后用 工具 → 数据恢复 恢复服务器上的登记册。"_s.arg(server::displayAddress(address)));
+        return refusedStart;
+    }
     // Not while a copy of the program has the files open.
     store::InstanceLock lock(root);
     if (!lock.tryLock()) {

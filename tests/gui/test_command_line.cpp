@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/restore_swap.h"
+#include "store/app_settings.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -76,6 +77,7 @@ private slots:
     void damagedRegisterWithoutDisplayNamesTheWayBack();
     void restoreWithoutDisplay_data();
     void restoreWithoutDisplay();
+    void restoreRefusedWhenTheRegisterIsOnAServer();
 };
 
 void TestCommandLine::reading_data()
@@ -291,6 +293,26 @@ void TestCommandLine::damagedRegisterWithoutDisplayNamesTheWayBack()
     QFile file(sj);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("the register, damaged"));
+}
+
+void TestCommandLine::restoreRefusedWhenTheRegisterIsOnAServer()
+{
+    Console console;
+    const QString root = console.folder.filePath(u"ward"_s);
+    QVERIFY(QDir().mkpath(store::dataDir(root)));
+    {
+        QFile settings(store::AppSettings::filePath(root));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[server]\naddress=postgresql://clerk@db.ward.example/birth_register\n");
+    }
+    const QString archive = console.folder.filePath(u"any.cssj"_s);
+    QVERIFY(console.run({u"--data-dir"_s, u"ward"_s, u"--restore"_s, archive}));
+    QCOMPARE(console.exitCode, 1);
+    QVERIFY2(console.err.contains(u"登记册在服务器“db.ward.example/birth_register”上"_s), qPrintable(console.err));
+    QVERIFY2(console.err.contains(u"工具 → 数据恢复"_s), qPrintable(console.err));
+    // Nothing of the data folder was touched: no lock left, no files made.
+    QCOMPARE(QDir(store::dataDir(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestCommandLine::restoreWithoutDisplay_data()
