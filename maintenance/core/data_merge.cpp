@@ -2,7 +2,6 @@
 
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
-#include "server/server_register.h"
 #include "session/aliases.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
@@ -27,7 +26,7 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 // as data and written afresh in its scratch folder, as a restore reads one,
 // so only a file the program itself wrote reaches the server; its records
 // are then added there in one transaction.
-合并结果 合并到服务器(server::ServerRegister &target, const QString &source, const store::FieldList &fields,
+合并结果 合并到服务器(store::RecordHandle target, const QString &source, const store::FieldList &fields,
                       const 保持响应 &respond)
 {
     const 保持响应 checking = respond.部分(0, 0.5);
@@ -36,9 +35,8 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
         !why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
     const int before = target.recordCount();
-    QString why;
-    if (!target.appendFrom(source, &why))
-        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
+    if (!target.appendFrom(source))
+        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(target.lastError()), 0};
     respond.进度(1);
     return {true, false, {}, target.recordCount() - before};
 }
@@ -82,8 +80,10 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     if (!engine.file(session::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
     const store::FieldList fields = engine.file(session::别名::sj).fields();
-    if (auto *shared = dynamic_cast<server::ServerRegister *>(engine.storeOf(session::别名::sj)))
-        return 合并到服务器(*shared, source, fields, respond.部分(0.2, 1));
+    // A register that is no file here is kept elsewhere (on a database
+    // server), which appends a file's records itself, in one transaction.
+    if (!QFileInfo(engine.pathOf(session::别名::sj)).isFile())
+        return 合并到服务器(engine.file(session::别名::sj), source, fields, respond.部分(0.2, 1));
     const QString target = engine.pathOf(session::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
