@@ -24,6 +24,9 @@ namespace {
 
 // One column's values are small: a query's scan fetches them in few round trips.
 constexpr int narrowBatchRows = 50000;
+// Records appended per statement (49 parameters each, well within the
+// server's limit of 65,535 per statement).
+constexpr int appendBatchRows = 200;
 // Rows read by id in one statement when a query's matches are copied.
 constexpr size_t chosenBatch = 500;
 
@@ -199,21 +202,48 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
         return refuse(store::kx::openFailureText(store::kx::failureOf(rows.prepareResult()), source.errorMessage()));
 
     QByteArrayList columns{"changed_by"};
-    QByteArrayList placeholders{"coalesce(nullif($1, ''), session_user)"};
-    for (qsizetype i = 0; i < m_fields->size(); ++i) {
+    for (qsizetype i = 0; i < m_fields->size(); ++i)
         columns << values::quoted(m_fields->at(i).name);
-        placeholders << '$' + QByteArray::number(i + 2);
-    }
-    const QByteArray insert = "INSERT INTO " + m_table.name + " (" + columns.join(", ") + ") VALUES (" +
-                              placeholders.join(", ") + ") RETURNING id";
+    const QByteArray head = "INSERT INTO " + m_table.name + " (" + columns.join(", ") + ") VALUES ";
+    // Rows go in batches, one statement each: a register of many records
+    // would otherwise wait on the server once per record.
+    const auto rowsOf = [&](int count) {
+        QByteArrayList tuples;
+        int parameter = 0;
+        for (int row = 0; row < count; ++row) {
+            QByteArrayList placeholders{"coalesce(nullif($" + QByteArray::number(++parameter) + ", ''), session_user)"};
+            for (qsizetype i = 0; i < m_fields->size(); ++i)
+                placeholders << '$' + QByteArray::number(++parameter);
+            tuples << '(' + placeholders.join(", ") + ')';
+        }
+        return head + tuples.join(", ") + " RETURNING id";
+    };
+    const QByteArray fullBatch = rowsOf(appendBatchRows);
     const QString action = u"追加记录"_s;
     PgTransaction transaction(*m_connection);
     if (!transaction.isActive())
         return fail(error, m_connection->failure(action));
     std::vector<qint64> added;
+    QList<PgParam> params;
+    int waiting = 0;
+    QString failure;
+    const auto flush = [&] {
+        if (waiting == 0)
+            return true;
+        const PgResult result = m_connection->exec(waiting == appendBatchRows ? fullBatch : rowsOf(waiting), params);
+        if (!result.ok() || result.rows() != waiting) {
+            failure = m_connection->failure(action, result);
+            return false;
+        }
+        for (int row = 0; row < result.rows(); ++row)
+            added.push_back(result.int64(row, 0));
+        params.clear();
+        waiting = 0;
+        return true;
+    };
     int step = SQLITE_ROW;
     for (int number = 1; (step = rows.step()) == SQLITE_ROW; ++number) {
-        QList<PgParam> params{m_clerk.toUtf8()};
+        params << m_clerk.toUtf8();
         for (qsizetype i = 0; i < m_fields->size(); ++i) {
             QString problem;
             const auto stored =
@@ -222,11 +252,11 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
                 return refuse(u"第%1条记录：%2"_s.arg(number).arg(problem));
             params << values::toParam(*stored);
         }
-        const PgResult result = m_connection->exec(insert, params);
-        if (!result.ok() || result.rows() != 1)
-            return fail(error, m_connection->failure(action, result));
-        added.push_back(result.int64(0, 0));
+        if (++waiting == appendBatchRows && !flush())
+            return fail(error, failure);
     }
+    if (step == SQLITE_DONE && !flush())
+        return fail(error, failure);
     if (step != SQLITE_DONE)
         return refuse(store::kx::openFailureText(store::kx::failureOf(step), source.errorMessage()));
     if (!transaction.commit())
