@@ -25,6 +25,7 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +90,14 @@ std::unique_ptr<server::ServerRegister> openRegister(const std::shared_ptr<serve
     return records;
 }
 
+// Which side goes first alternates, so neither always finds the rows warm
+// from the other.
+void alternately(int run, const std::function<void()> &program, const std::function<void()> &rawSide)
+{
+    (run % 2 == 0 ? program : rawSide)();
+    (run % 2 == 0 ? rawSide : program)();
+}
+
 QByteArray column(const QString &field)
 {
     return server::values::quoted(field);
@@ -139,8 +148,7 @@ int main(int argc, char *argv[])
     // ---- a screenful of the list, somewhere in the register
     std::vector<double> ours;
     std::vector<double> theirs;
-    // Each side reads the same window; which goes first alternates, so
-    // neither always finds the rows warm from the other.
+    // Each side reads the same window.
     for (int run = 0; run < runs; ++run) {
         const int first = 1 + int(random.bounded(recordCount - listRows));
         const auto program = [&] {
@@ -161,13 +169,7 @@ int main(int argc, char *argv[])
                             {QByteArray::number(first)});
             theirs.push_back(timer.nsecsElapsed() / 1e6);
         };
-        if (run % 2 == 0) {
-            program();
-            rawSide();
-        } else {
-            rawSide();
-            program();
-        }
+        alternately(run, program, rawSide);
     }
     print("server_list_refill_ms", median(ours), 4);
     print("server_list_raw_ms", median(theirs), 4);
@@ -198,13 +200,7 @@ int main(int argc, char *argv[])
             sink += raw.run(wholeRow.constData(), {id});
             theirs.push_back(timer.nsecsElapsed() / 1e6);
         };
-        if (run % 2 == 0) {
-            program();
-            rawSide();
-        } else {
-            rawSide();
-            program();
-        }
+        alternately(run, program, rawSide);
     }
     print("server_show_record_ms", median(ours), 4);
     print("server_show_raw_ms", median(theirs), 4);
@@ -284,13 +280,7 @@ int main(int argc, char *argv[])
                             {"{" + matches.join(',') + "}"});
             theirs.push_back(timer.nsecsElapsed() / 1e6);
         };
-        if (run % 2 == 0) {
-            program();
-            rawSide();
-        } else {
-            rawSide();
-            program();
-        }
+        alternately(run, program, rawSide);
     }
     print("server_query_strict_ms", median(ours));
     print("server_query_raw_ms", median(theirs));

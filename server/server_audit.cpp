@@ -107,40 +107,26 @@ store::AuditEntry entryFrom(const PgResult &result, int row, bool whole)
 
 store::audit::ChainCheck verifyChain(PgConnection &connection, const std::function<bool(qint64 done)> &progress)
 {
-    store::audit::ChainCheck check;
-    QByteArray previous;
-    qint64 lastSeq = 0;
-    const auto broken = [&](qint64 seq, const QString &why) {
-        check.intact = false;
-        check.firstBad = seq;
-        check.why = why;
-        return check;
-    };
+    store::audit::ChainFollower chain;
     for (;;) {
         const PgResult rows = connection.exec("SELECT " + columns +
                                                   " FROM audit_entries WHERE seq > $1 ORDER BY seq "
                                                   "LIMIT " +
                                                   QByteArray::number(checkWindow),
-                                              {QByteArray::number(lastSeq)});
-        if (!rows.ok())
-            return broken(lastSeq + 1, connection.failure(u"读取操作记录"_s, rows));
-        for (int row = 0; row < rows.rows(); ++row) {
-            const qint64 seq = rows.int64(row, 0);
-            ++check.entries;
-            if (seq != lastSeq + 1)
-                return broken(seq, u"第%1条之前缺少第%2条。"_s.arg(seq).arg(lastSeq + 1));
-            const QByteArray hash =
-                store::audit::entryHash(previous, seq, rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
-                                        rows.text(row, 4), rows.text(row, 5), rows.text(row, 6), rows.text(row, 7));
-            if (QString::fromLatin1(hash.toHex()) != rows.text(row, 8))
-                return broken(seq, u"第%1条的内容与校验值不符。"_s.arg(seq));
-            previous = hash;
-            lastSeq = seq;
+                                              {QByteArray::number(chain.lastSeq())});
+        if (!rows.ok()) {
+            chain.unreadable(connection.failure(u"读取操作记录"_s, rows));
+            return chain.check();
         }
+        for (int row = 0; row < rows.rows(); ++row)
+            if (!chain.next(rows.int64(row, 0), rows.text(row, 1), rows.text(row, 2), rows.text(row, 3),
+                            rows.text(row, 4), rows.text(row, 5), rows.text(row, 6), rows.text(row, 7),
+                            rows.text(row, 8)))
+                return chain.check();
         if (rows.rows() < checkWindow)
-            return check;
-        if (progress && !progress(check.entries))
-            return check;
+            return chain.check();
+        if (progress && !progress(chain.check().entries))
+            return chain.check();
     }
 }
 

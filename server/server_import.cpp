@@ -40,6 +40,30 @@ qint64 recordsIn(const QString &path, QString *error)
     return count.columnInt64(0);
 }
 
+// Inside the caller's transaction: the record file's records into the
+// table, made or emptied just before, which must then hold as many as the
+// file (counted by SQLite, outside the copy); one line for the report.
+bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::Table &table, const QString &path,
+                 const QString &action, QStringList *lines, QString *error)
+{
+    const qint64 expected = recordsIn(path, error);
+    if (expected < 0)
+        return false;
+    std::unique_ptr<ServerRegister> target = ServerRegister::open(connection, table.alias, error);
+    if (!target || !target->appendFrom(path, error))
+        return false;
+    const PgResult counted = connection->exec("SELECT count(*) FROM " + table.name);
+    if (!counted.ok() || counted.rows() != 1)
+        return fail(error, connection->failure(action, counted));
+    if (counted.int64(0, 0) != expected)
+        return fail(error,
+                    u"%1失败：“%2”有%3条记录，服务器上却是%4条，已全部撤销。"_s.arg(action, QFileInfo(path).fileName())
+                        .arg(expected)
+                        .arg(counted.int64(0, 0)));
+    *lines << u"%1：%2条记录"_s.arg(QFileInfo(path).fileName()).arg(expected);
+    return true;
+}
+
 // The ward's trail goes with its register, entry for entry: the numbers and
 // hashes as they stand, so the chain checks on the server as it did here.
 bool importTrail(PgConnection &connection, const QString &trailPath, QStringList *lines, QString *error)
@@ -94,21 +118,8 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     // the one transaction and a failure anywhere leaves the server empty.
     std::shared_ptr<PgConnection> shared(&connection, [](PgConnection *) {});
     for (const auto &[table, path] : std::as_const(files)) {
-        const qint64 expected = recordsIn(path, error);
-        if (expected < 0)
+        if (!copyCounted(shared, *table, path, action, &lines, error))
             return false;
-        std::unique_ptr<ServerRegister> target = ServerRegister::open(shared, table->alias, error);
-        if (!target || !target->appendFrom(path, error))
-            return false;
-        const PgResult counted = connection.exec("SELECT count(*) FROM " + table->name);
-        if (!counted.ok() || counted.rows() != 1)
-            return fail(error, connection.failure(action, counted));
-        if (counted.int64(0, 0) != expected)
-            return fail(error, u"%1失败：“%2”有%3条记录，服务器上却是%4条，已全部撤销。"_s
-                                   .arg(action, QFileInfo(path).fileName())
-                                   .arg(expected)
-                                   .arg(counted.int64(0, 0)));
-        lines << u"%1：%2条记录"_s.arg(QFileInfo(path).fileName()).arg(expected);
     }
     if (!importTrail(connection, QDir(dataFolder).filePath(u".audit.kx"_s), &lines, error))
         return false;
@@ -134,29 +145,15 @@ bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, 
     std::shared_ptr<PgConnection> shared(&connection, [](PgConnection *) {});
     QStringList lines;
     for (const auto &[table, path] : std::as_const(files)) {
-        const qint64 expected = recordsIn(path, error);
-        if (expected < 0)
-            return false;
         // Other workstations wait on this lock and then read the new set
         // whole: never part of the old one beside part of the new.
-        if (!connection.run("TRUNCATE " + table->name, {}, action, error))
+        if (!connection.run("TRUNCATE " + table->name, {}, action, error) ||
+            !copyCounted(shared, *table, path, action, &lines, error))
             return false;
-        std::unique_ptr<ServerRegister> target = ServerRegister::open(shared, table->alias, error);
-        if (!target || !target->appendFrom(path, error))
-            return false;
-        const PgResult counted = connection.exec("SELECT count(*) FROM " + table->name);
-        if (!counted.ok() || counted.rows() != 1)
-            return fail(error, connection.failure(action, counted));
-        if (counted.int64(0, 0) != expected)
-            return fail(error, u"%1失败：“%2”有%3条记录，服务器上却是%4条，已全部撤销。"_s
-                                   .arg(action, QFileInfo(path).fileName())
-                                   .arg(expected)
-                                   .arg(counted.int64(0, 0)));
         // Emptying announces nothing by itself; an empty file adds nothing either.
         if (!connection.run("SELECT pg_notify($1, $2)",
                             {QByteArray(schema::changeChannel), table->alias.toUtf8() + ":U:0"}, action, error))
             return false;
-        lines << u"%1：%2条记录"_s.arg(QFileInfo(path).fileName()).arg(expected);
     }
     if (!transaction.commit())
         return fail(error, connection.failure(action));

@@ -108,6 +108,13 @@ void Register::设置操作员提示(const QString &text)
     emit operatorHintChanged(text);
 }
 
+void Register::写入失败后()
+{
+    // A server found gone is told about once, and tried again until it is back.
+    if (m_session.服务器)
+        m_session.服务器->checkConnection();
+}
+
 void Register::显示了记录()
 {
     emit recordShown();
@@ -304,8 +311,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     store::RecordHandle sj = 登记册();
     const audit::写入随改动 entry = audit::新增条目(m_session, sj.fields(), values);
     if (!sj.add(values, &entry)) {
-        if (m_session.服务器)
-            m_session.服务器->checkConnection();
+        写入失败后();
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
         QString text = u"加入记录失败！"_s;
@@ -351,8 +357,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
         return *declined;
     const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
     if (!sj.write(written, &entry)) {
-        if (m_session.服务器)
-            m_session.服务器->checkConnection();
+        写入失败后();
         return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
     }
     // The shown copy of a query result gets the same values, so the result
@@ -398,8 +403,7 @@ void Register::撤消编辑()
     sj.deleteCurrent();
     // Nothing was deleted: the clerk stays on the record, which is still there.
     if (!sj.purge(&entry)) {
-        if (m_session.服务器)
-            m_session.服务器->checkConnection();
+        写入失败后();
         return failed(sj.lastError());
     }
 
@@ -462,15 +466,8 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
 
 void Register::服务器已恢复()
 {
-    if (查询模式()) {
-        m_返回记录号 = 限定(m_返回记录号, 登记记录数());
-        return;
-    }
-    emit counterChanged(计数文字());
-    设置记录提示(登记册总数提示());
-    if (m_session.editModes.mode() == EditMode::浏览)
-        显示了记录();
-    刷新列表();
+    // As if others had changed everything: nothing in particular is the shown record's.
+    别处已改动(别名::sj, {});
 }
 
 } // namespace session

@@ -139,6 +139,8 @@ private:
     bool 跳到(int target, bool atEnd, const QString &refusalText, QString *refusal);
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
     void 刷新列表();
+    // After the register refused a write: a server connection found broken counts as lost.
+    void 写入失败后();
     // recordShown, and what the form read is what the clerk sees.
     void 显示了记录();
     void 全部刷新();

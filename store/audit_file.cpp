@@ -289,6 +289,30 @@ std::optional<AuditEntry> Reader::entry(qint64 seq) const
 
 // ---------------------------------------------------------------- the chain
 
+bool ChainFollower::fail(qint64 seq, const QString &why)
+{
+    m_check.intact = false;
+    m_check.firstBad = seq;
+    m_check.why = why;
+    return false;
+}
+
+bool ChainFollower::next(qint64 seq, const QString &time, const QString &operatorName, const QString &workstation,
+                         const QString &event, const QString &certificate, const QString &babyName,
+                         const QString &details, const QString &storedHash)
+{
+    ++m_check.entries;
+    if (seq != m_lastSeq + 1)
+        return fail(seq, u"第%1条之前缺少第%2条。"_s.arg(seq).arg(m_lastSeq + 1));
+    const QByteArray hash =
+        entryHash(m_previous, seq, time, operatorName, workstation, event, certificate, babyName, details);
+    if (QString::fromLatin1(hash.toHex()) != storedHash)
+        return fail(seq, u"第%1条的内容与校验值不符。"_s.arg(seq));
+    m_previous = hash;
+    m_lastSeq = seq;
+    return true;
+}
+
 ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress)
 {
     ChainCheck check;
@@ -308,45 +332,30 @@ ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done
         check.why = u"操作日志无法读取：%1"_s.arg(db.errorMessage());
         return check;
     }
-    QByteArray previous;
-    qint64 lastSeq = 0;
-    const auto broken = [&](qint64 seq, const QString &why) {
-        check.intact = false;
-        check.firstBad = seq;
-        check.why = why;
-        return check;
-    };
+    ChainFollower chain;
     for (;;) {
-        select.bindInt64(1, lastSeq);
+        select.bindInt64(1, chain.lastSeq());
         select.bindInt64(2, checkWindow);
         int rows = 0;
         int rc = SQLITE_OK;
         while ((rc = select.step()) == SQLITE_ROW) {
             ++rows;
-            const qint64 seq = select.columnInt64(0);
-            const QString stored = select.columnText(8);
-            const QByteArray hash =
-                entryHash(previous, seq, select.columnText(1), select.columnText(2), select.columnText(3),
-                          select.columnText(4), select.columnText(5), select.columnText(6), select.columnText(7));
-            ++check.entries;
-            if (seq != lastSeq + 1) {
+            if (!chain.next(select.columnInt64(0), select.columnText(1), select.columnText(2), select.columnText(3),
+                            select.columnText(4), select.columnText(5), select.columnText(6), select.columnText(7),
+                            select.columnText(8))) {
                 select.reset();
-                return broken(seq, u"第%1条之前缺少第%2条。"_s.arg(seq).arg(lastSeq + 1));
+                return chain.check();
             }
-            if (QString::fromLatin1(hash.toHex()) != stored) {
-                select.reset();
-                return broken(seq, u"第%1条的内容与校验值不符。"_s.arg(seq));
-            }
-            previous = hash;
-            lastSeq = seq;
         }
         select.reset();
-        if (rc != SQLITE_DONE)
-            return broken(lastSeq + 1, u"操作日志无法读取：%1"_s.arg(db.errorMessage()));
+        if (rc != SQLITE_DONE) {
+            chain.unreadable(u"操作日志无法读取：%1"_s.arg(db.errorMessage()));
+            return chain.check();
+        }
         if (rows < checkWindow)
-            return check;
-        if (progress && !progress(check.entries))
-            return check;
+            return chain.check();
+        if (progress && !progress(chain.check().entries))
+            return chain.check();
     }
 }
 

@@ -82,6 +82,28 @@ struct ChainCheck
     QString why;         // for the clerk; empty when intact
 };
 
+// The chain followed entry by entry, in order, as stored (the hash in hex),
+// wherever the entries are read from: the trail file or a server's table.
+class ChainFollower
+{
+public:
+    // False, with check() saying where and why, once an entry does not fit.
+    bool next(qint64 seq, const QString &time, const QString &operatorName, const QString &workstation,
+              const QString &event, const QString &certificate, const QString &babyName, const QString &details,
+              const QString &storedHash);
+    // The entries could not be read on from lastSeq() on.
+    void unreadable(const QString &why) { fail(m_lastSeq + 1, why); }
+    qint64 lastSeq() const { return m_lastSeq; }
+    const ChainCheck &check() const { return m_check; }
+
+private:
+    bool fail(qint64 seq, const QString &why);
+
+    ChainCheck m_check;
+    QByteArray m_previous;
+    qint64 m_lastSeq = 0;
+};
+
 // Reads every entry in order, in windows of a few thousand so writers are
 // never kept waiting, and checks each hash against its content and the
 // previous hash, and that no number is missing. `progress` may stop the
