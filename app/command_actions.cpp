@@ -64,11 +64,9 @@ void CommandActions::buildMenus(QMainWindow *window)
 
 void CommandActions::shareKeys(QMainWindow *window)
 {
-    // Ctrl+C belongs to three items and Ctrl+Y to two. Qt runs none of them when
-    // one key is claimed twice in a window, so each of these items keeps its key
-    // (shown in its menu and run while its own menu is open), and one window-wide
-    // key runs the first of them that is shown and enabled: 撤消 while a record
-    // is changed, else 参数设置; 用户设置, or 提建议 for a user without the 设置 menu.
+    // 撤消's Ctrl+C throws away what was typed, where every other program
+    // copies: its key runs through a window-wide action that asks first (the
+    // key guard). The item keeps the key in its menu and while its menu is open.
     QList<QKeySequence> keys;
     QList<QList<QAction *>> owners;
     for (const 命令行 &row : 命令表) {
@@ -84,7 +82,7 @@ void CommandActions::shareKeys(QMainWindow *window)
         }
     }
     for (qsizetype at = 0; at < keys.size(); ++at)
-        if (owners[at].size() > 1)
+        if (owners[at].size() > 1 || owners[at].contains(item(菜单项::撤消)))
             共用快捷键(window, keys[at], owners[at]);
 }
 

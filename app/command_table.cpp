@@ -56,6 +56,33 @@ constexpr bool menusInBarOrder()
 }
 static_assert(menusInBarOrder(), "a menu's rows come together, menus left to right");
 
+// One key, one command: a key that ran whichever of two items was on would
+// surprise the clerk.
+constexpr bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+constexpr bool everyKeyOnce()
+{
+    for (const 命令行 &row : 命令表) {
+        if (row.shortcut.isEmpty())
+            continue;
+        int owners = 0;
+        for (const 命令行 &other : 命令表)
+            owners += sameText(other.shortcut, row.shortcut) ? 1 : 0;
+        if (owners != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(everyKeyOnce(), "no key is bound to two commands");
+
 // Each entry of the edit mode switches exactly one menu item or button.
 constexpr bool everyEntryMirroredOnce()
 {

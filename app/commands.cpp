@@ -49,7 +49,7 @@ void Commands::运行(命令号 command)
     case 命令号::删除:
         return 删除();
     case 命令号::查询:
-        return 离开当前记录后打开(m_openers.查询窗口);
+        return 查看后打开(m_openers.查询窗口);
     case 命令号::首记录:
         return m_form.首记录();
     case 命令号::上一记录:
@@ -59,11 +59,11 @@ void Commands::运行(命令号 command)
     case 命令号::尾记录:
         return m_form.尾记录();
     case 命令号::打印:
-        return 离开当前记录后打开(m_openers.打印当前证明);
+        return 查看后打开(m_openers.打印当前证明);
     case 命令号::报表打印预览:
         return open(m_openers.报表打印预览);
     case 命令号::导出:
-        return open(m_openers.导出记录);
+        return 查看后打开(m_openers.导出记录);
     case 命令号::退出:
         return 退出();
     case 命令号::用户设置:
@@ -74,19 +74,19 @@ void Commands::运行(命令号 command)
         return open(m_openers.打印定位窗口);
     // These reopen or grow the register and show it anew.
     case 命令号::数据备份:
-        return 放下当前记录后打开(m_openers.数据备份窗口);
+        return 换记录后打开(m_openers.数据备份窗口);
     case 命令号::数据恢复:
-        return 放下当前记录后打开(m_openers.数据恢复窗口);
+        return 换记录后打开(m_openers.数据恢复窗口);
     case 命令号::数据合并:
-        return 放下当前记录后打开(m_openers.数据合并窗口);
+        return 换记录后打开(m_openers.数据合并窗口);
     case 命令号::数据检查:
-        return 离开当前记录后打开(m_openers.数据检查窗口);
+        return 查看后打开(m_openers.数据检查窗口);
     case 命令号::操作日志:
-        return 离开当前记录后打开(m_openers.操作日志窗口);
+        return 查看后打开(m_openers.操作日志窗口);
     case 命令号::报表设置:
         return open(m_openers.报表设置窗口);
     case 命令号::统计分析:
-        return 离开当前记录后打开(m_openers.统计分析窗口);
+        return 查看后打开(m_openers.统计分析窗口);
     case 命令号::去主页:
         return 去主页();
     case 命令号::提建议:
@@ -96,17 +96,15 @@ void Commands::运行(命令号 command)
     }
 }
 
-void Commands::离开当前记录后打开(const WindowOpeners::Opener &opener)
+void Commands::查看后打开(const WindowOpeners::Opener &opener)
 {
-    // A pending change is settled first, and a save the checks refused keeps
-    // the clerk on the typed record.
-    if (m_form.可以离开当前记录())
+    if (m_session.登记.离开(m_window, session::离开方式::查看))
         open(opener);
 }
 
-void Commands::放下当前记录后打开(const WindowOpeners::Opener &opener)
+void Commands::换记录后打开(const WindowOpeners::Opener &opener)
 {
-    if (m_form.可以放下当前记录())
+    if (m_session.登记.离开(m_window, session::离开方式::换记录))
         open(opener);
 }
 
@@ -117,17 +115,12 @@ void Commands::添加()
 
 void Commands::修改()
 {
-    m_session.editModes.进入修改();
+    m_session.登记.进入修改();
 }
 
 void Commands::保存()
 {
-    if (m_session.editModes.正在新增()) {
-        m_form.保存新增();
-    } else if (m_session.editModes.正在修改()) {
-        m_form.保存修改();
-        m_session.editModes.启用工具条修改();
-    }
+    m_form.保存();
 }
 
 void Commands::撤消()
@@ -142,8 +135,7 @@ void Commands::删除()
 
 bool Commands::确认退出()
 {
-    m_form.确认保存修改();
-    return m_session.platform.messages.askYesNo(m_window, u"真的要退出吗？"_s, u"询问"_s);
+    return m_session.登记.离开(m_window, session::离开方式::退出);
 }
 
 void Commands::退出()

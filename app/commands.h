@@ -41,17 +41,18 @@ public:
     void 提建议();
     void 关于();
 
-    // Settles a changed record, then asks "真的要退出吗？"; true when answered Yes.
+    // Through the gate: what is unsaved is settled, then "真的要退出吗？"; true to end.
     bool 确认退出();
     // How the program ends once the user has said Yes (the main window sets it).
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
 
 private:
     void open(const WindowOpeners::Opener &opener);
-    // A query shows other records and a print must print what is stored.
-    void 离开当前记录后打开(const WindowOpeners::Opener &opener);
-    // The same, and a new record being entered is dropped only with the clerk's Yes.
-    void 放下当前记录后打开(const WindowOpeners::Opener &opener);
+    // A window that reads what is stored: a pending change is settled first.
+    void 查看后打开(const WindowOpeners::Opener &opener);
+    // A window after which another record is shown: a new record being
+    // entered is dropped only with the clerk's Yes.
+    void 换记录后打开(const WindowOpeners::Opener &opener);
     void connectActions();
 
     session::Session &m_session;

@@ -32,10 +32,14 @@ namespace app {
     setFixedSize(696, 550);
 
     m_actions = std::make_unique<CommandActions>(this);
-    // The edit mode's owner drives the menus and toolbar from here on; this
-    // also puts them in the browse set.
-    m_session.editModes.setListener(
-        [actions = m_actions.get()](session::命令 entry, bool enabled) { actions->setEnabled(entry, enabled); });
+    // The register's edit session drives the menus and toolbar from here on.
+    for (int entry = 0; entry < session::命令数; ++entry)
+        m_actions->setEnabled(static_cast<session::命令>(entry),
+                              m_session.登记.命令可用(static_cast<session::命令>(entry)));
+    connect(&m_session.登记, &session::Register::commandEnabledChanged, this,
+            [actions = m_actions.get()](int entry, bool enabled) {
+                actions->setEnabled(static_cast<session::命令>(entry), enabled);
+            });
     m_form = new record_form::RecordForm(m_session, this);
     m_form->setObjectName(u"记录表单"_s);
     setCentralWidget(m_form);
@@ -63,7 +67,7 @@ namespace app {
 主窗口::~主窗口()
 {
     // The form refers to the actions, and the session outlives this window.
-    m_session.editModes.setListener({});
+    disconnect(&m_session.登记, nullptr, this, nullptr);
     delete m_form;
     m_form = nullptr;
 }
@@ -82,13 +86,16 @@ bool 主窗口::eventFilter(QObject *watched, QEvent *event)
     if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && qobject_cast<QLineEdit *>(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination().key() | (key->modifiers() & ~Qt::KeypadModifier));
-        if (m_menuKeys.contains(pressed)) {
-            // The menus show these keys (Ctrl+X 退出, Ctrl+C 撤消, Ctrl+E 修改 …),
-            // yet an edit box would take several of them as cut, copy or a
-            // cursor move. Declining the override hands the key to the menu
-            // item; a key whose item cannot run now does nothing in the box
-            // either. Cut, copy and paste stay on the context menu and on
-            // Shift+Delete, Ctrl+Insert and Shift+Insert.
+        // Copy, cut, paste, undo and select-all edit the text in a box, as
+        // in every other program; no command shadows them there.
+        const bool editingKey = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+                                key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
+                                key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll);
+        if (!editingKey && m_menuKeys.contains(pressed)) {
+            // The menus show these keys (Ctrl+E 修改, Ctrl+S 保存 …), yet an
+            // edit box would take some of them as a cursor move. Declining the
+            // override hands the key to the menu item; a key whose item cannot
+            // run now does nothing in the box either.
             event->setAccepted(type == QEvent::KeyPress);
             return true;
         }
@@ -98,7 +105,7 @@ bool 主窗口::eventFilter(QObject *watched, QEvent *event)
 
 bool 主窗口::撤消键确认(QAction *item)
 {
-    if (item != m_actions->item(菜单项::撤消) || !m_form->有未保存的输入())
+    if (item != m_actions->item(菜单项::撤消) || !m_session.登记.有未保存的输入())
         return true;
     return m_session.platform.messages.askYesNo(this, u"放弃对本记录所做的修改吗？"_s, u"询问"_s, platform::Answer::No);
 }
@@ -159,13 +166,9 @@ void 主窗口::登录成功()
 
 void 主窗口::mousePressEvent(QMouseEvent *event)
 {
-    // Leaving shows another record: a pending change is settled first, and a
-    // record being entered is never replaced.
-    // A save the clerk asked for but the checks refused keeps the result in
-    // view with what was typed.
-    if (event->button() == Qt::RightButton && m_session.登记.查询模式() && !m_session.editModes.正在新增() &&
-        m_form->可以离开当前记录())
-        m_session.登记.离开查询();
+    // Leaving shows another record, so it passes the register's gate.
+    if (event->button() == Qt::RightButton)
+        m_session.登记.离开查询(this);
     QMainWindow::mousePressEvent(event);
 }
 

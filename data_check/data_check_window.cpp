@@ -151,7 +151,7 @@ void 数据检查窗口::显示记录(const QModelIndex &index)
     const QModelIndex source = m_sorted->mapToSource(index);
     if (!source.isValid())
         return;
-    m_session.登记.移到(m_model.finding(source.row()).记录号);
+    m_session.登记.移到(m_model.finding(source.row()).记录号, this);
 }
 
 void 数据检查窗口::导出()

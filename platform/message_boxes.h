@@ -8,8 +8,9 @@ class QWidget;
 namespace platform {
 
 enum class Icon { None, Information, Warning, Error, Question };
-// Other: the box's own button, labelled by Message::otherButton.
-enum class Answer { Ok, Yes, No, Other };
+// Other: the box's own button, labelled by Message::otherButton. Cancel is
+// also what Escape and the close box give where the box offers it.
+enum class Answer { Ok, Yes, No, Cancel, Other };
 
 struct Message
 {

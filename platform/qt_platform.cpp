@@ -55,6 +55,9 @@ public:
             case Answer::No:
                 button = box.addButton(u"否(&N)"_s, QMessageBox::NoRole);
                 break;
+            case Answer::Cancel:
+                button = box.addButton(u"取消"_s, QMessageBox::RejectRole);
+                break;
             case Answer::Other:
                 button = box.addButton(message.otherButton, QMessageBox::ActionRole);
                 break;
@@ -65,13 +68,19 @@ public:
         }
         if (defaultButton)
             box.setDefaultButton(defaultButton);
-        // Escape and the close box mean "No" for a question and "OK" otherwise.
-        box.setEscapeButton(buttons.size() > 1 ? buttons.last().first : buttons.first().first);
+        // Escape and the close box mean "Cancel" where the box offers it, else
+        // "No" for a question and "OK" otherwise: never the answer that discards.
+        const Answer escape = message.buttons.contains(Answer::Cancel) ? Answer::Cancel
+                              : message.buttons.contains(Answer::No)   ? Answer::No
+                                                                       : Answer::Ok;
+        for (const auto &[button, answer] : buttons)
+            if (answer == escape)
+                box.setEscapeButton(button);
         box.exec();
         for (const auto &[button, answer] : buttons)
             if (box.clickedButton() == button)
                 return answer;
-        return message.buttons.contains(Answer::No) ? Answer::No : Answer::Ok;
+        return escape;
     }
 };
 

@@ -154,12 +154,12 @@ void ChoiceHandlers::textEdited(const QString &field, const QString &text)
 void ChoiceHandlers::enterModifyWhen(bool changed)
 {
     if (changed && browsing())
-        m_session.editModes.进入修改();
+        m_session.登记.进入修改();
 }
 
 bool ChoiceHandlers::browsing() const
 {
-    return m_session.editModes.mode() == session::EditMode::浏览;
+    return m_session.登记.编辑状态() == session::EditMode::浏览;
 }
 
 QString ChoiceHandlers::stored(const QString &field) const

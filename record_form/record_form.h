@@ -37,28 +37,15 @@ public:
     void 上一记录();
     void 下一记录();
     void 尾记录();
-    // A click on an item of the record list.
-    void 列表项单击();
 
     // Record operations.
     void 开始新增();
-    bool 保存新增();
-    void 保存修改();
+    // 保存: the new record or the change, whichever is in progress.
+    void 保存();
     void 撤消编辑();
     void 删除当前记录();
     // The void box 选择框1 was clicked (it has already toggled).
     void 作废框单击();
-    // Asks "记录已被修改，是否保存！" while a modification is pending, then saves or undoes.
-    void 确认保存修改();
-    // 确认保存修改, then whether the shown record may be left: not while a save
-    // the clerk asked for failed its checks and the typed change still stands.
-    bool 可以离开当前记录();
-    // The same, and a new record being entered is dropped only when the clerk
-    // agrees: for whatever puts another record into the form.
-    bool 可以放下当前记录();
-    // Whether the clerk has changed anything in the form since the record (or
-    // the new, template-filled form) was put into it.
-    bool 有未保存的输入() const;
 
 signals:
     // Text for the record counter panel of the status bar (an ASCII name: moc
@@ -69,8 +56,13 @@ signals:
     void historyRequested(const QString &certificateNumber);
 
 private:
-    // Settles a pending change, then moves unless the register refuses (with its message).
-    void 移动(bool (session::Register::*move)(QString *refusal));
+    // The clerk moved the list's current row (a click or a key).
+    void 列表行改变(int row);
+    // The list's current row is the shown record (none while a new one is entered).
+    void 同步列表();
+    // Tells the register what the form now holds.
+    void 报告输入();
+    void connectInputReports();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -71,6 +71,7 @@ void EditModes::修改已保存()
 
 void EditModes::修改被拒()
 {
+    set({命令::菜单保存, 命令::工具保存}, false);
     m_mode = EditMode::浏览;
 }
 

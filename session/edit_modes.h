@@ -62,8 +62,9 @@ public:
     void 新增已保存();
     // Toolbar 修改 is the caller's to give back (it does so whatever the outcome).
     void 修改已保存();
-    // The change could not be saved by this clerk: browse mode, while the 修改
-    // set stays until 撤消 / 还原.
+    // The change could not be saved by this clerk: browse mode, while 撤消 /
+    // 还原 stays on to put the stored record back; saving again could only be
+    // refused again, so 保存 goes off.
     void 修改被拒();
     void 撤消();
     void 启用工具条修改();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "session/data_check.h"
+#include "session/edit_modes.h"
 #include "session/operation_outcome.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -13,9 +15,29 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace session {
 
 class Session;
+
+// What the form holds, as it reports it after showing a record and after
+// every change the clerk makes.
+struct 输入快照
+{
+    // One value per certificate field in field order, read from the controls
+    // as a modification would save them.
+    QVariantList values;
+    // Each edit box's text by control name, for the checks that read what was typed.
+    QHash<QString, QString> boxes;
+};
+
+// How the shown record is being left; the gate asks accordingly.
+enum class 离开方式 {
+    换记录, // another record comes into view: a new one is dropped only with the clerk's yes
+    查看,   // a window reads what is stored: a pending change is settled, a new record stays in the form
+    退出,   // the program ends: what is unsaved is named, and the default keeps it
+};
 
 // The certificate register as the main window works on it: which records are
 // in view (the whole register, or a query's result), the shown record, and
@@ -54,9 +76,9 @@ public:
     // After a login: the register in view where its file rests (at its first
     // record, as start-up opened it).
     void 登录后显示();
-    // The right-click: a result in view is left for the register at
-    // 返回记录号; outside query mode nothing happens.
-    void 离开查询();
+    // The right-click: a result in view is left, through the gate, for the
+    // register at 返回记录号; outside query mode nothing happens.
+    void 离开查询(QWidget *parent = nullptr);
     // Before backup, restore or merge close or grow the files: a result in
     // view is left (its files are about to close), and the register's record
     // number to come back to is given. Nothing is shown until
@@ -74,14 +96,38 @@ public:
     // 放弃退出 in the query window: 提示3 counts the records in view.
     void 查询已取消();
 
-    // ---- moving through the records in view; false (with the refusal's
-    // text in *refusal) when there is nowhere to go.
-    bool 首记录(QString *refusal);
-    bool 上一记录(QString *refusal);
-    bool 下一记录(QString *refusal);
-    bool 尾记录(QString *refusal);
-    // The list row clicked (record number); false when it is already shown.
-    bool 移到(int recordNumber);
+    // ---- the edit session: whether the shown record is being changed or a
+    // new one entered, what the clerk typed, and the stored record it began from.
+    EditMode 编辑状态() const { return m_命令集.mode(); }
+    bool 命令可用(命令 entry) const { return m_命令集.isEnabled(entry); }
+    // The record the form shows: while adding, the new record's starting values.
+    const store::RecordRow &显示记录() const;
+    // The form after putting 显示记录() into its controls, and after each change
+    // the clerk makes in them.
+    void 已显示(const 输入快照 &shown);
+    void 已输入(const 输入快照 &typed);
+    // Whether anything in the form differs from what was put into it.
+    bool 有未保存的输入() const;
+    // Typing, choosing, the 修改 command and a ticked void box; refused while adding.
+    void 进入修改();
+
+    // The one gate every way out of the shown record passes: true to go on,
+    // false to stay (the record and what was typed stay in view). A change is
+    // saved (when the save is refused, the clerk stays) or undone as the clerk
+    // answers; a new record is dropped only when the clerk agrees. For 退出 it
+    // also asks whether the program is to end. parent: the window the
+    // questions belong to.
+    bool 离开(QWidget *parent, 离开方式 how = 离开方式::换记录);
+
+    // ---- moving through the records in view, each through the gate; a
+    // refusal (nowhere to go) comes back as the outcome to show.
+    操作结果 首记录(QWidget *parent = nullptr);
+    操作结果 上一记录(QWidget *parent = nullptr);
+    操作结果 下一记录(QWidget *parent = nullptr);
+    操作结果 尾记录(QWidget *parent = nullptr);
+    // A list row, a finding, a trail entry: that record of the file in view.
+    // false when it stayed (the gate, or already shown).
+    bool 移到(int recordNumber, QWidget *parent = nullptr);
 
     // ---- record operations. `typed` gives an edit box's text by control
     // name, for the checks both saves share.
@@ -90,19 +136,29 @@ public:
     // put to the clerk: true saves anyway; false gives 已放弃, its focus the
     // first field named.
     using 仍要保存 = std::function<bool(const QList<数据问题> &findings)>;
-    // The template record a new certificate starts from; notes the record in
-    // view to come back to should the new one be dropped.
-    store::RecordRow 开始新增();
+    // 添加, through the gate: a new record comes into view with its starting
+    // values (the template's, today's date, this operator); false when it stayed.
+    bool 开始新增(QWidget *parent = nullptr);
+    // 保存: the new record appended or the change written, whichever is in
+    // progress, from what the form last reported; the data check's findings
+    // are put to the clerk in a question parented to parent.
+    操作结果 保存(QWidget *parent);
+    操作结果 保存(const 仍要保存 &confirm);
+    // The same with the values given here rather than typed into a form.
     操作结果 保存新增(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
     操作结果 保存修改(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
     // The new record is dropped, or the change undone: the record in view
     // (for a new one: the one shown before adding) is shown again as stored.
     void 撤消编辑();
-    // confirm asks the clerk; it runs only once the rules allow the delete.
-    操作结果 删除(const std::function<bool()> &confirm);
+    // 删除, through the gate; confirm asks the clerk (it gets the record's
+    // 出生证编号 and 新生儿姓名) and runs only once the rules allow the delete.
+    操作结果 删除(const std::function<bool(const QString &line)> &confirm, QWidget *parent = nullptr);
     // The void box was clicked: refused without the right (the window clears
     // the tick); otherwise a browsing form starts modifying.
     操作结果 作废框单击();
+    // Shows an outcome to the clerk (when it has a text) and sends the focus
+    // where it names; true when it is a success.
+    bool 告知(QWidget *parent, const 操作结果 &outcome);
 
     // ---- other workstations (a register on a database server)
     // They changed records of a register here: the counter, the label and
@@ -115,6 +171,11 @@ public:
 signals:
     // The shown record is another one, or was written: the form shows it.
     void recordShown();
+    // A menu item or toolbar button the edit mode switches (a 命令, as int:
+    // moc reads no other names) went on or off.
+    void commandEnabledChanged(int entry, bool enabled);
+    // The clerk is sent to this field's control.
+    void focusRequested(const QString &field);
     // The records in view changed (or another file came into view): the list refills.
     void listChanged();
     void counterChanged(const QString &text);
@@ -129,6 +190,7 @@ private:
     void 设置记录提示(const QString &text);
     void 设置操作员提示(const QString &text);
     QString 登记册总数提示() const;
+    QString 结果提示() const;
     // The outcome when the data check found something and the clerk would
     // rather mend it; nothing when the save goes on.
     std::optional<操作结果> 保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const;
@@ -136,7 +198,19 @@ private:
     void 显示登记册(int recordNumber);
     // Shows that record of the file in view, unless already at the end the
     // command moves towards (then the refusal's text).
-    bool 跳到(int target, bool atEnd, const QString &refusalText, QString *refusal);
+    操作结果 跳到(int target, bool atEnd, const QString &refusalText);
+    // The register's own rules for the two saves, on the values to write.
+    操作结果 新增写入(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
+    操作结果 修改写入(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
+    // What a save writes: the stored values with only the fields the clerk changed.
+    QVariantList 改动后的值(const QVariantList &typed) const;
+    // The starting values of a new certificate.
+    store::RecordRow 新记录() const;
+    仍要保存 提问(QWidget *parent);
+    // The gate's questions while a change or a new record is pending.
+    bool 处理修改(QWidget *parent, 离开方式 how);
+    bool 处理新增(QWidget *parent, 离开方式 how);
+    void 开始编辑();
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
     void 刷新列表();
     // After the register refused a write: a server connection found broken counts as lost.
@@ -154,6 +228,16 @@ private:
     // The id of the register record the form shows (0 in query mode), for
     // telling the clerk when others change it.
     qint64 m_显示的登记记录 = 0;
+
+    EditModes m_命令集;
+    // A new record's starting values, while one is entered.
+    store::RecordRow m_新记录;
+    // The form as it was put up, and as the clerk has left it since.
+    输入快照 m_显示值;
+    输入快照 m_输入值;
+    bool m_有输入 = false;
+    // A change this clerk may not save is still in the form.
+    bool m_修改被拒 = false;
 };
 
 } // namespace session

@@ -2,7 +2,6 @@
 
 #include "platform/platform.h"
 #include "session/aliases.h"
-#include "session/edit_modes.h"
 #include "session/register.h"
 #include "session/server_link.h"
 #include "store/app_settings.h"
@@ -30,7 +29,6 @@ public:
     platform::Platform platform;
     store::AppSettings settings;
     store::RecordEngine engine;
-    EditModes editModes;
 
     // Set when the register is kept on a database server; null for the
     // record files of the data folder.

@@ -21,6 +21,8 @@ public:
 
     bool isEmpty() const { return m_values.isEmpty(); }
     const QVariantList &values() const { return m_values; }
+    // The same fields holding other values (a record not yet stored, say).
+    RecordRow withValues(QVariantList values) const { return RecordRow(m_fields, m_index, std::move(values)); }
 
     // Typed value: QString for text, QDateTime for date-time (an unset one is a
     // date before 1900), bool for logical, int for integer. Unknown field: invalid QVariant.
