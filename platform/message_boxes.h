@@ -31,9 +31,16 @@ public:
     virtual Answer show(QWidget *parent, const Message &message) = 0;
 
     // An OK box.
-    void tell(QWidget *parent, const QString &text, const QString &title = {}, Icon icon = Icon::None);
+    void tell(QWidget *parent, const QString &text, const QString &title = {}, Icon icon = Icon::None)
+    {
+        show(parent, Message{text, title, icon, {Answer::Ok}, Answer::Ok});
+    }
     // A Yes/No question with the question icon; true when answered Yes.
-    bool askYesNo(QWidget *parent, const QString &text, const QString &title, Answer defaultButton = Answer::Yes);
+    bool askYesNo(QWidget *parent, const QString &text, const QString &title, Answer defaultButton = Answer::Yes)
+    {
+        return show(parent, Message{text, title, Icon::Question, {Answer::Yes, Answer::No}, defaultButton}) ==
+               Answer::Yes;
+    }
 };
 
 } // namespace platform

@@ -261,7 +261,7 @@ void TestSessionRules::addedInQueryModeIsTheRecordChangedAfterwards()
     QCOMPARE(sj.readText(u"新生儿姓名"_s), u"王五"_s);
     QCOMPARE(sj.readText(u"母亲姓名"_s), u"赵敏"_s);
 
-    QVERIFY(登记.删除([] { return true; }).成功());
+    QVERIFY(登记.删除([](const QString &) { return true; }).成功());
     QCOMPARE(registerNames(*f.session).count(u"王五"_s), 0);
     QCOMPARE(registerNames(*f.session).count(u"甲"_s), 1);
 }
@@ -318,14 +318,14 @@ void TestSessionRules::lastRecordRuleCountsTheRegister()
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     // A one-record result of a register of three: the delete goes ahead.
     showResult(f, {u"甲"_s, u"乙"_s}, {u"甲"_s});
-    QVERIFY(f.session->登记.删除([] { return true; }).成功());
+    QVERIFY(f.session->登记.删除([](const QString &) { return true; }).成功());
     QCOMPARE(registerNames(*f.session).size(), 2);
 
     // A result that holds the register's only record: refused.
     SessionFixture g;
     QVERIFY2(g.ok(), qPrintable(g.failure()));
     showResult(g, {}, {registerNames(*g.session).first()});
-    const session::操作结果 outcome = g.session->登记.删除([] { return true; });
+    const session::操作结果 outcome = g.session->登记.删除([](const QString &) { return true; });
     QCOMPARE(outcome.text, u"这是最后一条记录，不能删除！"_s);
     QCOMPARE(registerNames(*g.session).size(), 1);
 }
@@ -337,8 +337,8 @@ void TestSessionRules::emptiedResultLandsOnARegisterRecord()
     showResult(f, {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s}, {u"乙"_s, u"丙"_s});
     session::Register &登记 = f.session->登记;
     QSignalSpy counter(&登记, &session::Register::counterChanged);
-    QVERIFY(登记.删除([] { return true; }).成功());
-    QVERIFY(登记.删除([] { return true; }).成功());
+    QVERIFY(登记.删除([](const QString &) { return true; }).成功());
+    QVERIFY(登记.删除([](const QString &) { return true; }).成功());
     QVERIFY(!登记.查询模式());
     QVERIFY(!登记.当前记录().isEmpty());
     QVERIFY(登记.记录号() >= 1 && 登记.记录号() <= 登记.记录数());

@@ -85,7 +85,7 @@ struct FormViewFixture
         return bindings.valuesForModify().value(certificateIndex(field));
     }
 
-    bool modifying() const { return context.editModes.正在修改(); }
+    bool modifying() const { return context.登记.编辑状态() == session::EditMode::修改; }
 };
 
 } // namespace testing_support

@@ -254,12 +254,12 @@ void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
     // The old 15-digit form of the mother's number: born 1975-06-15, 28 as the record says.
     retype(f.edit(u"母亲身份证"_s), u"110105750615002"_s);
     retype(f.edit(u"父亲身份证"_s), QString());
-    QVERIFY(f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() == session::EditMode::修改);
 
     f.platform.messages.answerNext(answer);
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(), boxes);
-    QVERIFY(!f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() != session::EditMode::修改);
     QCOMPARE(storedText(f, u"母亲身份证号"_s), mother);
     QCOMPARE(f.edit(u"母亲身份证"_s)->text(), mother);
 
@@ -287,7 +287,7 @@ void TestCertificatePrint::refusedSavePrintsNothing()
     // Nothing stored; the clerk is left with what was typed, to mend it.
     QCOMPARE(storedText(f, u"母亲身份证号"_s), stored身份证号);
     QCOMPARE(f.edit(u"母亲身份证"_s)->text(), u"11010549"_s);
-    QVERIFY(f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() == session::EditMode::修改);
     // The first-print advice waits for a print that happens.
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 0);
 }

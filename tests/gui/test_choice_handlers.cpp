@@ -78,8 +78,8 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
     const QString before = f.view->edit(box)->text();
     QTest::keyClick(f.view->edit(box), Qt::Key(key));
     QVERIFY(f.modifying());
-    QVERIFY(f.context.editModes.isEnabled(session::命令::菜单保存));
-    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单修改));
+    QVERIFY(f.context.登记.命令可用(session::命令::菜单保存));
+    QVERIFY(!f.context.登记.命令可用(session::命令::菜单修改));
     if (key != Qt::Key_A && key != Qt::Key_Space && key != Qt::Key_Backspace && key != Qt::Key_Delete)
         QCOMPARE(f.view->edit(box)->text(), before);
 }
@@ -116,7 +116,7 @@ void TestChoiceHandlers::textWithoutKeyPressStartsModify()
     }
     QCOMPARE(edit->text(), text);
     QVERIFY(f.modifying());
-    QVERIFY(f.context.editModes.isEnabled(session::命令::菜单保存));
+    QVERIFY(f.context.登记.命令可用(session::命令::菜单保存));
 }
 
 void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()
@@ -153,18 +153,18 @@ void TestChoiceHandlers::keysThatChangeNothingStartNothing()
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(edit->text(), before);
     QVERIFY(testing_support::编辑状态(f.context).isEmpty());
-    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单保存));
+    QVERIFY(!f.context.登记.命令可用(session::命令::菜单保存));
 }
 
 void TestChoiceHandlers::keysWhileAddingLeaveTheMode()
 {
     FormViewFixture f;
     f.showRecord();
-    f.context.editModes.开始新增();
+    f.context.登记.开始新增();
     type(f.view->edit(u"新生儿姓名"_s), u"x"_s);
     QTest::mouseClick(f.view->radio(u"单选框4"_s), Qt::LeftButton);
     QCOMPARE(testing_support::编辑状态(f.context), u"新增"_s);
-    QVERIFY(!f.context.editModes.isEnabled(session::命令::菜单添加));
+    QVERIFY(!f.context.登记.命令可用(session::命令::菜单添加));
 }
 
 void TestChoiceHandlers::remarksTypedThenErasedKeepsModify()
@@ -283,7 +283,7 @@ void TestChoiceHandlers::fixedBirthplaceWhileAddingSetsTheBox()
 {
     FormViewFixture f;
     f.showRecord({{u"出生地点分类"_s, u"城关卫生院"_s}});
-    f.context.editModes.开始新增();
+    f.context.登记.开始新增();
     QTest::mouseClick(f.view->radio(u"单选框8"_s), Qt::LeftButton);
     QLineEdit *box = f.view->edit(u"出生地点分类"_s);
     QVERIFY(box->isHidden());

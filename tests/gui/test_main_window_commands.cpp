@@ -136,7 +136,7 @@ void TestMainWindowCommands::saveWhileModifyingEnablesToolbarModify()
     QFETCH(bool, fromToolbar);
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    f.context->editModes.进入修改();
+    f.context->登记.进入修改();
     QVERIFY(!f.toolbar(1)->isEnabled());
     QVERIFY(choose(fromToolbar ? f.toolbar(2) : f.menuItem(u"菜单保存"_s)));
     // Whatever the save made of it, toolbar 修改 is usable again.
@@ -184,7 +184,7 @@ void TestMainWindowCommands::reportPreviewWhileAdding()
 {
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    f.context->editModes.开始新增();
+    f.context->登记.开始新增();
     for (int index : {12, 5, 7, 8, 9, 10})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
     QVERIFY(f.opened.isEmpty());

@@ -711,7 +711,7 @@ void TestQueryWindow::refusedSaveKeepsTheResultAndTheTyping()
     addFamily(f);
     queryName(f, u"李强"_s);
     retype(f.window->form().view().edit(u"新生儿姓名"_s), QString());
-    QVERIFY(f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() == session::EditMode::修改);
 
     f.fake.messages.answerNext(Answer::Yes);
     QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
@@ -720,14 +720,14 @@ void TestQueryWindow::refusedSaveKeepsTheResultAndTheTyping()
     QCOMPARE(f.operatorPanel(), queryPanel);
     QVERIFY(f.session->登记.查询模式());
     QCOMPARE(f.shownName(), QString());
-    QVERIFY(f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() == session::EditMode::修改);
     QCOMPARE(f.registerText(4, u"新生儿姓名"_s), u"李强"_s);
 
     // Dropping the change lets the clerk leave.
     f.fake.messages.answerNext(Answer::No);
     QTest::mouseClick(f.window.get(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(!f.session->登记.查询模式());
-    QVERIFY(!f.session->editModes.正在修改());
+    QVERIFY(f.session->登记.编辑状态() != session::EditMode::修改);
     QCOMPARE(f.registerText(4, u"新生儿姓名"_s), u"李强"_s);
 }
 

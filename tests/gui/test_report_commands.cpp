@@ -133,7 +133,7 @@ void TestReportCommands::navigationGoesOnFromTheShownRecord()
 void TestReportCommands::reportWhileAddingLeavesTheEntryAsItWas()
 {
     QVERIFY(choose(toolbar(app::工具条序号::添加)));
-    QVERIFY(m_session->editModes.正在新增());
+    QVERIFY(m_session->登记.编辑状态() == session::EditMode::新增);
     QLineEdit *name = m_window->form().view().edit(u"新生儿姓名"_s);
     name->setFocus();
     QTest::keyClicks(name, u"Xiao Ming"_s);
@@ -141,7 +141,7 @@ void TestReportCommands::reportWhileAddingLeavesTheEntryAsItWas()
     whenModalOpens(u"打印预览窗口"_s, closePreview, &ran);
     QVERIFY(choose(toolbar(app::工具条序号::报表打印预览)));
     QVERIFY(ran);
-    QVERIFY(m_session->editModes.正在新增());
+    QVERIFY(m_session->登记.编辑状态() == session::EditMode::新增);
     QCOMPARE(name->text(), u"Xiao Ming"_s);
     // Nothing was added by looking; the record shown before adding is still the one to come back to.
     QCOMPARE(m_session->登记.记录数(), 5);

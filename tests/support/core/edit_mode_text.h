@@ -9,7 +9,7 @@ namespace testing_support {
 // The edit mode as the clerk's words for it: empty, "新增" or "修改".
 inline QString 编辑状态(const session::Session &session)
 {
-    switch (session.editModes.mode()) {
+    switch (session.登记.编辑状态()) {
     case session::EditMode::新增:
         return QStringLiteral("新增");
     case session::EditMode::修改:
