@@ -90,7 +90,7 @@ bool 主窗口::eventFilter(QObject *watched, QEvent *event)
         // in every other program; no command shadows them there.
         const bool editingKey = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
                                 key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
-                                key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll);
+                                key->matches(QKeySequence::SelectAll);
         if (!editingKey && m_menuKeys.contains(pressed)) {
             // The menus show these keys (Ctrl+E 修改, Ctrl+S 保存 …), yet an
             // edit box would take some of them as a cursor move. Declining the

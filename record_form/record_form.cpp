@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTreeView>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +42,8 @@ struct RecordForm::Private
     bool showing = false;
     // The program is putting the list's current row where the shown record is.
     bool syncing = false;
+    // The row the gate just kept the clerk from: a click reports it more than once.
+    int refusedRow = -1;
 
     session::Register &登记() { return session.登记; }
     session::输入快照 快照() const
@@ -75,11 +77,16 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
     list->setColumnWidth(1, 72);
     // A click and the list's keys (arrows, PageUp/PageDown, Home/End) all move
     // the current row; each such move is a way out of the shown record.
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!d->syncing && current.isValid())
-                    列表行改变(current.row());
-            });
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!d->syncing && current.isValid() && current.row() != d->refusedRow)
+            列表行改变(current.row());
+    });
+    // While adding, the row of the record shown before is current without a
+    // highlight: a click on it is a way out too.
+    connect(list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (d->登记().编辑状态() == session::EditMode::新增 && index.isValid() && index.row() != d->refusedRow)
+            列表行改变(index.row());
+    });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
         const QModelIndex index = list->indexAt(at);
@@ -161,12 +168,16 @@ void RecordForm::同步列表()
     d->syncing = true;
     const session::Register &登记 = d->登记();
     const int row = 登记.记录号() - 1;
-    if (登记.编辑状态() == session::EditMode::新增 || row < 0 || row >= d->list->rowCount()) {
-        // The new record is not in the list yet.
+    if (row < 0 || row >= d->list->rowCount()) {
         selection->clear();
     } else {
         const QModelIndex index = d->list->index(row, 0);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The new record is not in the list yet: nothing is highlighted, while
+        // the current row stays (a list without one would take the first row
+        // as current the moment it gets the focus).
+        const bool adding = 登记.编辑状态() == session::EditMode::新增;
+        selection->setCurrentIndex(index, adding ? QItemSelectionModel::Clear
+                                                 : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list->scrollTo(index);
     }
     d->syncing = false;
@@ -177,8 +188,13 @@ void RecordForm::列表行改变(int row)
     const int shownBefore = d->登记().记录号();
     // The gate may keep the clerk here; the row then goes back once the view
     // has finished handling the click or key that moved it.
-    if (!d->登记().移到(row + 1, this) || d->登记().记录号() == shownBefore)
-        QTimer::singleShot(0, this, [this] { 同步列表(); });
+    if (d->登记().移到(row + 1, this) && d->登记().记录号() != shownBefore)
+        return;
+    d->refusedRow = row;
+    QTimer::singleShot(0, this, [this] {
+        d->refusedRow = -1;
+        同步列表();
+    });
 }
 
 // ---------------------------------------------------------------- navigation

@@ -406,8 +406,11 @@ bool Register::开始新增(QWidget *parent)
 Register::仍要保存 Register::提问(QWidget *parent)
 {
     return [this, parent](const QList<数据问题> &findings) {
-        const platform::Message question{
-            数据检查提问(findings, u"仍要保存吗？"_s), u"提醒！"_s, Icon::Warning, {Answer::Yes, Answer::No}, Answer::No};
+        const platform::Message question{数据检查提问(findings, u"仍要保存吗？"_s),
+                                         u"提醒！"_s,
+                                         Icon::Warning,
+                                         {Answer::Yes, Answer::No},
+                                         Answer::No};
         return m_session.platform.messages.show(parent, question) == Answer::Yes;
     };
 }
@@ -547,8 +550,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
         const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
         if (!sj.write(written, &entry)) {
             写入失败后();
-            return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s,
-                        Icon::Error);
+            return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
         }
         // The shown copy of a query result gets the same values, so the result
         // in view does not contradict the register.
@@ -603,8 +605,8 @@ bool Register::处理新增(QWidget *parent, 离开方式 how)
 {
     if (how == 离开方式::查看)
         return true;
-    const QString text = how == 离开方式::退出 ? u"新增的记录还没有保存，真的要退出吗？"_s
-                                               : u"新增的记录还没有保存，确实要放弃吗？"_s;
+    const QString text =
+        how == 离开方式::退出 ? u"新增的记录还没有保存，真的要退出吗？"_s : u"新增的记录还没有保存，确实要放弃吗？"_s;
     if (!m_session.platform.messages.askYesNo(parent, text, u"询问"_s, Answer::No))
         return false;
     撤消编辑();
@@ -651,8 +653,8 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     store::RecordHandle sj = 登记册();
     if (!有权改动(m_session, sj.readText(操作员字段)))
         return 拒绝(状况::无权, u"对不起，您无权删除！"_s);
-    const QString line = u"出生证编号：%1　新生儿姓名：%2"_s.arg(shownRow.text(u"出生证编号"_s),
-                                                                  shownRow.text(u"新生儿姓名"_s));
+    const QString line =
+        u"出生证编号：%1　新生儿姓名：%2"_s.arg(shownRow.text(u"出生证编号"_s), shownRow.text(u"新生儿姓名"_s));
     if (!confirm(line))
         return 拒绝(状况::已放弃, {});
     const auto failed = [](const QString &why) {

@@ -107,8 +107,9 @@ void TestEditModes::switches_data()
     // A failed save while modifying: toolbar 修改 is back, the menu item is not.
     QTest::newRow("modify save failed") << QStringList{u"进入修改"_s, u"启用工具条修改"_s} << u"+-+++|+++++++++++"_s
                                         << u"修改"_s;
-    // No right to change: browsing, while saving and undoing stay on until undone.
-    QTest::newRow("modify refused") << QStringList{u"进入修改"_s, u"修改被拒"_s} << modify << QString();
+    // No right to change: browsing, while undoing stays on until undone;
+    // saving again could only be refused again.
+    QTest::newRow("modify refused") << QStringList{u"进入修改"_s, u"修改被拒"_s} << u"+--++|+--++++++++"_s << QString();
     QTest::newRow("modify refused, then undone")
         << QStringList{u"进入修改"_s, u"修改被拒"_s, u"撤消"_s} << browse << QString();
     QTest::newRow("add") << QStringList{u"开始新增"_s} << add << u"新增"_s;

@@ -276,8 +276,9 @@ void TestAuditLog::viewerFiltersAndShowsAChangeFieldByField()
     QCOMPARE(table->model()->rowCount(), 1);
     QCOMPARE(table->currentIndex().row(), 0);
     const QAbstractItemModel *shown = details->model();
-    // The third: the form fills the sample record's empty 胞胎 with its default.
-    QCOMPARE(shown->rowCount(), 3);
+    // Only what the clerk changed: the sample record's empty 胞胎, shown as
+    // "其它", is not written back.
+    QCOMPARE(shown->rowCount(), 2);
     QCOMPARE(shown->index(0, 0).data().toString(), u"体重"_s);
     QCOMPARE(shown->index(0, 1).data().toString(), u"3500"_s);
     QCOMPARE(shown->index(0, 2).data().toString(), u"3333"_s);

@@ -255,8 +255,9 @@ void TestExportCommand::cancelLeavesTheOldFile()
     QCOMPARE(QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
-// It writes nothing to the register, so nothing the clerk is doing stops it;
-// with the recording opener, only whether it runs is seen.
+// It writes nothing to the register, so it runs in every mode; a pending
+// change is settled first (here: undone), since the file holds what is stored.
+// With the recording opener, only whether it runs is seen.
 void TestExportCommand::onInEveryEditModeForEveryUser_data()
 {
     QTest::addColumn<QString>("type");
@@ -277,9 +278,13 @@ void TestExportCommand::onInEveryEditModeForEveryUser()
     if (!mode.isEmpty())
         QVERIFY(choose(f.menuItem(mode)));
     const QString during = testing_support::编辑状态(*f.context);
+    if (during == u"修改"_s)
+        f.fake.messages.answerNext(platform::Answer::No);
     QVERIFY(choose(f.menuItem(u"菜单导出"_s)));
     QCOMPARE(f.opened, QStringList{u"导出记录"_s});
-    QCOMPARE(testing_support::编辑状态(*f.context), during);
+    QCOMPARE(testing_support::编辑状态(*f.context), during == u"修改"_s ? QString() : during);
+    if (during == u"修改"_s)
+        QCOMPARE(f.fake.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
     QCOMPARE(before, QString());
 }
 

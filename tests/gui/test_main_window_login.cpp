@@ -103,10 +103,11 @@ void TestMainWindowLogin::sharedKeysRunOneItem_data()
     QTest::addColumn<int>("urlsOpened");
     QTest::newRow("admin Ctrl+Y: 用户设置")
         << u"管理员"_s << QKeySequence(u"Ctrl+Y"_s) << QStringList{u"用户设置窗口"_s} << 0;
-    QTest::newRow("user Ctrl+Y: 提建议") << u"普通用户"_s << QKeySequence(u"Ctrl+Y"_s) << QStringList{} << 1;
-    // While browsing 撤消 cannot be chosen: the key runs the next item that shows it and can be.
-    QTest::newRow("admin Ctrl+C while browsing: 参数设置")
-        << u"管理员"_s << QKeySequence(u"Ctrl+C"_s) << QStringList{u"默认模板窗口"_s} << 0;
+    // One key, one command: a user without the 设置 menu gets nothing from it.
+    QTest::newRow("user Ctrl+Y: nothing") << u"普通用户"_s << QKeySequence(u"Ctrl+Y"_s) << QStringList{} << 0;
+    // While browsing 撤消 cannot be chosen, and no other item takes its key.
+    QTest::newRow("admin Ctrl+C while browsing: nothing")
+        << u"管理员"_s << QKeySequence(u"Ctrl+C"_s) << QStringList{} << 0;
     QTest::newRow("admin Ctrl+B: 数据备份")
         << u"管理员"_s << QKeySequence(u"Ctrl+B"_s) << QStringList{u"数据备份窗口"_s} << 0;
 }

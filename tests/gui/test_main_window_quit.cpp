@@ -92,11 +92,18 @@ void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
     QVERIFY(choose(f.toolbar(0)));
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.fake.messages.clear();
-    f.fake.messages.answerNext(Answer::No);
+    // The question names the unsaved record, and its default (Return) keeps it.
     QVERIFY(!f.window->close());
-    QCOMPARE(f.fake.messages.texts(), QStringList{u"真的要退出吗？"_s});
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"新增的记录还没有保存，真的要退出吗？"_s});
+    QCOMPARE(f.fake.messages.shown().first().defaultButton, Answer::No);
     QVERIFY(f.window->isVisible());
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
+
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(f.window->close());
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"新增的记录还没有保存，真的要退出吗？"_s});
+    QCOMPARE(f.programEnded, 1);
 }
 
 void TestMainWindowQuit::confirmedQuitDoesNotAskAgainOnClose()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
@@ -45,6 +46,20 @@ void type(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+void pressOn(QWidget *widget, const QKeySequence &key)
+{
+    const QKeyCombination combination = key[0];
+    QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+}
+
+// The focus on a control that holds no text (the void box).
+QWidget *offTheBoxes(ShellFixture &f)
+{
+    QWidget *box = f.window->form().view().选择框1;
+    box->setFocus(Qt::TabFocusReason);
+    return box;
+}
+
 const QString 放弃修改 = u"放弃对本记录所做的修改吗？"_s;
 
 } // namespace
@@ -59,7 +74,9 @@ private slots:
     void menuKeyRunsItsItemNotTheBox();
     void disabledMenuKeyDoesNothingInTheBox_data();
     void disabledMenuKeyDoesNothingInTheBox();
-    void exitKeyDoesNotCutTheField();
+    void editingKeysEditTheText_data();
+    void editingKeysEditTheText();
+    void ctrlZUndoesTheTyping();
     void clipboardKeysStayWithTheBox();
     void ctrlCAsksBeforeDroppingTypedChanges();
     void ctrlCWithoutTypedChangesUndoesAtOnce();
@@ -79,11 +96,6 @@ void TestMenuKeysInFields::menuKeyRunsItsItemNotTheBox_data()
     QTest::newRow("Ctrl+T 添加") << QKeySequence(u"Ctrl+T"_s) << u"新增"_s << QStringList{} << QStringList{} << 0;
     QTest::newRow("Ctrl+D 删除") << QKeySequence(u"Ctrl+D"_s) << QString() << QStringList{}
                                  << QStringList{u"这是最后一条记录，不能删除！"_s} << 0;
-    QTest::newRow("Ctrl+X 退出") << QKeySequence(u"Ctrl+X"_s) << QString() << QStringList{}
-                                 << QStringList{u"真的要退出吗？"_s} << 0;
-    // While browsing 撤消 cannot be chosen: the first item with the key that can is 设置 > 参数设置.
-    QTest::newRow("Ctrl+C 参数设置") << QKeySequence(u"Ctrl+C"_s) << QString() << QStringList{u"默认模板窗口"_s}
-                                     << QStringList{} << 0;
     QTest::newRow("Ctrl+Y 用户设置") << QKeySequence(u"Ctrl+Y"_s) << QString() << QStringList{u"用户设置窗口"_s}
                                      << QStringList{} << 0;
     QTest::newRow("Ctrl+W 定位设置") << QKeySequence(u"Ctrl+W"_s) << QString() << QStringList{u"打印定位窗口"_s}
@@ -159,21 +171,55 @@ void TestMenuKeysInFields::disabledMenuKeyDoesNothingInTheBox()
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
 }
 
-// The fault as a clerk met it: Ctrl+X in 出生编号 cut the whole number, and
-// the following 退出 offered to save the emptied field.
-void TestMenuKeysInFields::exitKeyDoesNotCutTheField()
+// The keys every program uses to edit text do so in the form's boxes too:
+// Ctrl+X cuts (it once offered to quit), Ctrl+C copies (it once undid the record).
+void TestMenuKeysInFields::editingKeysEditTheText_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("text");      // the box afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("Ctrl+C copies") << QKeySequence(u"Ctrl+C"_s) << u"示范一"_s << u"示范"_s << QString();
+    QTest::newRow("Ctrl+X cuts") << QKeySequence(u"Ctrl+X"_s) << u"一"_s << u"示范"_s << u"修改"_s;
+    QTest::newRow("Ctrl+V pastes") << QKeySequence(u"Ctrl+V"_s) << u"剪贴板一"_s << u"剪贴板"_s << u"修改"_s;
+    QTest::newRow("Ctrl+A selects all") << QKeySequence(u"Ctrl+A"_s) << u"示范一"_s << u"剪贴板"_s << QString();
+}
+
+void TestMenuKeysInFields::editingKeysEditTheText()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, mode);
+    ShellFixture f;
+    QVERIFY(f.loggedIn());
+    QLineEdit *box = focusBox(f, u"新生儿姓名"_s);
+    QVERIFY(box);
+    QCOMPARE(box->text(), u"示范一"_s);
+    QGuiApplication::clipboard()->setText(u"剪贴板"_s);
+    box->setSelection(0, 2);
+    press(box, key);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(testing_support::编辑状态(*f.context), mode);
+    QVERIFY(f.fake.messages.shown().isEmpty());
+    QVERIFY(f.opened.isEmpty());
+    QCOMPARE(f.programEnded, 0);
+    if (key == QKeySequence(u"Ctrl+A"_s))
+        QCOMPARE(box->selectedText(), u"示范一"_s);
+}
+
+void TestMenuKeysInFields::ctrlZUndoesTheTyping()
 {
     ShellFixture f;
     QVERIFY(f.loggedIn());
-    QLineEdit *box = focusBox(f, u"出生编号"_s);
+    QLineEdit *box = focusBox(f, u"新生儿姓名"_s);
     QVERIFY(box);
-    const QString number = box->text();
-    QVERIFY(!number.isEmpty());
-    f.fake.messages.answerNext(Answer::Yes);
-    press(box, QKeySequence(u"Ctrl+X"_s));
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"真的要退出吗？"_s, u"询问"_s, Icon::Question));
-    QCOMPARE(f.programEnded, 1);
-    QCOMPARE(box->text(), number);
+    box->end(false);
+    type(box, u"乙"_s);
+    press(box, QKeySequence(u"Ctrl+Z"_s));
+    QCOMPARE(box->text(), u"示范一"_s);
+    QVERIFY(f.fake.messages.shown().isEmpty());
 }
 
 void TestMenuKeysInFields::clipboardKeysStayWithTheBox()
@@ -210,9 +256,11 @@ void TestMenuKeysInFields::ctrlCAsksBeforeDroppingTypedChanges()
     box->end(false);
     type(box, u"乙"_s);
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    // Outside a text box Ctrl+C is 撤消's key.
+    QWidget *button = offTheBoxes(f);
 
     // No, the default: what was typed stays.
-    press(box, QKeySequence(u"Ctrl+C"_s));
+    pressOn(button, QKeySequence(u"Ctrl+C"_s));
     QCOMPARE(f.fake.messages.boxes(), onlyBox(放弃修改, u"询问"_s, Icon::Question));
     const platform::Message &question = f.fake.messages.shown().constFirst();
     QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
@@ -224,7 +272,7 @@ void TestMenuKeysInFields::ctrlCAsksBeforeDroppingTypedChanges()
     // Yes: 撤消 shows the stored record again.
     f.fake.messages.clear();
     f.fake.messages.answerNext(Answer::Yes);
-    press(box, QKeySequence(u"Ctrl+C"_s));
+    pressOn(button, QKeySequence(u"Ctrl+C"_s));
     QCOMPARE(f.fake.messages.texts(), QStringList{放弃修改});
     QCOMPARE(box->text(), u"示范一"_s);
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
@@ -236,9 +284,8 @@ void TestMenuKeysInFields::ctrlCWithoutTypedChangesUndoesAtOnce()
     ShellFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(choose(f.toolbar(1))); // 修改, nothing typed
-    QLineEdit *box = focusBox(f, u"体重"_s);
-    QVERIFY(box);
-    press(box, QKeySequence(u"Ctrl+C"_s));
+    QVERIFY(focusBox(f, u"体重"_s));
+    pressOn(offTheBoxes(f), QKeySequence(u"Ctrl+C"_s));
     QVERIFY(f.fake.messages.shown().isEmpty());
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QVERIFY(f.opened.isEmpty());
@@ -276,7 +323,7 @@ void TestMenuKeysInFields::ctrlCWhileAddingAsksOnlyAfterTyping()
     QVERIFY(box->text().isEmpty());
     type(box, u"0001"_s);
     f.fake.messages.answerNext(Answer::No);
-    press(box, QKeySequence(u"Ctrl+C"_s));
+    pressOn(offTheBoxes(f), QKeySequence(u"Ctrl+C"_s));
     QCOMPARE(f.fake.messages.texts(), QStringList{放弃修改});
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     QCOMPARE(box->text(), u"0001"_s);
@@ -284,7 +331,7 @@ void TestMenuKeysInFields::ctrlCWhileAddingAsksOnlyAfterTyping()
     // The typed number erased again: nothing is lost by dropping the new form.
     box->clear();
     f.fake.messages.clear();
-    press(box, QKeySequence(u"Ctrl+C"_s));
+    pressOn(offTheBoxes(f), QKeySequence(u"Ctrl+C"_s));
     QVERIFY(f.fake.messages.shown().isEmpty());
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
 }

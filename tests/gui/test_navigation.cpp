@@ -25,6 +25,8 @@ void clickRow(RecordFormFixture &f, int row)
     const QModelIndex index = f.form->listModel().index(row, 0);
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    // A row the gate refused goes back once the click has been handled.
+    QCoreApplication::processEvents();
 }
 
 // Two records; the clerk has typed this name into the first in modify mode.
@@ -54,7 +56,7 @@ private slots:
     void refusedWithOneRecord();
     void movesShowAndCount_data();
     void movesShowAndCount();
-    void selectionDoesNotFollow();
+    void selectionFollowsTheShownRecord();
     void nextWhileModifiedAsksAndNoUndoes();
     void nextWhileModifiedYesSaves();
     void failedSaveKeepsTheTypedRecord();
@@ -116,17 +118,22 @@ void TestNavigation::movesShowAndCount()
     QCOMPARE(f.counter, u" 记录数：%1/4"_s.arg(expected));
 }
 
-void TestNavigation::selectionDoesNotFollow()
+// The highlighted row is the shown record, whichever way the clerk moved.
+void TestNavigation::selectionFollowsTheShownRecord()
 {
     RecordFormFixture f;
     f.addNamed({u"二号"_s, u"三号"_s});
     QVERIFY(f.loggedIn());
-    clickRow(f, 0);
+    QTreeView *list = f.form->view().超级列表框1;
+    QCOMPARE(list->currentIndex().row(), 0);
     f.命令(u"下一记录"_s);
     f.命令(u"下一记录"_s);
-    const QModelIndexList selected = f.form->view().超级列表框1->selectionModel()->selectedRows();
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
-    QCOMPARE(selected.first().row(), 0);
+    QCOMPARE(selected.first().row(), 2);
+    QCOMPARE(list->currentIndex().row(), 2);
+    f.命令(u"首记录"_s);
+    QCOMPARE(list->currentIndex().row(), 0);
 }
 
 void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
@@ -140,7 +147,7 @@ void TestNavigation::nextWhileModifiedAsksAndNoUndoes()
     const platform::Message asked = f.platform.messages.shown().first();
     QCOMPARE(asked.text, u"记录已被修改，是否保存！"_s);
     QCOMPARE(asked.title, u"询问！"_s);
-    QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
+    QCOMPARE(asked.buttons, (QList<Answer>{Answer::Yes, Answer::No, Answer::Cancel}));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     QCOMPARE(f.context->登记.记录号(), 2);
     QCOMPARE(shownName(f), u"二号"_s);

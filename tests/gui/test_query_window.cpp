@@ -666,7 +666,8 @@ void TestQueryWindow::lastRecordRuleCountsTheRegister()
         QCOMPARE(f.countIn(别名::cx1), 1);
         f.fake.messages.answerNext(Answer::Yes);
         QVERIFY(choose(f.window->actions().toolbarEntry(4)));
-        QCOMPARE(f.fake.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+        QCOMPARE(f.fake.messages.texts(),
+                 QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：李强"_s});
         QVERIFY(!registerNames(f).contains(u"李强"_s));
         QCOMPARE(f.countIn(别名::sj), 4);
     }

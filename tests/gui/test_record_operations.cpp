@@ -97,7 +97,7 @@ private slots:
     void undoOfNewRecordReturnsToPreviousRecord();
     void modifyWhileAddingChangesNothing();
     void addWhileModifiedAsksAndUndoes();
-    void addAfterFailedSaveGivesModifyBack();
+    void addAfterFailedSaveKeepsTheChange();
 
     // Validations and messages.
     void emptyBirthTimeRefusedForNewRecord();
@@ -280,18 +280,22 @@ void TestRecordOperations::addWhileModifiedAsksAndUndoes()
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
 }
 
-void TestRecordOperations::addAfterFailedSaveGivesModifyBack()
+// The change could not be saved: adding would throw it away, so the clerk
+// stays on it with everything typed.
+void TestRecordOperations::addAfterFailedSaveKeepsTheChange()
 {
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->clear();
+    f.edit(u"体重"_s)->setText(u"4100"_s);
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"添加"_s);
     QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
-    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
-    // Adding goes on; menu 修改 comes back, as in the 新增 set.
-    verifySet(f, CommandSet::Add);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
+    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
 }
 
 // ---------------------------------------------------------------- validations
@@ -591,9 +595,10 @@ void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权更改！"_s, QString(), Icon::None));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
-    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
+    // Saving again could only be refused again; undoing puts the stored record back.
+    QVERIFY(!f.actions->item(app::菜单项::保存)->isEnabled());
     QVERIFY(f.actions->item(app::菜单项::撤消)->isEnabled());
-    QVERIFY(f.toolbarEnabled(2));
+    QVERIFY(!f.toolbarEnabled(2));
     QVERIFY(f.toolbarEnabled(3));
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"别人的"_s);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
@@ -662,7 +667,9 @@ void TestRecordOperations::deleteConfirmationDefaultsToNo()
     f.addRecord({});
     QVERIFY(f.loggedIn());
     f.命令(u"删除"_s); // no answer queued: the default button answers
-    QCOMPARE(f.platform.messages.boxes(), onlyBox(u"你真的要删除当前记录吗？"_s, u"询问"_s, Icon::Question));
+    QCOMPARE(
+        f.platform.messages.boxes(),
+        onlyBox(u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：示范一"_s, u"询问"_s, Icon::Question));
     const platform::Message &question = f.platform.messages.shown().last();
     QCOMPARE(question.buttons, (QList<Answer>{Answer::Yes, Answer::No}));
     QCOMPARE(question.defaultButton, Answer::No);
@@ -717,7 +724,8 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     f.命令(u"下一记录"_s);
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
-    QCOMPARE(f.platform.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+    QCOMPARE(f.platform.messages.texts(),
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：三号"_s});
     QCOMPARE(engine.recordCount(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"二号"_s);
@@ -876,7 +884,8 @@ void TestRecordOperations::deleteOfQueryResultReachesRegister()
     QVERIFY(showCopyOfSecond(f));
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
-    QCOMPARE(f.platform.messages.texts(), QStringList{u"你真的要删除当前记录吗？"_s});
+    QCOMPARE(f.platform.messages.texts(),
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：二号"_s});
     QCOMPARE(f.context->engine.file(u"cx"_s).recordCount(), 0);
     // The emptied result has nothing to show: the register is in view again.
     QVERIFY(!f.context->登记.查询模式());
