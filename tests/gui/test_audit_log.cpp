@@ -67,6 +67,8 @@ private slots:
     void recordOperationsLeaveTheirEntries_data();
     void recordOperationsLeaveTheirEntries();
     void refusedOperationsLeaveNoEntry();
+    void saveWritesOnlyWhatTheClerkChanged();
+    void deleteWithAPendingChangeLeavesNoStrayChange();
     void loginWindowEvents();
     void templateChangeNamesTheFieldsChanged();
     void historyItemShowsTheRecordsOwnEntries();
@@ -158,6 +160,62 @@ void TestAuditLog::refusedOperationsLeaveNoEntry()
     f.命令(u"添加"_s);
     f.命令(u"保存"_s); // no birth time: refused
     QVERIFY(entries(*f.context).isEmpty());
+}
+
+// A record whose 胞胎 is empty shows it as "其它"; saving a change to its
+// weight writes the weight only, and a save with nothing changed writes nothing.
+void TestAuditLog::saveWritesOnlyWhatTheClerkChanged()
+{
+    RecordFormFixture f;
+    f.addRecord({{u"新生儿姓名"_s, u"二号"_s}, {u"胞胎"_s, QString()}});
+    QVERIFY(f.loggedIn());
+    f.命令(u"尾记录"_s);
+    QCOMPARE(f.combo(u"胞胎"_s)->currentText(), u"其它"_s);
+
+    f.命令(u"修改"_s);
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
+    QVERIFY(entries(*f.context).isEmpty());
+
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3333"_s);
+    f.命令(u"保存"_s);
+    const QList<store::AuditEntry> trail = entries(*f.context);
+    QCOMPARE(trail.size(), 1);
+    QCOMPARE(trail.last().details.size(), 1);
+    QCOMPARE(detail(trail.last(), u"体重"_s)->after, u"3333"_s);
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
+    sj.last();
+    QCOMPARE(sj.readText(u"胞胎"_s), QString());
+    QCOMPARE(sj.readText(u"体重"_s), u"3333"_s);
+}
+
+// 删除 while a change is pending: the change is settled first (here undone),
+// and the record shown afterwards is not in 修改 mode.
+void TestAuditLog::deleteWithAPendingChangeLeavesNoStrayChange()
+{
+    RecordFormFixture f;
+    f.addNamed({u"二号"_s, u"三号"_s});
+    QVERIFY(f.loggedIn());
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3111"_s);
+    f.platform.messages.answerNext(Answer::No);  // do not save the change
+    f.platform.messages.answerNext(Answer::Yes); // do delete
+    f.命令(u"删除"_s);
+    QCOMPARE(f.platform.messages.texts(),
+             (QStringList{u"记录已被修改，是否保存！"_s,
+                          u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：示范一"_s}));
+    QCOMPARE(f.context->登记.登记记录数(), 2);
+    QCOMPARE(f.context->登记.编辑状态(), session::EditMode::浏览);
+    QVERIFY(!f.toolbarEnabled(2));
+    QVERIFY(!f.toolbarEnabled(3));
+
+    f.platform.messages.clear();
+    f.命令(u"首记录"_s);
+    QVERIFY(f.platform.messages.shown().isEmpty());
+    const QList<store::AuditEntry> trail = entries(*f.context);
+    QCOMPARE(trail.size(), 1);
+    QCOMPARE(trail.last().event, u"删除记录"_s);
 }
 
 void TestAuditLog::loginWindowEvents()

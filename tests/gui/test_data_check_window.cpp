@@ -2,7 +2,10 @@
 // double-clicks one to see its record and exports the list.
 #include "data_check/data_check_window.h"
 #include "data_check/data_check_window_opener.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
 #include "session/aliases.h"
+#include "session/session.h"
 #include "store/schema.h"
 #include "support/core/csv_reader.h"
 #include "support/core/real_identity_numbers.h"
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -141,6 +145,42 @@ private slots:
         });
         QCOMPARE(f.context->登记.记录号(), 3);
         QCOMPARE(f.context->engine.file(session::别名::sj).readText(u"新生儿姓名"_s), u"三号"_s);
+    }
+
+    // A finding double-clicked while a new certificate is typed: the new
+    // record is dropped only when the clerk says so, and is never saved over
+    // the finding's record.
+    void doubleClickWhileAddingAsksFirst()
+    {
+        CheckShell f;
+        QVERIFY(f.ready());
+        f.logIn(u"王丽"_s, u"管理员"_s);
+        QVERIFY(choose(f.toolbar(0))); // 添加
+        QLineEdit *name = f.window->form().view().edit(u"新生儿姓名"_s);
+        QTest::keyClicks(name, u"xin"_s);
+        const auto doubleClickThird = [](data_check::数据检查窗口 &window) {
+            auto *table = window.findChild<QTableView *>(u"问题列表"_s);
+            const QPoint where = table->visualRect(table->model()->index(2, 2)).center();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, where);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, where);
+        };
+
+        f.fake.messages.answerNext(platform::Answer::No);
+        f.check(doubleClickThird);
+        QCOMPARE(f.fake.messages.texts(), QStringList{u"新增的记录还没有保存，确实要放弃吗？"_s});
+        QCOMPARE(f.fake.messages.shown().first().defaultButton, platform::Answer::No);
+        QCOMPARE(f.context->登记.编辑状态(), session::EditMode::新增);
+        QCOMPARE(name->text(), u"xin"_s);
+
+        f.fake.messages.clear();
+        f.fake.messages.answerNext(platform::Answer::Yes);
+        f.check(doubleClickThird);
+        QCOMPARE(f.context->登记.编辑状态(), session::EditMode::浏览);
+        QCOMPARE(f.context->登记.记录号(), 3);
+        QCOMPARE(name->text(), u"三号"_s);
+        // Nothing left to save: the register still holds three records.
+        QVERIFY(!f.menuItem(u"菜单保存"_s)->isEnabled());
+        QCOMPARE(f.context->登记.登记记录数(), 3);
     }
 
     // The chosen name's suffix picks the kind; a name without one is a spreadsheet.

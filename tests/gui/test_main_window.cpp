@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -27,6 +28,7 @@ private slots:
     void menuBarOrder();
     void menuItems_data();
     void menuItems();
+    void noKeyRunsTwoCommands();
     void statusBarPanels();
     void clockRunsFromCreation();
 };
@@ -165,6 +167,27 @@ void TestMainWindow::menuItems()
     }
     QCOMPARE(actual, items);
     QCOMPARE(actualDisabled, disabled);
+}
+
+// Over every menu item the window built: a key shown in a menu belongs to that
+// item alone.
+void TestMainWindow::noKeyRunsTwoCommands()
+{
+    ShellFixture f;
+    QVERIFY(f.ok());
+    QMap<QString, QString> owners;
+    for (const QMenu *menu : f.window->menuBar()->findChildren<QMenu *>()) {
+        for (const QAction *item : menu->actions()) {
+            if (item->shortcut().isEmpty())
+                continue;
+            const QString key = item->shortcut().toString(QKeySequence::PortableText);
+            QVERIFY2(!owners.contains(key), qPrintable(key + u": "_s + owners.value(key) + u", "_s + item->text()));
+            owners.insert(key, item->text());
+        }
+    }
+    QVERIFY(owners.size() >= 10);
+    QCOMPARE(owners.value(u"Ctrl+C"_s), u"撤消"_s);
+    QCOMPARE(owners.value(u"Ctrl+Y"_s), u"用户设置"_s);
 }
 
 void TestMainWindow::statusBarPanels()

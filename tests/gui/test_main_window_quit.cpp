@@ -1,6 +1,12 @@
 #include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
 
+#include "app/main_window.h"
+#include "record_form/record_form.h"
+#include "record_form/record_form_view.h"
+
+#include <QLineEdit>
+
 #include <QAction>
 #include <QtTest>
 
@@ -21,6 +27,7 @@ private slots:
     void quitWhileModifyingSettlesTheChangeFirst();
     void quitWhileAddingAsksOnlyOnce();
     void confirmedQuitDoesNotAskAgainOnClose();
+    void quitAfterADeclinedSaveStays();
 };
 
 void TestMainWindowQuit::asksBeforeLeaving_data()
@@ -104,6 +111,27 @@ void TestMainWindowQuit::quitWhileAddingAsksOnlyOnce()
     QVERIFY(f.window->close());
     QCOMPARE(f.fake.messages.texts(), QStringList{u"新增的记录还没有保存，真的要退出吗？"_s});
     QCOMPARE(f.programEnded, 1);
+}
+
+// The clerk wanted the change saved, but not as the data check found it: the
+// program does not end and the change is still there.
+void TestMainWindowQuit::quitAfterADeclinedSaveStays()
+{
+    ShellFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(choose(f.toolbar(1)));
+    f.window->form().view().edit(u"体重"_s)->setText(u"9000"_s);
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(Answer::Yes);
+    f.fake.messages.answerNext(Answer::No);
+    QVERIFY(choose(f.toolbar(19)));
+    QCOMPARE(f.fake.messages.shown().size(), 2);
+    QCOMPARE(f.fake.messages.texts().first(), u"记录已被修改，是否保存！"_s);
+    QVERIFY(f.fake.messages.texts().last().endsWith(u"仍要保存吗？"_s));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.programEnded, 0);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    QCOMPARE(f.window->form().view().edit(u"体重"_s)->text(), u"9000"_s);
 }
 
 void TestMainWindowQuit::confirmedQuitDoesNotAskAgainOnClose()

@@ -64,6 +64,12 @@ private slots:
     void clickOnShownRecordChangesNothing();
     void clickWhileAddingAsksThenDropsTheNewRecord();
     void clickWhileModifiedAsksFirst();
+    void clickWhileModifiedYesSavesAndMoves();
+    void escapeAtTheSaveQuestionStays_data();
+    void escapeAtTheSaveQuestionStays();
+    void listKeysShowTheRecord_data();
+    void listKeysShowTheRecord();
+    void listKeyWhileModifiedAsksAndStays();
 };
 
 void TestNavigation::refusedWithOneRecord_data()
@@ -261,6 +267,94 @@ void TestNavigation::clickWhileModifiedAsksFirst()
     QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
     QCOMPARE(f.context->登记.记录号(), 2);
     QCOMPARE(shownName(f), u"二号"_s);
+}
+
+void TestNavigation::clickWhileModifiedYesSavesAndMoves()
+{
+    RecordFormFixture f;
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
+    f.platform.messages.answerNext(Answer::Yes);
+    clickRow(f, 1);
+    QCOMPARE(f.platform.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"修改成功！"_s}));
+    QCOMPARE(f.context->登记.记录号(), 2);
+    QCOMPARE(shownName(f), u"二号"_s);
+    QCOMPARE(f.form->view().超级列表框1->currentIndex().row(), 1);
+    QCOMPARE(f.context->engine.file(u"sj"_s).readAt(1, u"新生儿姓名"_s).toString(), u"改过的"_s);
+}
+
+// Escape (and the close box) at the save question is 取消: the change and the
+// record stay, whatever way out the clerk tried.
+void TestNavigation::escapeAtTheSaveQuestionStays_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("下一记录") << u"下一记录"_s;
+    QTest::newRow("添加") << u"添加"_s;
+    QTest::newRow("list click") << u"click"_s;
+}
+
+void TestNavigation::escapeAtTheSaveQuestionStays()
+{
+    QFETCH(QString, way);
+    RecordFormFixture f;
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
+    f.platform.messages.answerNext(Answer::Cancel);
+    if (way == u"click")
+        clickRow(f, 1);
+    else
+        f.命令(way);
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
+    QCOMPARE(f.platform.messages.shown().first().buttons, (QList<Answer>{Answer::Yes, Answer::No, Answer::Cancel}));
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    QCOMPARE(f.context->登记.记录号(), 1);
+    QCOMPARE(shownName(f), u"改过的"_s);
+    QCOMPARE(f.form->view().超级列表框1->currentIndex().row(), 0);
+    QCOMPARE(f.context->engine.file(u"sj"_s).readAt(1, u"新生儿姓名"_s).toString(), u"示范一"_s);
+}
+
+void TestNavigation::listKeysShowTheRecord_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected"); // record number, from the second of four
+    QTest::newRow("Down") << int(Qt::Key_Down) << 3;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 1;
+    QTest::newRow("End") << int(Qt::Key_End) << 4;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 1;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 4;
+}
+
+void TestNavigation::listKeysShowTheRecord()
+{
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    RecordFormFixture f;
+    f.addNamed({u"二号"_s, u"三号"_s, u"四号"_s});
+    QVERIFY(f.loggedIn());
+    clickRow(f, 1);
+    QTreeView *list = f.form->view().超级列表框1;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key(key));
+    QCOMPARE(f.context->登记.记录号(), expected);
+    const QStringList names{u"示范一"_s, u"二号"_s, u"三号"_s, u"四号"_s};
+    QCOMPARE(shownName(f), names.at(expected - 1));
+    QCOMPARE(f.counter, u" 记录数：%1/4"_s.arg(expected));
+    QCOMPARE(list->currentIndex().row(), expected - 1);
+}
+
+void TestNavigation::listKeyWhileModifiedAsksAndStays()
+{
+    RecordFormFixture f;
+    QVERIFY(renamingFirstOfTwo(f, u"改过的"_s));
+    QTreeView *list = f.form->view().超级列表框1;
+    list->setFocus();
+    f.platform.messages.answerNext(Answer::Cancel);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.platform.messages.texts(), QStringList{u"记录已被修改，是否保存！"_s});
+    QCOMPARE(f.context->登记.记录号(), 1);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().first().row(), 0);
+    QCOMPARE(shownName(f), u"改过的"_s);
 }
 
 QTEST_MAIN(TestNavigation)

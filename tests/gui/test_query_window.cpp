@@ -200,6 +200,7 @@ private slots:
     void recordAddedInQueryModeIsTheOneChanged();
     void recordAddedInQueryModeIsTheOneDeleted();
     void lastRecordRuleCountsTheRegister();
+    void deleteInAResultCountsTheResult();
     void emptiedResultLeavesForARegisterRecord();
     void refusedSaveKeepsTheResultAndTheTyping();
     void queryAsksAboutAPendingChange();
@@ -680,6 +681,21 @@ void TestQueryWindow::lastRecordRuleCountsTheRegister()
         QCOMPARE(f.fake.messages.boxes(), onlyBox(u"这是最后一条记录，不能删除！"_s, QString(), Icon::None));
         QCOMPARE(f.countIn(别名::sj), 1);
     }
+}
+
+// The label above the list counts what is in view: after a delete in a
+// result of two, the one left, not the register.
+void TestQueryWindow::deleteInAResultCountsTheResult()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"张丽"_s); // 张丽 and 章莉 read alike
+    QCOMPARE(f.countIn(别名::cx), 2);
+    f.fake.messages.answerNext(Answer::Yes);
+    QVERIFY(choose(f.window->actions().toolbarEntry(4)));
+    QCOMPARE(f.countIn(别名::cx), 1);
+    QCOMPARE(f.window->form().view().提示3->text(), u"符合条件有1条！"_s);
 }
 
 void TestQueryWindow::emptiedResultLeavesForARegisterRecord()

@@ -98,6 +98,8 @@ private slots:
     void modifyWhileAddingChangesNothing();
     void addWhileModifiedAsksAndUndoes();
     void addAfterFailedSaveKeepsTheChange();
+    void addAfterDeclinedDataCheckKeepsTheChange();
+    void ordinaryUserMayVoidTheirNewRecord();
 
     // Validations and messages.
     void emptyBirthTimeRefusedForNewRecord();
@@ -296,6 +298,38 @@ void TestRecordOperations::addAfterFailedSaveKeepsTheChange()
     QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
     QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
+}
+
+// The data check objected and the clerk would rather mend it: the change and
+// the record stay, and no new record is started.
+void TestRecordOperations::addAfterDeclinedDataCheckKeepsTheChange()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"9000"_s);
+    f.platform.messages.answerNext(Answer::Yes); // save it
+    f.platform.messages.answerNext(Answer::No);  // not as it is
+    f.命令(u"添加"_s);
+    QCOMPARE(f.platform.messages.shown().size(), 2);
+    QVERIFY(f.platform.messages.texts().at(1).endsWith(u"仍要保存吗？"_s));
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    QCOMPARE(f.edit(u"体重"_s)->text(), u"9000"_s);
+    QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
+}
+
+// The rights check of the void box judges the record being entered, which is
+// the clerk's own, not the one shown before 添加.
+void TestRecordOperations::ordinaryUserMayVoidTheirNewRecord()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn(u"李护士"_s, u"普通用户"_s)); // the record shown is 超级用户's
+    f.命令(u"添加"_s);
+    QCheckBox *box = f.form->view().选择框1;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QVERIFY(f.platform.messages.shown().isEmpty());
+    QVERIFY(box->isChecked());
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
 }
 
 // ---------------------------------------------------------------- validations
