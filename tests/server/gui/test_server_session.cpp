@@ -128,6 +128,7 @@ private slots:
     void startRefusedWithTheServersAddress();
     void clerksWorkReachesTheServerWithItsTrail();
     void saveOverAnotherWorkstationsChangeIsRefusedAndTypingKept();
+    void changeToARecordJustAddedIsCheckedAgainstWhatWasStored();
     void anotherWorkstationsAddShowsWithoutBeingAsked();
     void changeElsewhereNeverReplacesWhatIsBeingTyped();
     void recordDeletedElsewhereIsNeverReplacedByTheNext();
@@ -257,6 +258,43 @@ void TestServerSession::saveOverAnotherWorkstationsChangeIsRefusedAndTypingKept(
     f.命令(u"保存"_s);
     QCOMPARE(boxesOf(f), QStringList{u"修改成功！"_s});
     QCOMPARE(storedText(database, 1, u"体重"_s), u"3333"_s);
+}
+
+// A record added here and changed here without moving away: another
+// workstation's change in between is never silently undone by the second save.
+void TestServerSession::changeToARecordJustAddedIsCheckedAgainstWhatWasStored()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    RecordFormFixture f(database.uri());
+    QVERIFY(f.loggedIn());
+
+    f.命令(u"添加"_s);
+    f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
+    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.命令(u"保存"_s);
+    QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(boxesOf(f).join(u'|')));
+    QCOMPARE(storedCount(database), 2);
+    OtherWorkstation other(database, u"李护士"_s);
+    QVERIFY(other.records);
+
+    // The clerk goes on with the record just saved while the other changes it.
+    f.命令(u"修改"_s);
+    f.edit(u"母亲姓名"_s)->setText(u"赵敏"_s);
+    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    other.records->last();
+    QString error;
+    QVERIFY2(other.records->write(only({{u"体重"_s, u"2900"_s}}), &error, nullptr), qPrintable(error));
+    QVERIFY(heard.wait(5000));
+
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.shown().size(), 1);
+    const platform::Message box = f.platform.messages.shown().first();
+    QVERIFY2(box.text.startsWith(u"修改记录失败！"_s) && box.text.contains(u"“李护士”"_s), qPrintable(box.text));
+    QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
+    QCOMPARE(storedText(database, 2, u"体重"_s), u"2900"_s);
+    QCOMPARE(storedText(database, 2, u"母亲姓名"_s), QString());
+    QCOMPARE(trailEvents(database).count(u"修改记录/超级用户"_s), 0);
 }
 
 void TestServerSession::anotherWorkstationsAddShowsWithoutBeingAsked()
