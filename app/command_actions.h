@@ -4,7 +4,7 @@
 #ifndef Q_MOC_RUN
 
 #include "app/command_table.h"
-#include "session/edit_modes.h"
+#include "session/command_sets.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // moc cannot read identifiers outside ASCII; nothing here needs it.
 #ifndef Q_MOC_RUN
 
-#include "session/edit_modes.h"
+#include "session/command_sets.h"
 
 #include <QStringView>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "session/command_sets.h"
 #include "session/data_check.h"
-#include "session/edit_modes.h"
 #include "session/operation_outcome.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
@@ -229,7 +229,7 @@ private:
     // telling the clerk when others change it.
     qint64 m_显示的登记记录 = 0;
 
-    EditModes m_命令集;
+    CommandSets m_命令集;
     // A new record's starting values, while one is entered.
     store::RecordRow m_新记录;
     // The form as it was put up, and as the clerk has left it since.

@@ -39,7 +39,7 @@ class TestMainWindowLogin : public QObject
 private slots:
     void administratorKeepsEverything();
     void ordinaryUserIsNarrowed();
-    void narrowingSurvivesEditModes();
+    void narrowingSurvivesEveryEditMode();
     void sharedKeysRunOneItem_data();
     void sharedKeysRunOneItem();
     void hiddenMenuKeysDoNothing();
@@ -81,7 +81,7 @@ void TestMainWindowLogin::ordinaryUserIsNarrowed()
     QCOMPARE(f.opened, (QStringList{u"报表打印预览"_s, u"数据检查窗口"_s, u"统计分析窗口"_s}));
 }
 
-void TestMainWindowLogin::narrowingSurvivesEditModes()
+void TestMainWindowLogin::narrowingSurvivesEveryEditMode()
 {
     ShellFixture f;
     QVERIFY(f.ok());

@@ -40,10 +40,10 @@ inline constexpr int 命令数 = 16;
 // 修改 set standing in browse mode, a failed save gives toolbar 修改 back), so
 // the owner keeps the enabled state of every entry and tells the shell each
 // change; nothing reads it back from a widget.
-class EditModes
+class CommandSets
 {
 public:
-    EditModes();
+    CommandSets();
 
     EditMode mode() const { return m_mode; }
     bool 正在新增() const { return m_mode == EditMode::新增; }

@@ -1,11 +1,11 @@
-#include "session/edit_modes.h"
+#include "session/command_sets.h"
 
 #include <QMap>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using session::CommandSets;
 using session::EditMode;
-using session::EditModes;
 using session::命令;
 
 namespace {
@@ -22,7 +22,7 @@ QString expectedSet(const QString &set)
     return sets.value(set);
 }
 
-QString snapshot(const EditModes &modes)
+QString snapshot(const CommandSets &modes)
 {
     QString text;
     for (int entry = 0; entry < session::命令数; ++entry) {
@@ -46,7 +46,7 @@ QString modeText(EditMode mode)
     return {};
 }
 
-void run(EditModes &modes, const QString &step)
+void run(CommandSets &modes, const QString &step)
 {
     if (step == u"进入修改")
         modes.进入修改();
@@ -68,7 +68,7 @@ void run(EditModes &modes, const QString &step)
 
 } // namespace
 
-class TestEditModes : public QObject
+class TestCommandSets : public QObject
 {
     Q_OBJECT
 
@@ -79,14 +79,14 @@ private slots:
     void listenerMirrorsEveryChange();
 };
 
-void TestEditModes::startsInBrowseSet()
+void TestCommandSets::startsInBrowseSet()
 {
-    EditModes modes;
+    CommandSets modes;
     QCOMPARE(snapshot(modes), expectedSet(u"浏览"_s));
     QCOMPARE(modes.mode(), EditMode::浏览);
 }
 
-void TestEditModes::switches_data()
+void TestCommandSets::switches_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("expected");
@@ -123,22 +123,22 @@ void TestEditModes::switches_data()
         << QStringList{u"开始新增"_s, u"新增已保存"_s, u"进入修改"_s} << modify << u"修改"_s;
 }
 
-void TestEditModes::switches()
+void TestCommandSets::switches()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, expected);
     QFETCH(QString, modeAfter);
 
-    EditModes modes;
+    CommandSets modes;
     for (const QString &step : steps)
         run(modes, step);
     QCOMPARE(snapshot(modes), expected);
     QCOMPARE(modeText(modes.mode()), modeAfter);
 }
 
-void TestEditModes::listenerMirrorsEveryChange()
+void TestCommandSets::listenerMirrorsEveryChange()
 {
-    EditModes modes;
+    CommandSets modes;
     QMap<命令, bool> mirror;
     modes.setListener([&mirror](命令 entry, bool enabled) { mirror[entry] = enabled; });
     QCOMPARE(mirror.size(), session::命令数); // the whole set on connecting
@@ -148,5 +148,5 @@ void TestEditModes::listenerMirrorsEveryChange()
         QCOMPARE(it.value(), modes.isEnabled(it.key()));
 }
 
-QTEST_GUILESS_MAIN(TestEditModes)
-#include "test_edit_modes.moc"
+QTEST_GUILESS_MAIN(TestCommandSets)
+#include "test_command_sets.moc"

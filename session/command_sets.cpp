@@ -1,8 +1,8 @@
-#include "session/edit_modes.h"
+#include "session/command_sets.h"
 
 namespace session {
 
-EditModes::EditModes()
+CommandSets::CommandSets()
 {
     m_enabled.fill(true);
     // The browse set: saving and undoing have nothing to act on.
@@ -10,7 +10,7 @@ EditModes::EditModes()
         m_enabled[index(entry)] = false;
 }
 
-void EditModes::setListener(Listener listener)
+void CommandSets::setListener(Listener listener)
 {
     m_listener = std::move(listener);
     if (!m_listener)
@@ -19,7 +19,7 @@ void EditModes::setListener(Listener listener)
         m_listener(static_cast<命令>(i), m_enabled[i]);
 }
 
-void EditModes::set(std::initializer_list<命令> entries, bool enabled)
+void CommandSets::set(std::initializer_list<命令> entries, bool enabled)
 {
     for (命令 entry : entries) {
         m_enabled[index(entry)] = enabled;
@@ -28,7 +28,7 @@ void EditModes::set(std::initializer_list<命令> entries, bool enabled)
     }
 }
 
-void EditModes::进入修改()
+void CommandSets::进入修改()
 {
     if (正在新增())
         return;
@@ -37,7 +37,7 @@ void EditModes::进入修改()
     m_mode = EditMode::修改;
 }
 
-void EditModes::开始新增()
+void CommandSets::开始新增()
 {
     if (!isEnabled(命令::菜单修改))
         set({命令::菜单修改, 命令::工具修改}, true);
@@ -50,7 +50,7 @@ void EditModes::开始新增()
     m_mode = EditMode::新增;
 }
 
-void EditModes::新增已保存()
+void CommandSets::新增已保存()
 {
     set({命令::工具删除, 命令::工具查询, 命令::工具添加, 命令::工具首记录, 命令::工具上一记录, 命令::工具下一记录,
          命令::工具尾记录, 命令::工具打印},
@@ -61,7 +61,7 @@ void EditModes::新增已保存()
     m_mode = EditMode::浏览;
 }
 
-void EditModes::修改已保存()
+void CommandSets::修改已保存()
 {
     set({命令::工具保存, 命令::工具还原}, false);
     set({命令::工具添加, 命令::菜单修改}, true);
@@ -69,13 +69,13 @@ void EditModes::修改已保存()
     m_mode = EditMode::浏览;
 }
 
-void EditModes::修改被拒()
+void CommandSets::修改被拒()
 {
     set({命令::菜单保存, 命令::工具保存}, false);
     m_mode = EditMode::浏览;
 }
 
-void EditModes::撤消()
+void CommandSets::撤消()
 {
     if (正在新增()) {
         set({命令::菜单添加, 命令::菜单删除, 命令::工具添加, 命令::工具首记录, 命令::工具上一记录, 命令::工具下一记录,
@@ -88,7 +88,7 @@ void EditModes::撤消()
     m_mode = EditMode::浏览;
 }
 
-void EditModes::启用工具条修改()
+void CommandSets::启用工具条修改()
 {
     set({命令::工具修改}, true);
 }
