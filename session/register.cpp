@@ -581,7 +581,7 @@ void Register::撤消编辑()
 
 // ---------------------------------------------------------------- the gate
 
-bool Register::处理修改(QWidget *parent, 离开方式 how)
+bool Register::处理修改(QWidget *parent)
 {
     const platform::Message question{u"记录已被修改，是否保存！"_s,
                                      u"询问！"_s,
@@ -592,7 +592,7 @@ bool Register::处理修改(QWidget *parent, 离开方式 how)
     case Answer::Yes:
         // A save refused by a check, the data check or the record file keeps
         // the clerk on the typed record.
-        return 告知(parent, 保存(parent)) && (how != 离开方式::退出 || 编辑状态() == EditMode::浏览);
+        return 告知(parent, 保存(parent));
     case Answer::No:
         撤消编辑();
         return true;
@@ -618,7 +618,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     bool asked = false;
     switch (编辑状态()) {
     case EditMode::修改:
-        if (!处理修改(parent, how))
+        if (!处理修改(parent))
             return false;
         break;
     case EditMode::新增:

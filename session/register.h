@@ -208,7 +208,7 @@ private:
     store::RecordRow 新记录() const;
     仍要保存 提问(QWidget *parent);
     // The gate's questions while a change or a new record is pending.
-    bool 处理修改(QWidget *parent, 离开方式 how);
+    bool 处理修改(QWidget *parent);
     bool 处理新增(QWidget *parent, 离开方式 how);
     void 开始编辑();
     // 刷新记录列表: the list refills and 返回记录号 follows the shown record.
