@@ -1,5 +1,7 @@
 #include "statistics/chart_file.h"
 
+#include "store/saved_file.h"
+
 #include <QChart>
 #include <QDir>
 #include <QFileInfo>
@@ -64,8 +66,13 @@ bool 保存图表文件(QChart *chart, const QString &path, QString *error)
         QImageWriter writer(&file, "png");
         drawn = writer.write(image);
     }
-    if (!drawn || !file.commit()) {
-        *error = u"文件“%1”无法写入：%2"_s.arg(shown, file.errorString());
+    QString reason;
+    if (!drawn) {
+        file.cancelWriting();
+        reason = file.errorString();
+    }
+    if (!drawn || !store::commitSaved(file, &reason)) {
+        *error = u"文件“%1”无法写入：%2"_s.arg(shown, reason);
         return false;
     }
     return true;

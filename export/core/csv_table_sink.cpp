@@ -1,5 +1,7 @@
 #include "export/core/csv_table_sink.h"
 
+#include "store/saved_file.h"
+
 #include <QStringView>
 
 using namespace Qt::StringLiterals;
@@ -138,7 +140,7 @@ bool CsvTableSink::addRow(std::span<const TableCell> cells)
 bool CsvTableSink::flush()
 {
     if (m_out.write(m_buffer) != m_buffer.size()) {
-        m_reason = m_out.errorString();
+        m_reason = store::writeFailure(m_out);
         return false;
     }
     m_buffer.clear();
@@ -153,11 +155,7 @@ bool CsvTableSink::finish(const std::function<bool()> &keepGoing)
         m_out.cancelWriting();
         return false;
     }
-    if (!m_out.commit()) {
-        m_reason = m_out.errorString();
-        return false;
-    }
-    return true;
+    return store::commitSaved(m_out, &m_reason);
 }
 
 } // namespace exporting

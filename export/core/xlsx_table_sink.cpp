@@ -1,5 +1,7 @@
 #include "export/core/xlsx_table_sink.h"
 
+#include "store/saved_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -261,7 +263,7 @@ bool XlsxTableSink::copyIntoPlace(const std::function<bool()> &keepGoing)
             return false;
         }
         if (m_out.write(chunk) != chunk.size()) {
-            m_reason = m_out.errorString();
+            m_reason = store::writeFailure(m_out);
             return false;
         }
         if (!keepGoing()) {
@@ -269,11 +271,7 @@ bool XlsxTableSink::copyIntoPlace(const std::function<bool()> &keepGoing)
             return false;
         }
     }
-    if (!m_out.commit()) {
-        m_reason = m_out.errorString();
-        return false;
-    }
-    return true;
+    return store::commitSaved(m_out, &m_reason);
 }
 
 } // namespace exporting

@@ -1,5 +1,7 @@
 #include "printing/core/report_grid_file.h"
 
+#include "store/saved_file.h"
+
 #include "printing/core/report_grid.h"
 
 #include <QFile>
@@ -264,7 +266,7 @@ bool ReportGridFile::write(const ReportGrid &grid, const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray json = toJson(grid);
-    return file.write(json) == json.size() && file.commit();
+    return file.write(json) == json.size() && store::commitSaved(file);
 }
 
 } // namespace printing

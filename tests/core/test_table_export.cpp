@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using exporting::ExportResult;
@@ -38,6 +42,9 @@ private slots:
     void progressAndCancel_data();
     void progressAndCancel();
     void failureLeavesTheOldFile();
+    void writeThatMissesTheDiskLeavesTheOldFile_data();
+    void writeThatMissesTheDiskLeavesTheOldFile();
+    void fullDiskIsNamed();
     void formatBySuffix();
 
 private:
@@ -295,6 +302,95 @@ void TestTableExport::failureLeavesTheOldFile()
     const QString start = u"无法导出到“%1”："_s.arg(QDir::toNativeSeparators(nowhere));
     QVERIFY2(refused.errorString().startsWith(start) && refused.errorString().size() > start.size(),
              qPrintable(refused.errorString()));
+}
+
+namespace {
+
+// Files this process writes may grow to `bytes` and no further, as on a disk
+// that fills up; the limit goes when the guard does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// The file cannot be written whole: the export says so and the old file stays,
+// whether the rows fit in one buffer or not.
+void TestTableExport::writeThatMissesTheDiskLeavesTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("reason"); // how the message ends
+    QTest::newRow("CSV, a few rows") << u"g.csv"_s << 300 << u"写入磁盘失败，文件没有写完"_s;
+    QTest::newRow("CSV, many rows") << u"g.csv"_s << 20000 << u"写入磁盘失败，文件没有写完"_s;
+    // The library's scratch copy is the first to miss the disk.
+    QTest::newRow("XLSX") << u"g.xlsx"_s << 20000 << u"无法写入临时文件（磁盘可能已满）。"_s;
+}
+
+void TestTableExport::writeThatMissesTheDiskLeavesTheOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    QFETCH(QString, reason);
+    const QString path = out(name);
+    const QByteArray old(6000, 'o');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    ExportResult result;
+    QString error;
+    {
+        FileSizeLimit limit(4096);
+        exporting::TableWriter writer(path, exporting::formatOfPath(name), {u"号"_s, u"名"_s});
+        for (int row = 0; row < rows && writer.addRow(QVariantList{row, u"第%1行"_s.arg(row * 7919)}); ++row) {
+        }
+        result = writer.finish();
+        error = writer.errorString();
+    }
+    QCOMPARE(result, ExportResult::Failed);
+    QVERIFY2(error.startsWith(u"无法导出到“"_s) && error.endsWith(reason), qPrintable(error));
+    QCOMPARE(contents(path), old);
+    QCOMPARE(leftOvers(), QStringList());
+}
+
+// A real full disk, where the test may make one (a 16 KB tmpfs): the message says so.
+void TestTableExport::fullDiskIsNamed()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=16k"_s, u"tmpfs"_s, mountPoint.path()}) !=
+        0)
+        QSKIP("no tmpfs can be mounted here");
+    const QString path = mountPoint.filePath(u"h.csv"_s);
+    {
+        exporting::TableWriter writer(path, TableFormat::Csv, {u"号"_s, u"名"_s});
+        for (int row = 0; row < 2000 && writer.addRow(QVariantList{row, u"母亲姓名较长的一行"_s}); ++row) {
+        }
+        QCOMPARE(writer.finish(), ExportResult::Failed);
+        QVERIFY2(writer.errorString().endsWith(u"磁盘空间不足，文件没有写完"_s), qPrintable(writer.errorString()));
+    }
+    QVERIFY(!QFile::exists(path));
+    QProcess::execute(u"umount"_s, {mountPoint.path()});
 }
 
 void TestTableExport::formatBySuffix()
