@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,6 +382,7 @@ void TestTableExport::fullDiskIsNamed()
     if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=16k"_s, u"tmpfs"_s, mountPoint.path()}) !=
         0)
         QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint.path()}); });
     const QString path = mountPoint.filePath(u"h.csv"_s);
     {
         exporting::TableWriter writer(path, TableFormat::Csv, {u"号"_s, u"名"_s});
@@ -390,7 +392,6 @@ void TestTableExport::fullDiskIsNamed()
         QVERIFY2(writer.errorString().endsWith(u"磁盘空间不足，文件没有写完"_s), qPrintable(writer.errorString()));
     }
     QVERIFY(!QFile::exists(path));
-    QProcess::execute(u"umount"_s, {mountPoint.path()});
 }
 
 void TestTableExport::formatBySuffix()
