@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace platform {
@@ -49,8 +51,21 @@ GbkWidthValidator::GbkWidthValidator(QLineEdit *edit, QString fieldName, int wid
     connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_lastText = text; });
 }
 
-QValidator::State GbkWidthValidator::validate(QString &input, int &) const
+QValidator::State GbkWidthValidator::validate(QString &input, int &position) const
 {
+    // A value copied from a spreadsheet or a message brings its line break or
+    // tab along: at either end it goes, as a space would be overlooked.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    qsizetype from = 0;
+    qsizetype to = input.size();
+    while (from < to && control(input.at(from)))
+        ++from;
+    while (to > from && control(input.at(to - 1)))
+        --to;
+    if (from > 0 || to < input.size()) {
+        input = input.mid(from, to - from);
+        position = int(std::clamp<qsizetype>(position - from, 0, input.size()));
+    }
     const QString message = refusal(input);
     if (message.isEmpty())
         return Acceptable;
@@ -65,6 +80,9 @@ QString GbkWidthValidator::refusal(const QString &input) const
         if (const QString other = firstNonDigit(input); !other.isEmpty())
             return u"“%1”只能输入数字，不能含有“%2”。"_s.arg(m_fieldName, shownCharacter(other));
     }
+    for (const QChar c : input)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return u"“%1”不能含有换行、制表符等控制字符（%2）。"_s.arg(m_fieldName, shownCharacter(QString(c)));
     const int length = store::gbk::byteLength(input);
     if (length < 0) {
         const QString character = store::gbk::firstUnencodable(input);

@@ -39,6 +39,10 @@ enum class 字段 : int {
     父亲年龄,
     父亲身份证号,
     签发日期,
+    出生证编号,
+    新生儿姓名,
+    母亲姓名,
+    父亲姓名,
     个数
 };
 
@@ -186,6 +190,8 @@ public:
     }
 
     文本 text(字段 field) const { return m_texts[size_t(field)]; }
+    // As stored, with what trimming would take away.
+    文本 untrimmed(字段 field) const { return store::utf8::bytes(m_values[size_t(field)].文本); }
     // Unset (or not a date at all) reads as nothing.
     std::optional<时刻> dateTime(字段 field) const
     {
@@ -435,10 +441,27 @@ void 畸形种类(const 证明 &c, 发现 &out)
         out.append(数据问题{{u"畸形种类"_s, u"畸形"_s}, u"畸形选的是“有”，但没有填畸形种类"_s});
 }
 
+// A tab or line break pasted into a name or number: the list shows it cut,
+// a query for the name as the clerk knows it finds nothing, and the form
+// prints it on two lines.
+void 控制字符(const 证明 &c, 发现 &out)
+{
+    for (字段 field :
+         {字段::出生证编号, 字段::新生儿姓名, 字段::母亲姓名, 字段::母亲身份证号, 字段::父亲姓名, 字段::父亲身份证号}) {
+        for (char ch : c.untrimmed(field))
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
+                out.append(
+                    数据问题{{名(field)}, u"“%1”含有换行、制表符等控制字符，查询和打印时会出错"_s.arg(名(field))});
+                break;
+            }
+    }
+}
+
 using 规则 = void (*)(const 证明 &, 发现 &);
 
 // In the order the clerk meets the fields on the form.
 constexpr 规则 规则表[] = {
+    控制字符,
     出生时间,
     [](const 证明 &c, 发现 &out) {
         在范围内(c, {字段::出生孕周, 20, 45, u"周"}, out);
@@ -531,9 +554,10 @@ QList<数据问题> 数据检查(const QVariantList &values, const QDateTime &no
 const QStringList &数据检查字段()
 {
     // In the order of 字段 above.
-    static const QStringList fields{u"是否作废"_s,     u"出生时间"_s, u"出生孕周"_s,     u"畸形"_s,    u"畸形种类"_s,
-                                    u"体重"_s,         u"身长"_s,     u"孕次"_s,         u"产次"_s,    u"母亲年龄"_s,
-                                    u"母亲身份证号"_s, u"父亲年龄"_s, u"父亲身份证号"_s, u"签发日期"_s};
+    static const QStringList fields{u"是否作废"_s,     u"出生时间"_s, u"出生孕周"_s,     u"畸形"_s,     u"畸形种类"_s,
+                                    u"体重"_s,         u"身长"_s,     u"孕次"_s,         u"产次"_s,     u"母亲年龄"_s,
+                                    u"母亲身份证号"_s, u"父亲年龄"_s, u"父亲身份证号"_s, u"签发日期"_s, u"出生证编号"_s,
+                                    u"新生儿姓名"_s,   u"母亲姓名"_s, u"父亲姓名"_s};
     return fields;
 }
 

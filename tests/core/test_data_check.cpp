@@ -123,7 +123,7 @@ void TestDataCheck::identityNumbers_data()
     QTest::newRow("Macao 82") << mother(u"820105197506150025"_s) << QStringList{};
     QTest::newRow("lowercase x where a digit belongs")
         << mother(u"11010519750615002x"_s) << QStringList{u"母亲身份证号的校验位应为8，输入的是x"_s};
-    QTest::newRow("blanks around") << mother(u" 110105197506150028\t"_s) << QStringList{};
+    QTest::newRow("blanks around") << mother(u" 110105197506150028\u3000"_s) << QStringList{};
     QTest::newRow("full-width space before")
         << mother(u"\u3000110105197506150023"_s) << QStringList{u"母亲身份证号的校验位应为8，输入的是3"_s};
     QTest::newRow("a Chinese check character")
@@ -277,6 +277,13 @@ void TestDataCheck::plausibility_data()
                                         << QStringList{};
     QTest::newRow("malformation not named") << QVariantMap{{u"畸形"_s, u"有"_s}, {u"畸形种类"_s, u" "_s}}
                                             << QStringList{u"畸形选的是“有”，但没有填畸形种类"_s};
+    QTest::newRow("line break in a name")
+        << QVariantMap{{u"新生儿姓名"_s, u"陈五\n"_s}}
+        << QStringList{u"“新生儿姓名”含有换行、制表符等控制字符，查询和打印时会出错"_s};
+    QTest::newRow("tab in the form number")
+        << QVariantMap{{u"出生证编号"_s, u"Q44\t0001"_s}, {u"母亲姓名"_s, u"李\r"_s}}
+        << QStringList{u"“出生证编号”含有换行、制表符等控制字符，查询和打印时会出错"_s,
+                       u"“母亲姓名”含有换行、制表符等控制字符，查询和打印时会出错"_s};
     QTest::newRow("malformation in full-width spaces")
         << QVariantMap{{u"畸形"_s, u"\u3000有"_s}, {u"畸形种类"_s, u"\u3000"_s}}
         << QStringList{u"畸形选的是“有”，但没有填畸形种类"_s};

@@ -44,6 +44,8 @@ private slots:
     void wholeNumberBoxesTakeDigitsOnly();
     void refusedPasteIntoWholeNumberBoxIsTold_data();
     void refusedPasteIntoWholeNumberBoxIsTold();
+    void controlCharactersInPastedText_data();
+    void controlCharactersInPastedText();
     void overWideStoredValueCanBeShortened();
 };
 
@@ -419,7 +421,7 @@ void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("3,500 into 体重") << u"体重"_s << u"3,500"_s << u"“体重”只能输入数字，不能含有“,”。"_s;
     QTest::newRow("28岁 into 母亲年龄") << u"母亲年龄"_s << u"28岁"_s << u"“母亲年龄”只能输入数字，不能含有“岁”。"_s;
-    QTest::newRow("tab into 孕次") << u"孕次"_s << u"2\t"_s << u"“孕次”只能输入数字，不能含有“U+0009”。"_s;
+    QTest::newRow("tab into 孕次") << u"孕次"_s << u"2\t3"_s << u"“孕次”只能输入数字，不能含有“U+0009”。"_s;
 }
 
 void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold()
@@ -446,6 +448,37 @@ void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold()
     QCoreApplication::processEvents();
     QCOMPARE(edit->text(), before + u"35"_s);
     QVERIFY(f.platform.messages.shown().isEmpty());
+}
+
+// A name copied with its line break or tab: at either end it is dropped, as a
+// space would be overlooked; inside, it is refused, naming the field.
+void TestChoiceHandlers::controlCharactersInPastedText_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line break after") << u"陈五\n"_s << u"陈五"_s << QString();
+    QTest::newRow("CR LF after, tab before") << u"\t陈五\r\n"_s << u"陈五"_s << QString();
+    QTest::newRow("tab inside") << u"陈\t五"_s << QString()
+                                << u"“新生儿姓名”不能含有换行、制表符等控制字符（U+0009）。"_s;
+    QTest::newRow("line break inside") << u"陈\n五"_s << QString()
+                                       << u"“新生儿姓名”不能含有换行、制表符等控制字符（U+000A）。"_s;
+}
+
+void TestChoiceHandlers::controlCharactersInPastedText()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+    FormViewFixture f;
+    f.showRecord({{u"新生儿姓名"_s, QString()}});
+    QLineEdit *edit = f.view->edit(u"新生儿姓名"_s);
+    edit->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), kept);
+    QCOMPARE(f.platform.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestChoiceHandlers::overWideStoredValueCanBeShortened()
