@@ -66,6 +66,12 @@ QValidator::State GbkWidthValidator::validate(QString &input, int &position) con
         input = input.mid(from, to - from);
         position = int(std::clamp<qsizetype>(position - from, 0, input.size()));
     }
+    // A Chinese input method types digits full-width (３２００): they are the
+    // same digits to the clerk.
+    if (m_digitsOnly)
+        for (QChar &c : input)
+            if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+                c = QChar(u'0' + (c.unicode() - 0xFF10));
     const QString message = refusal(input);
     if (message.isEmpty())
         return Acceptable;

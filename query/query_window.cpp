@@ -29,7 +29,7 @@ QueryWindow::QueryWindow(session::Session &session, QWidget *parent) : QDialog(p
     const QDate monthStart(today.year(), today.month(), 1);
 
     组合框1 = chooser(u"组合框1"_s, {38, 17, 108, 20});
-    label(u"透明标签45"_s, u"等于"_s, {152, 15, 25, 24});
+    QLabel *equals1 = label(u"透明标签45"_s, u"等于"_s, {152, 15, 25, 24});
     查询1 = edit(u"查询1"_s, {182, 19, 108, 18});
     QLabel *from1 = label(u"透明标签47"_s, u"从"_s, {22, 54, 16, 24});
     日期框1 = dateBox(u"日期框1"_s, {38, 54, 108, 24}, monthStart);
@@ -41,7 +41,7 @@ QueryWindow::QueryWindow(session::Session &session, QWidget *parent) : QDialog(p
     选择框1->setGeometry(143, 88, 46, 18);
 
     组合框2 = chooser(u"组合框2"_s, {40, 112, 108, 20});
-    label(u"透明标签1"_s, u"等于"_s, {154, 110, 25, 24});
+    QLabel *equals2 = label(u"透明标签1"_s, u"等于"_s, {154, 110, 25, 24});
     查询2 = edit(u"查询2"_s, {184, 114, 108, 18});
     QLabel *from2 = label(u"透明标签2"_s, u"从"_s, {24, 150, 16, 24});
     日期框3 = dateBox(u"日期框3"_s, {40, 150, 108, 24}, monthStart);
@@ -57,8 +57,8 @@ QueryWindow::QueryWindow(session::Session &session, QWidget *parent) : QDialog(p
     按钮6->setGeometry(177, 192, 82, 24);
     按钮6->setAutoDefault(false);
 
-    m_row1 = {组合框1, 查询1, 日期框1, 日期框2, from1, to1, &m_查询内容1};
-    m_row2 = {组合框2, 查询2, 日期框3, 日期框4, from2, to2, &m_查询内容2};
+    m_row1 = {组合框1, 查询1, 日期框1, 日期框2, from1, to1, &m_查询内容1, equals1};
+    m_row2 = {组合框2, 查询2, 日期框3, 日期框4, from2, to2, &m_查询内容2, equals2};
     for (const ConditionRow *row : {&m_row1, &m_row2}) {
         for (QWidget *widget : {static_cast<QWidget *>(row->from), static_cast<QWidget *>(row->to),
                                 static_cast<QWidget *>(row->fromLabel), static_cast<QWidget *>(row->toLabel)})
@@ -115,6 +115,7 @@ void QueryWindow::字段选择(const ConditionRow &row)
     const bool range = row.chooser->currentIndex() == 出生时间序号;
     // A hidden box cannot take the focus, so it is shown first.
     row.edit->setVisible(!range);
+    row.equals->setVisible(!range);
     if (!range)
         row.edit->setFocus();
     for (QWidget *widget : {static_cast<QWidget *>(row.from), static_cast<QWidget *>(row.to),

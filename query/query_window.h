@@ -52,6 +52,7 @@ private:
         QLabel *fromLabel;
         QLabel *toLabel;
         QString *value; // 查询内容1 / 查询内容2
+        QLabel *equals; // "等于": beside a value, not a range
     };
 
     QLabel *label(const QString &name, const QString &text, const QRect &geometry);

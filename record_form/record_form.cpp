@@ -90,8 +90,13 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &at) {
         const QModelIndex index = list->indexAt(at);
-        if (!index.isValid())
+        // The status bar says a right-click leaves a query, and the list is
+        // the largest place to click: its blank part does so at once, a row
+        // offers it beside the record's history.
+        if (!index.isValid()) {
+            d->登记().离开查询(this);
             return;
+        }
         const QString number = d->登记().显示文件().readAt(index.row() + 1, u"出生证编号"_s).toString();
         auto *menu = new QMenu(this);
         menu->setObjectName(u"记录菜单"_s);
@@ -101,6 +106,11 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
         // The trail is the administrators' to read, as 工具 → 操作日志 is.
         history->setEnabled(d->session.是管理员());
         connect(history, &QAction::triggered, this, [this, number] { emit historyRequested(number); });
+        if (d->登记().查询模式()) {
+            QAction *leave = menu->addAction(u"退出查询(&Q)"_s);
+            leave->setObjectName(u"菜单退出查询"_s);
+            connect(leave, &QAction::triggered, this, [this] { d->登记().离开查询(this); });
+        }
         menu->popup(list->viewport()->mapToGlobal(at));
     });
     connect(d->view->选择框1, &QCheckBox::clicked, this, [this] { 作废框单击(); });

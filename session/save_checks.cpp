@@ -19,6 +19,11 @@ std::optional<SaveRefusal> 日期检查(const std::function<QString(const QStrin
         if (text.isEmpty() || text == store::dates::dateTimeText(store::dates::unset()) ||
             !store::dates::isUnset(store::dates::parse(text)))
             continue;
+        // Written right, yet no such day or time (2月30日, 25时): a hint at
+        // the form would send the clerk looking for a mistake not made.
+        if (store::dates::hasDateForm(text))
+            return SaveRefusal{field + u"“"_s + text.trimmed() + u"”不是实有的日期或时间，请核对年、月、日和时、分。"_s,
+                               u"错误"_s, platform::Icon::Error, field};
         return SaveRefusal{field + u"输入错误！请按“2003年12月13日21时3分”的样式输入。"_s, u"错误"_s,
                            platform::Icon::Error, field};
     }

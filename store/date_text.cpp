@@ -55,19 +55,33 @@ QString dateTimeText(const QDateTime &value)
     return text;
 }
 
-QDateTime parse(const QString &text)
+namespace {
+
+// The written forms a date-time is read in: "2003年12月13日21时3分" and "2003-12-13 21:03".
+QRegularExpressionMatch matchForm(const QString &text)
 {
     static const QRegularExpression chinese(
         uR"(^\s*(\d{4})\s*年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日\s*(?:(\d{1,2})\s*[时点]\s*(?:(\d{1,2})\s*分\s*(?:(\d{1,2})\s*秒)?)?)?\s*$)"_s);
     static const QRegularExpression iso(
         uR"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"_s);
-    for (const QRegularExpression *form : {&chinese, &iso}) {
-        const QRegularExpressionMatch match = form->match(text);
-        if (match.hasMatch())
-            return build(capturedInt(match, 1), capturedInt(match, 2), capturedInt(match, 3), capturedInt(match, 4),
-                         capturedInt(match, 5), capturedInt(match, 6));
-    }
-    return unset();
+    QRegularExpressionMatch match = chinese.match(text);
+    return match.hasMatch() ? match : iso.match(text);
+}
+
+} // namespace
+
+QDateTime parse(const QString &text)
+{
+    const QRegularExpressionMatch match = matchForm(text);
+    if (!match.hasMatch())
+        return unset();
+    return build(capturedInt(match, 1), capturedInt(match, 2), capturedInt(match, 3), capturedInt(match, 4),
+                 capturedInt(match, 5), capturedInt(match, 6));
+}
+
+bool hasDateForm(const QString &text)
+{
+    return matchForm(text).hasMatch();
 }
 
 QString toStorage(const QDateTime &value)

@@ -19,6 +19,9 @@ QString dateTimeText(const QDateTime &value);
 // Accepts the forms dateTimeText() writes, "2003年12月13日21时3分", "2003年12月13日",
 // and ISO-like "2003-12-13 21:03[:05]" / "2003/12/13 21:03". Blank or unreadable: unset().
 QDateTime parse(const QString &text);
+// Whether the text is written as a date-time is, whether or not that date
+// exists (2月30日 is written right and exists not).
+bool hasDateForm(const QString &text);
 
 // Storage form: ISO 8601 "YYYY-MM-DD HH:MM:SS"; unset values are stored as NULL.
 QString toStorage(const QDateTime &value);

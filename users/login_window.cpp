@@ -45,13 +45,14 @@ QString 星期(int dayOfWeek) // 1 Monday … 7 Sunday
 
 QString 问候语(int hour)
 {
+    // Before six it is still night: "早上好" at two in the morning reads as a slip.
     if (hour < 6)
-        return u" 早上好！请先登陆！"_s;
+        return u" 凌晨好！请先登录！"_s;
     if (hour < 12)
-        return u" 上午好！请先登陆！"_s;
+        return u" 上午好！请先登录！"_s;
     if (hour < 18)
-        return u" 下午好！请先登陆！"_s;
-    return u" 晚上好！请先登陆！"_s;
+        return u" 下午好！请先登录！"_s;
+    return u" 晚上好！请先登录！"_s;
 }
 
 QLabel *新图片框(QWidget *parent, const QString &name, QRect geometry, const QPixmap &picture)

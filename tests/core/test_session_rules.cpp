@@ -123,6 +123,13 @@ void TestSessionRules::saveChecks_data()
     QTest::newRow("unreadable issue date")
         << false << with(u"签发日期"_s, u"明天"_s) << u"签发日期输入错误！请按“2003年12月13日21时3分”的样式输入。"_s
         << u"签发日期"_s;
+    // Written right, but there is no such day: the form is not what is wrong.
+    QTest::newRow("30 February") << false << with(u"出生时间"_s, u"2024年2月30日8时"_s)
+                                 << u"出生时间“2024年2月30日8时”不是实有的日期或时间，请核对年、月、日和时、分。"_s
+                                 << u"出生时间"_s;
+    QTest::newRow("25 o'clock") << true << with(u"出生时间"_s, u"2024-02-03 25:00"_s)
+                                << u"出生时间“2024-02-03 25:00”不是实有的日期或时间，请核对年、月、日和时、分。"_s
+                                << u"出生时间"_s;
     // The first failing check speaks; the birth time comes before the ids.
     QVariantMap twoFaults = with(u"出生时间"_s, {});
     twoFaults.insert(u"母亲身份证"_s, u"1"_s);

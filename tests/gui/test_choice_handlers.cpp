@@ -44,6 +44,7 @@ private slots:
     void wholeNumberBoxesTakeDigitsOnly();
     void refusedPasteIntoWholeNumberBoxIsTold_data();
     void refusedPasteIntoWholeNumberBoxIsTold();
+    void fullWidthDigitsAreDigits();
     void controlCharactersInPastedText_data();
     void controlCharactersInPastedText();
     void overWideStoredValueCanBeShortened();
@@ -447,6 +448,20 @@ void TestChoiceHandlers::refusedPasteIntoWholeNumberBoxIsTold()
     QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
     QCoreApplication::processEvents();
     QCOMPARE(edit->text(), before + u"35"_s);
+    QVERIFY(f.platform.messages.shown().isEmpty());
+}
+
+void TestChoiceHandlers::fullWidthDigitsAreDigits()
+{
+    FormViewFixture f;
+    f.showRecord({{u"体重"_s, QString()}});
+    QLineEdit *edit = f.view->edit(u"体重"_s);
+    edit->setFocus();
+    QGuiApplication::clipboard()->setText(u"３２００"_s);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    type(edit, u"５"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), u"32005"_s);
     QVERIFY(f.platform.messages.shown().isEmpty());
 }
 

@@ -254,14 +254,14 @@ void TestLoginWindow::greetingByHour_data()
 {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("greeting");
-    QTest::newRow("00:00") << QTime(0, 0) << u" 早上好！请先登陆！"_s;
-    QTest::newRow("05:59") << QTime(5, 59) << u" 早上好！请先登陆！"_s;
-    QTest::newRow("06:00") << QTime(6, 0) << u" 上午好！请先登陆！"_s;
-    QTest::newRow("11:59") << QTime(11, 59) << u" 上午好！请先登陆！"_s;
-    QTest::newRow("12:00") << QTime(12, 0) << u" 下午好！请先登陆！"_s;
-    QTest::newRow("17:59") << QTime(17, 59) << u" 下午好！请先登陆！"_s;
-    QTest::newRow("18:00") << QTime(18, 0) << u" 晚上好！请先登陆！"_s;
-    QTest::newRow("23:59") << QTime(23, 59) << u" 晚上好！请先登陆！"_s;
+    QTest::newRow("02:00") << QTime(2, 0) << u" 凌晨好！请先登录！"_s;
+    QTest::newRow("05:59") << QTime(5, 59) << u" 凌晨好！请先登录！"_s;
+    QTest::newRow("06:00") << QTime(6, 0) << u" 上午好！请先登录！"_s;
+    QTest::newRow("11:59") << QTime(11, 59) << u" 上午好！请先登录！"_s;
+    QTest::newRow("12:00") << QTime(12, 0) << u" 下午好！请先登录！"_s;
+    QTest::newRow("17:59") << QTime(17, 59) << u" 下午好！请先登录！"_s;
+    QTest::newRow("18:00") << QTime(18, 0) << u" 晚上好！请先登录！"_s;
+    QTest::newRow("23:59") << QTime(23, 59) << u" 晚上好！请先登录！"_s;
 }
 
 void TestLoginWindow::greetingByHour()

@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -192,6 +194,7 @@ private slots:
     void cancelCountsTheRecordsInView();
     void cancelInQueryModeKeepsQueryMode();
     void rightClickLeavesQueryMode();
+    void rightClickOnTheListLeavesQueryMode();
     void rightClickOutsideQueryModeDoesNothing();
     void newQueryInQueryModeStartsFromTheRegister();
     void modificationInQueryModeReachesTheRegister();
@@ -279,6 +282,7 @@ void TestQueryWindow::birthTimeShowsTheDateRange()
     QVERIFY(f.query([&](query::QueryWindow &w) {
         w.组合框2->setCurrentIndex(1);
         QVERIFY(w.查询2->isHidden());
+        QVERIFY(w.findChild<QLabel *>(u"透明标签1"_s)->isHidden()); // no "等于" beside a range
         QVERIFY(w.日期框3->isVisible() && w.日期框4->isVisible());
         QVERIFY(w.findChild<QLabel *>(u"透明标签2"_s)->isVisible());
         QVERIFY(w.日期框1->isHidden()); // the first row is left as it was
@@ -771,6 +775,34 @@ void TestQueryWindow::queryAsksAboutAPendingChange()
     QVERIFY(!f.query([&](query::QueryWindow &) {}));
     QCOMPARE(f.fake.messages.texts(), (QStringList{u"记录已被修改，是否保存！"_s, u"姓名未输入！"_s}));
     QCOMPARE(f.shownName(), QString());
+}
+
+// The list is the largest place a clerk right-clicks: its blank part leaves
+// the query, and a row's menu offers it.
+void TestQueryWindow::rightClickOnTheListLeavesQueryMode()
+{
+    QueryShell f;
+    QVERIFY(f.ok());
+    addFamily(f);
+    queryName(f, u"张丽"_s);
+    auto *list = f.window->findChild<QTreeView *>(u"超级列表框1"_s);
+    const QPoint onRow = list->visualRect(list->model()->index(0, 0)).center();
+    QContextMenuEvent rowClick(QContextMenuEvent::Mouse, onRow, list->viewport()->mapToGlobal(onRow));
+    QApplication::sendEvent(list->viewport(), &rowClick);
+    auto *menu = f.window->findChild<QMenu *>(u"记录菜单"_s);
+    QVERIFY(menu);
+    QAction *leave = menu->findChild<QAction *>(u"菜单退出查询"_s);
+    QVERIFY(leave);
+    menu->close();
+    QVERIFY(f.session->登记.查询模式());
+
+    const QPoint blank(5, list->viewport()->height() - 5);
+    QVERIFY(!list->indexAt(blank).isValid());
+    QContextMenuEvent blankClick(QContextMenuEvent::Mouse, blank, list->viewport()->mapToGlobal(blank));
+    QApplication::sendEvent(list->viewport(), &blankClick);
+    QVERIFY(!f.session->登记.查询模式());
+    QCOMPARE(f.listRows(), 5);
+    QCOMPARE(f.提示3(), u"共有5条记录！"_s);
 }
 
 QTEST_MAIN(TestQueryWindow)
