@@ -45,6 +45,8 @@ NAME_READINGS = [
     ("员", "yun"), ("都", "du"), ("薄", "bo"), ("繁", "po"), ("阚", "kan"),
     ("颉", "xie"), ("折", "she"),
     ("长", "chang"), ("朝", "zhao"),
+    # The source lists 卜 "bo" first, though bǔ is its usual reading and the surname's.
+    ("卜", "bu"),
 ]
 
 

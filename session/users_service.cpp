@@ -121,7 +121,8 @@ bool UsersService::名称已被使用(const QString &name) const
 {
     const store::ConstRecordHandle yh = std::as_const(m_session.engine).file(别名::yh);
     for (int number = 1, total = yh.recordCount(); number <= total; ++number) {
-        if (yh.readAt(number, 字段用户名).toString() == name)
+        // "张三 " beside "张三" would look like one user in every list.
+        if (yh.readAt(number, 字段用户名).toString().trimmed() == name.trimmed())
             return true;
     }
     return false;
@@ -242,7 +243,7 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
             return 拒绝(操作结果::状况::不存在, 修改失败, {}, Icon::Information);
         // Only a new name is checked: an older users file may already hold
         // two of a name, and either must stay open to change or to rename.
-        if (values.用户名 != yh.readText(字段用户名) && 名称已被使用(values.用户名))
+        if (values.用户名.trimmed() != yh.readText(字段用户名).trimmed() && 名称已被使用(values.用户名))
             return 名称重复(values.用户名);
         const bool 改为普通用户 = values.类型 && *values.类型 != 管理员;
         if (yh.readText(字段类型) == 管理员 && 改为普通用户 && 管理员数() == 1)

@@ -55,15 +55,35 @@ std::vector<bool> acceptedSets(int set, PronunciationMatcher::Rule rule)
 
 } // namespace
 
-PronunciationMatcher::PronunciationMatcher(QString value, Rule rule) : m_value(std::move(value))
+namespace {
+
+int setAt(QStringView text, qsizetype i, bool personName)
+{
+    const char16_t c = text.at(i).unicode();
+    if (personName && i == 0)
+        if (const int surname = surnameSetOf(c); surname >= 0)
+            return surname;
+    return setOf(c);
+}
+
+} // namespace
+
+PronunciationMatcher::PronunciationMatcher(QString value, Rule rule, bool personName)
+    : m_value(std::move(value)), m_personName(personName)
 {
     QHash<char16_t, size_t> slotOf;
     std::vector<qsizetype> slotOfPosition(size_t(m_value.size()), -1);
     for (qsizetype i = 0; i < m_value.size(); ++i) {
         const char16_t c = m_value.at(i).unicode();
-        const int set = setOf(c);
+        const int set = setAt(m_value, i, m_personName);
         if (set < 0)
             continue;
+        // A surname's readings are not the same character's elsewhere.
+        if (m_personName && i == 0 && surnameSetOf(c) >= 0) {
+            slotOfPosition[0] = qsizetype(m_acceptsByCharacter.size());
+            m_acceptsByCharacter.push_back(acceptedSets(set, rule));
+            continue;
+        }
         auto found = slotOf.constFind(c);
         if (found == slotOf.constEnd()) {
             found = slotOf.insert(c, m_acceptsByCharacter.size());
@@ -88,7 +108,7 @@ bool PronunciationMatcher::matches(QStringView text) const
         const std::vector<bool> *accepts = m_accepts[size_t(i)];
         if (!accepts)
             return false;
-        const int set = setOf(c);
+        const int set = setAt(text, i, m_personName);
         if (set < 0 || !(*accepts)[size_t(set)])
             return false;
     }

@@ -20,13 +20,16 @@ class PronunciationMatcher
 public:
     enum class Rule { Strict, Loose };
 
-    PronunciationMatcher(QString value, Rule rule);
+    // personName: the first character is a surname, read as one on both sides
+    // (so 单芳 is shan fang and never matches 但芳).
+    PronunciationMatcher(QString value, Rule rule, bool personName = false);
 
     bool matches(QStringView text) const;
     const QString &value() const { return m_value; }
 
 private:
     QString m_value;
+    bool m_personName = false;
     // Per character of the value: which reading sets it accepts, indexed by
     // set id; empty for a character without a reading.
     std::vector<const std::vector<bool> *> m_accepts;

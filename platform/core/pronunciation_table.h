@@ -27,6 +27,11 @@ int setCount();
 int setOf(char16_t character);
 std::span<const std::uint16_t> readingsOfSet(int set);
 
+// A character that reads its own way as a surname (单 shan, 区 ou, 朴 piao,
+// 解 xie, 翟 zhai, 薄 bo, 都 du, 阚 kan, ...): the set holding that reading
+// alone, which it takes at the start of a person's name; otherwise -1.
+int surnameSetOf(char16_t character);
+
 // The readings in common use of a character as text, for people and tests.
 QStringList readings(QChar character);
 

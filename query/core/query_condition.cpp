@@ -53,8 +53,10 @@ store::RecordEngine::FieldPredicate 字段条件(const 查询条件 &condition)
     }
     const auto rule =
         field.类别 == 条件类别::读音相同 ? PronunciationMatcher::Rule::Strict : PronunciationMatcher::Rule::Loose;
+    // A person's name starts with the surname, which some characters read their own way.
+    const bool personName = field.字段 == u"新生儿姓名"_s || field.字段 == u"母亲姓名"_s || field.字段 == u"父亲姓名"_s;
     // Shared: the engine may copy the predicate, the matcher's tables are built once.
-    const auto matcher = std::make_shared<const PronunciationMatcher>(condition.内容, rule);
+    const auto matcher = std::make_shared<const PronunciationMatcher>(condition.内容, rule, personName);
     return [matcher](const QVariant &value) {
         // A date-time is compared in the text form the form shows it in.
         if (value.typeId() == QMetaType::QDateTime)

@@ -25,6 +25,8 @@ private slots:
     void looseReading();
     void matches_data();
     void matches();
+    void surnamesReadAsSurnames_data();
+    void surnamesReadAsSurnames();
 };
 
 void TestPronunciation::readingsOfCharacter_data()
@@ -209,6 +211,41 @@ void TestPronunciation::matches()
     // Whichever of the two the clerk typed, the answer is the same.
     QCOMPARE(PronunciationMatcher(text, PronunciationMatcher::Rule::Strict).matches(value), strict);
     QCOMPARE(PronunciationMatcher(text, PronunciationMatcher::Rule::Loose).matches(value), loose);
+}
+
+// In a person's name the first character is the surname: one with a surname
+// reading of its own is read that way only there, and by its common readings
+// elsewhere in the name.
+void TestPronunciation::surnamesReadAsSurnames_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("韩 阚") << u"韩芳"_s << u"阚芳"_s << false;
+    QTest::newRow("翟 狄") << u"翟芳"_s << u"狄芳"_s << false;
+    QTest::newRow("鲍 薄") << u"鲍芳"_s << u"薄芳"_s << false;
+    QTest::newRow("卜 薄") << u"卜芳"_s << u"薄芳"_s << false;
+    QTest::newRow("曲 区") << u"曲芳"_s << u"区芳"_s << false;
+    QTest::newRow("蒲 朴") << u"蒲芳"_s << u"朴芳"_s << false;
+    QTest::newRow("窦 都") << u"窦芳"_s << u"都芳"_s << false;
+    QTest::newRow("揭 解") << u"揭芳"_s << u"解芳"_s << false;
+    QTest::newRow("单 但") << u"单芳"_s << u"但芳"_s << false;
+    QTest::newRow("步 卜") << u"步芳"_s << u"卜芳"_s << true;
+    QTest::newRow("谢 解") << u"谢芳"_s << u"解芳"_s << true;
+    QTest::newRow("欧 区") << u"欧芳"_s << u"区芳"_s << true;
+    QTest::newRow("善 单") << u"善芳"_s << u"单芳"_s << true;
+    QTest::newRow("杜 都") << u"杜芳"_s << u"都芳"_s << true;
+    QTest::newRow("given name: 单 但") << u"李单"_s << u"李但"_s << true;
+    QTest::newRow("same surname") << u"单芳"_s << u"单芳"_s << true;
+}
+
+void TestPronunciation::surnamesReadAsSurnames()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(bool, alike);
+    QCOMPARE(PronunciationMatcher(value, PronunciationMatcher::Rule::Strict, true).matches(text), alike);
+    QCOMPARE(PronunciationMatcher(text, PronunciationMatcher::Rule::Strict, true).matches(value), alike);
 }
 
 QTEST_GUILESS_MAIN(TestPronunciation)

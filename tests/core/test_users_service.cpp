@@ -75,6 +75,7 @@ private slots:
     void listsUsersInRecordOrder();
     void addRefusesWhatCannotBeStored_data();
     void addRefusesWhatCannotBeStored();
+    void namesCompareWithoutBlanksAround();
     void addStoresOnlyHashes();
     void addFailsWhenHashingFails();
     void deleteKeepsAnAdministrator();
@@ -157,6 +158,20 @@ void TestUsersService::addRefusesWhatCannotBeStored()
     QCOMPARE(outcome.icon, icon);
     QCOMPARE(outcome.focus, focus);
     QCOMPARE(s.用户数(), 2);
+}
+
+// "张三 " beside "张三": one user to the eye, so the second is refused.
+void TestUsersService::namesCompareWithoutBlanksAround()
+{
+    场景 s;
+    QVERIFY2(s.f.ok(), qPrintable(s.f.failure()));
+    QVERIFY(s.users.添加({u"张三"_s, QString(), u"pw"_s, {}, {}}).成功());
+    for (const QString &name : {u"张三 "_s, u" 张三"_s}) {
+        const session::操作结果 outcome = s.users.添加({name, QString(), u"pw"_s, {}, {}});
+        QCOMPARE(outcome.结果, 状况::未通过);
+        QCOMPARE(outcome.text, u"用户名“%1”已经有人使用，请换一个用户名！"_s.arg(name));
+    }
+    QCOMPARE(s.用户数(), 3);
 }
 
 void TestUsersService::addStoresOnlyHashes()
