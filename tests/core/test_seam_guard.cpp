@@ -20,7 +20,7 @@ private slots:
             uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
         const QStringList folders{u"app"_s,    u"store"_s,      u"server"_s,     u"session"_s,     u"record_form"_s,
                                   u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,
-                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
+                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s,       u"ledger"_s};
         QStringList offenders;
         int scanned = 0;
         for (const QString &folder : folders) {
