@@ -101,6 +101,10 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
         // The trail is the administrators' to read, as 工具 → 操作日志 is.
         history->setEnabled(d->session.是管理员());
         connect(history, &QAction::triggered, this, [this, number] { emit historyRequested(number); });
+        // The forms the record was given, issued and spoiled: the ledger's side of its history.
+        QAction *forms = menu->addAction(u"证件记录(&Z)…"_s);
+        forms->setObjectName(u"菜单证件记录"_s);
+        connect(forms, &QAction::triggered, this, [this, number] { emit formHistoryRequested(number); });
         menu->popup(list->viewport()->mapToGlobal(at));
     });
     connect(d->view->选择框1, &QCheckBox::clicked, this, [this] { 作废框单击(); });

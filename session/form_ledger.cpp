@@ -137,10 +137,10 @@ QString 证件台账::登记废证(const QString &serial, const QString &reason,
         return plan;
     if (const auto live = 有效签发(file, recordId)) {
         plan.原签发 = *live;
-        plan.情形 = live->编号 == serial.trimmed() ? 打印安排::情形::同证重印 : 打印安排::情形::换证;
+        plan.情形 = live->编号 == serial.trimmed() ? 打印安排::种类::同证重印 : 打印安排::种类::换证;
         return plan;
     }
-    plan.情形 = 打印安排::情形::签发;
+    plan.情形 = 打印安排::种类::签发;
     const QList<ledger::废证记录> spoiled = file.记录废证(recordId);
     if (spoiled.isEmpty()) {
         plan.方式 = ledger::签发方式::首次签发;
@@ -156,7 +156,7 @@ QString 证件台账::登记废证(const QString &serial, const QString &reason,
 QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, const store::RecordRow &printed,
                            const QString &spoilReason, const QString &spoilNote)
 {
-    if (plan.情形 == 打印安排::情形::不记 || plan.情形 == 打印安排::情形::同证重印)
+    if (plan.情形 == 打印安排::种类::不记 || plan.情形 == 打印安排::种类::同证重印)
         return {};
     ledger::LedgerFile file;
     QString error;
@@ -166,7 +166,7 @@ QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, co
     ledger::签发记录 issue{0,   printed.text(编号字段).trimmed(), recordId, plan.方式, plan.原因, m_session.当前操作员,
                            now, 打印内容(m_session, printed)};
     const QString babyName = printed.text(u"新生儿姓名"_s);
-    if (plan.情形 == 打印安排::情形::签发) {
+    if (plan.情形 == 打印安排::种类::签发) {
         const audit::写入随改动 entry = audit::签发条目(m_session, issue, babyName);
         return file.签发(issue, &entry);
     }

@@ -19,6 +19,13 @@ namespace session {
 
 class Session;
 
+// Why a form is spoiled, as the clerk chose it.
+struct 废证原因选择
+{
+    QString 原因; // one of ledger::废证原因::全部()
+    QString 说明;
+};
+
 // The blank-form ledger's rules, below the windows: what a save and a print
 // put to the clerk about a record's 出生证编号, what a print records, who
 // may receive stock. Each change writes its audit entry in the ledger's own
@@ -44,13 +51,13 @@ public:
     // What a print of the record on that serial records.
     struct 打印安排
     {
-        enum class 情形 {
+        enum class 种类 {
             不记,     // the ledger is off, or the record has no serial
             签发,     // 首次签发, or a 换发/补发 after the old form was spoiled
             同证重印, // the record's live form is this very serial
             换证,     // the record's live form is another serial: it is spoiled first
         };
-        情形 情形 = 情形::不记;
+        种类 情形 = 种类::不记;
         QString 方式;
         QString 原因;
         ledger::签发记录 原签发; // 同证重印, 换证: the record's live issue

@@ -368,20 +368,28 @@ QString LedgerFile::换证(const 废证记录 &spoiled, const store::AuditCompan
 证件状态 LedgerFile::状态(const QString &serial) const
 {
     const QString text = serial.trimmed();
+    // A form issued and then spoiled (a reprint) is spoiled; the reverse
+    // order, a spoiled form used after all, leaves it issued.
+    std::optional<证件状态> issuedState;
+    QString issuedAt;
     {
         store::SqliteStatement issued(m_db.handle(),
                                       u"SELECT record_id, operator, issued_at FROM issues WHERE serial = ?1"_s);
         issued.bindText(1, text);
-        if (issued.step() == SQLITE_ROW)
-            return {证件状况::已签发, issued.columnInt64(0), issued.columnText(1), 读时间(issued.columnText(2))};
+        if (issued.step() == SQLITE_ROW) {
+            issuedAt = issued.columnText(2);
+            issuedState = 证件状态{证件状况::已签发, issued.columnInt64(0), issued.columnText(1), 读时间(issuedAt)};
+        }
     }
     {
         store::SqliteStatement spoiled(m_db.handle(),
                                        u"SELECT record_id, operator, spoiled_at FROM spoiled WHERE serial = ?1"_s);
         spoiled.bindText(1, text);
-        if (spoiled.step() == SQLITE_ROW)
+        if (spoiled.step() == SQLITE_ROW && (!issuedState || spoiled.columnText(2) >= issuedAt))
             return {证件状况::已作废, spoiled.columnInt64(0), spoiled.columnText(1), 读时间(spoiled.columnText(2))};
     }
+    if (issuedState)
+        return *issuedState;
     const std::optional<证件编号> parsed = 证件编号::解析(text);
     if (!parsed)
         return {};
