@@ -2,6 +2,7 @@
 // refusals, and the reconciliation over it.
 #include "ledger/core/form_serial.h"
 #include "ledger/core/ledger_file.h"
+#include "ledger/core/ledger_restore.h"
 #include "ledger/core/reconciliation.h"
 #include "store/audit_companion.h"
 #include "store/audit_outbox.h"
@@ -223,6 +224,27 @@ private slots:
         QVERIFY2(error.contains(u"不是"_s), qPrintable(error));
         QVERIFY(!LedgerFile::isOn(path));
         QVERIFY(!LedgerFile::isOn(m_dir.filePath(u"none.kx"_s)));
+    }
+
+    // What a restore does with an archive's ledger: its rows kept, anything
+    // of its own in the schema refused.
+    void anArchivedLedgerIsRebuiltOnlyWhenItIsOurs()
+    {
+        const QString path = nextPath();
+        {
+            LedgerFile file;
+            QVERIFY(file.open(path, true, nullptr));
+            QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), nullptr), QString());
+            QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), nullptr), QString());
+        }
+        QCOMPARE(重建台账(path), QString());
+        LedgerFile rebuilt;
+        QVERIFY(rebuilt.open(path, false, nullptr));
+        QCOMPARE(rebuilt.状态(u"Q440000001"_s).记录, qint64(7));
+        QCOMPARE(rebuilt.批次().size(), 1);
+        QCOMPARE(rebuilt.database().exec("CREATE VIEW extra AS SELECT 1"), SQLITE_OK);
+        rebuilt.database().close();
+        QCOMPARE(重建台账(path), u"台账的结构与本程序的不同。"_s);
     }
 
     // Received 500 before the period and 100 in it; in the period: a run of
