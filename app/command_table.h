@@ -40,6 +40,10 @@ enum class 命令号 {
     操作日志,
     报表设置, // 报表 > 参数设置
     统计分析,
+    入库, // 证件管理: the blank-form ledger
+    废证登记,
+    签发记录,
+    对账,
     去主页,
     提建议,
     关于,
@@ -47,18 +51,19 @@ enum class 命令号 {
 inline constexpr int 命令数 = static_cast<int>(命令号::关于) + 1;
 
 // The menus of the menu bar, left to right.
-enum class 菜单 { 无, 文件, 设置, 工具, 报表, 帮助 };
+enum class 菜单 { 无, 文件, 设置, 工具, 报表, 证件, 帮助 };
 
 struct 菜单标题
 {
     QStringView objectName;
     QStringView title;
 };
-inline constexpr std::array<菜单标题, 5> 菜单栏{{
+inline constexpr std::array<菜单标题, 6> 菜单栏{{
     {u"文件菜单", u"文件(&F)"},
     {u"设置菜单", u"设置(&S)"},
     {u"工具菜单", u"工具(&G)"},
     {u"报表菜单", u"报表(&B)"},
+    {u"证件菜单", u"证件管理(&Z)"},
     {u"帮助菜单", u"帮助(&H)"},
 }};
 
@@ -266,6 +271,16 @@ inline constexpr std::array<命令行, 命令数> 命令表{{
      .menu = 菜单::报表,
      .menuCaption = u"统计分析…",
      .menuObjectName = u"菜单统计分析",
+     .separatorBefore = true},
+    // Receiving stock is the administrators'; a spoiled form is whoever's
+    // printer spoiled it.
+    {.id = 命令号::入库, .menu = 菜单::证件, .menuCaption = u"入库…", .menuObjectName = u"菜单入库", .adminOnly = true},
+    {.id = 命令号::废证登记, .menu = 菜单::证件, .menuCaption = u"废证登记…", .menuObjectName = u"菜单废证登记"},
+    {.id = 命令号::签发记录, .menu = 菜单::证件, .menuCaption = u"签发记录…", .menuObjectName = u"菜单签发记录"},
+    {.id = 命令号::对账,
+     .menu = 菜单::证件,
+     .menuCaption = u"对账…",
+     .menuObjectName = u"菜单对账",
      .separatorBefore = true},
     {.id = 命令号::去主页,
      .menu = 菜单::帮助,

@@ -87,6 +87,15 @@ void Commands::运行(命令号 command)
         return open(m_openers.报表设置窗口);
     case 命令号::统计分析:
         return 查看后打开(m_openers.统计分析窗口);
+    // The ledger's windows read and write the ledger alone; the record shown stays.
+    case 命令号::入库:
+        return open(m_openers.入库窗口);
+    case 命令号::废证登记:
+        return open(m_openers.废证登记窗口);
+    case 命令号::签发记录:
+        return open(m_openers.签发记录窗口);
+    case 命令号::对账:
+        return open(m_openers.对账窗口);
     case 命令号::去主页:
         return 去主页();
     case 命令号::提建议:

@@ -4,6 +4,7 @@
 #include "app/command_actions.h"
 #include "app/commands.h"
 #include "audit/audit_log_window_opener.h"
+#include "ledger/ledger_window_openers.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -54,6 +55,8 @@ namespace app {
     connect(m_form, &record_form::RecordForm::recordCounterChanged, this, &主窗口::记录计数);
     connect(m_form, &record_form::RecordForm::historyRequested, this,
             [this](const QString &number) { audit::打开记录历史(m_session, number, this); });
+    connect(m_form, &record_form::RecordForm::formHistoryRequested, this,
+            [this](const QString &number) { ledger::打开证件记录(m_session, number, this); });
     connect(&m_session.登记, &session::Register::operatorHintChanged, m_panels[1], &QLabel::setText);
 
     // Runs from creation on, also while the login window is open.

@@ -3,6 +3,8 @@
 #include "audit/audit_log_window_opener.h"
 #include "data_check/data_check_window_opener.h"
 #include "export/export_opener.h"
+#include "ledger/ledger_window_openers.h"
+#include "ledger/spoil_reason_dialog.h"
 #include "maintenance/backup_window_opener.h"
 #include "maintenance/merge_window_opener.h"
 #include "maintenance/restore_window_opener.h"
@@ -21,7 +23,12 @@ WindowOpeners WindowOpeners::standard()
 {
     WindowOpeners openers;
     openers.查询窗口 = &query::打开查询窗口;
-    openers.打印当前证明 = &printing::打印当前证明;
+    // A reprint's question about the earlier form is the ledger's window.
+    openers.打印当前证明 = [](session::Session &session, QWidget *parent) {
+        printing::打印当前证明(session, parent, [&session](QWidget *owner, const QString &text) {
+            return ledger::询问废证原因(session, owner, text);
+        });
+    };
     openers.报表打印预览 = &printing::报表打印预览;
     openers.默认模板窗口 = &default_template::打开默认模板窗口;
     openers.报表设置窗口 = &printing::打开报表设置窗口;
@@ -34,6 +41,10 @@ WindowOpeners WindowOpeners::standard()
     openers.数据检查窗口 = &data_check::打开数据检查窗口;
     openers.操作日志窗口 = &audit::打开操作日志窗口;
     openers.统计分析窗口 = &statistics::打开统计分析窗口;
+    openers.入库窗口 = &ledger::打开入库窗口;
+    openers.废证登记窗口 = &ledger::打开废证登记窗口;
+    openers.签发记录窗口 = &ledger::打开签发记录窗口;
+    openers.对账窗口 = &ledger::打开对账窗口;
     return openers;
 }
 

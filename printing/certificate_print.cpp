@@ -1,6 +1,7 @@
 #include "printing/certificate_print.h"
 
 #include "audit/core/print_events.h"
+#include "ledger/core/ledger_entries.h"
 #include "platform/platform.h"
 #include "printing/certificate_sheet_writer.h"
 #include "printing/core/certificate_current.h"
@@ -9,6 +10,7 @@
 #include "printing/core/certificate_sheet_bounds.h"
 #include "session/aliases.h"
 #include "session/data_check.h"
+#include "session/form_ledger.h"
 #include "session/session.h"
 #include "store/record_engine.h"
 
@@ -50,7 +52,10 @@ bool 出界仍打印(session::Session &session, QWidget *parent, const Certifica
 // clerk sees what looks wrong first. No is the safe answer and the default.
 bool 数据有误仍打印(session::Session &session, QWidget *parent)
 {
-    const QList<session::数据问题> findings = session::数据检查(session.登记.当前记录(), session.platform.clock.now());
+    QList<session::数据问题> findings = session::数据检查(session.登记.当前记录(), session.platform.clock.now());
+    if (const auto finding = session::证件台账(session).检查编号(session.登记.当前记录().text(u"出生证编号"_s),
+                                                                 session.登记.显示的登记记录id(), true))
+        findings.append(*finding);
     if (findings.isEmpty())
         return true;
     const platform::Message question{session::数据检查提问(findings, u"仍要打印吗？"_s),
@@ -61,14 +66,55 @@ bool 数据有误仍打印(session::Session &session, QWidget *parent)
     return session.platform.messages.show(parent, question) == platform::Answer::Yes;
 }
 
-} // namespace
-
-void 打印当前证明(session::Session &session, QWidget *parent)
+// What the ledger is to record of this print, once the clerk agreed to it;
+// nothing when the print is not to go ahead.
+struct 台账安排
 {
-    打印证明(session, parent);
+    session::证件台账::打印安排 安排;
+    qint64 记录 = 0;
+    session::废证原因选择 原证件;
+};
+
+std::optional<台账安排> 台账打印前(session::Session &session, QWidget *parent, const 废证原因询问 &ask)
+{
+    using 种类 = session::证件台账::打印安排::种类;
+    台账安排 plan;
+    plan.记录 = session.登记.显示的登记记录id();
+    const QString serial = session.登记.当前记录().text(u"出生证编号"_s).trimmed();
+    plan.安排 = session::证件台账(session).打印前(plan.记录, serial);
+    const ledger::签发记录 &live = plan.安排.原签发;
+    switch (plan.安排.情形) {
+    case 种类::不记:
+    case 种类::签发:
+        return plan;
+    case 种类::同证重印:
+        if (!session.platform.messages.askYesNo(parent,
+                                                u"出生证编号%1已于%2由%3签发给本记录，这张证件已经用过。\n"
+                                                u"仍要在同一张证件上再打印一次吗？"_s.arg(
+                                                    serial, live.时间.toString(u"yyyy-MM-dd HH:mm"_s), live.操作员),
+                                                u"询问！"_s, platform::Answer::No))
+            return std::nullopt;
+        return plan;
+    case 种类::换证:
+        break;
+    }
+    const QString text = u"本记录已于%1用证件%2签发。改用证件%3重新打印，%2将登记为废证，请选择作废的原因："_s.arg(
+        live.时间.toString(u"yyyy-MM-dd HH:mm"_s), live.编号, serial);
+    const auto reason = ask ? ask(parent, text) : std::nullopt;
+    if (!reason)
+        return std::nullopt;
+    plan.原证件 = *reason;
+    return plan;
 }
 
-void 打印证明(session::Session &session, QWidget *parent)
+} // namespace
+
+void 打印当前证明(session::Session &session, QWidget *parent, const 废证原因询问 &ask)
+{
+    打印证明(session, parent, ask);
+}
+
+void 打印证明(session::Session &session, QWidget *parent, const 废证原因询问 &ask)
 {
     // An empty view would put only ticks and "岁" onto a numbered form.
     if (session.登记.当前记录().isEmpty()) {
@@ -76,6 +122,9 @@ void 打印证明(session::Session &session, QWidget *parent)
         return;
     }
     if (!数据有误仍打印(session, parent))
+        return;
+    const std::optional<台账安排> ledgerPlan = 台账打印前(session, parent, ask);
+    if (!ledgerPlan)
         return;
 
     CertificatePrintSettings settings;
@@ -95,7 +144,13 @@ void 打印证明(session::Session &session, QWidget *parent)
             设置.write(QVariantMap{{设置字段::dyxz, 1}});
         }
     }
-    打印主页(session, parent, settings.X, settings.Y, settings.O);
+    if (!打印主页(session, parent, settings.X, settings.Y, settings.O))
+        return;
+    // The form is spent once the job went through: the ledger says on what.
+    const QString refusal = session::证件台账(session).记下签发(
+        ledgerPlan->安排, ledgerPlan->记录, session.登记.当前记录(), ledgerPlan->原证件.原因, ledgerPlan->原证件.说明);
+    if (!refusal.isEmpty())
+        报错(session, parent, u"证明已打印，但没有记入签发记录：\n"_s + refusal);
 }
 
 bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O)

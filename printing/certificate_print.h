@@ -1,6 +1,10 @@
 #pragma once
 
 #include "printing/core/certificate_values.h"
+#include "session/form_ledger.h"
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -14,14 +18,21 @@ class Session;
 
 namespace printing {
 
+// Asks why the record's earlier form is spoiled, before a reprint on a new
+// one; nothing when the clerk cancels. The shell hands in the ledger's window.
+using 废证原因询问 = std::function<std::optional<session::废证原因选择>(QWidget *parent, const QString &text)>;
+
 // The toolbar's 打印: 打印证明.
-void 打印当前证明(session::Session &session, QWidget *parent);
+void 打印当前证明(session::Session &session, QWidget *parent, const 废证原因询问 &ask = {});
 
 // Prints the record the main window shows onto the certificate form, at the
 // offsets and orientation the settings record holds now; the very first print
 // advises a trial on plain paper. The clerk is told when the job could not
 // start or finish, and where the certificate went when it went to a PDF file.
-void 打印证明(session::Session &session, QWidget *parent);
+// When the blank-form ledger is kept, the print is recorded as the form's
+// issue once the job went through, and a reprint on a new serial spoils the
+// record's earlier form (asked through ask, the reason with it).
+void 打印证明(session::Session &session, QWidget *parent, const 废证原因询问 &ask = {});
 
 // One complete job for the current record of the main window's file (which
 // must be current): the main page and the two side parts. False, and said to

@@ -106,6 +106,10 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
         // The trail is the administrators' to read, as 工具 → 操作日志 is.
         history->setEnabled(d->session.是管理员());
         connect(history, &QAction::triggered, this, [this, number] { emit historyRequested(number); });
+        // The forms the record was given, issued and spoiled: the ledger's side of its history.
+        QAction *forms = menu->addAction(u"证件记录(&Z)…"_s);
+        forms->setObjectName(u"菜单证件记录"_s);
+        connect(forms, &QAction::triggered, this, [this, number] { emit formHistoryRequested(number); });
         if (d->登记().查询模式()) {
             QAction *leave = menu->addAction(u"退出查询(&Q)"_s);
             leave->setObjectName(u"菜单退出查询"_s);

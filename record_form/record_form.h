@@ -54,6 +54,8 @@ signals:
     // 历史 was chosen in a record's context menu: that certificate's entries
     // in the audit trail are wanted.
     void historyRequested(const QString &certificateNumber);
+    // 证件记录 was chosen there: the ledger's entries for the record bearing that serial.
+    void formHistoryRequested(const QString &certificateNumber);
 
 private:
     // The clerk moved the list's current row (a click or a key).

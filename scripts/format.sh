@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(find app store server session platform record_form users query printing maintenance template export \
-    data_check statistics audit tests bench cmake desktop -name '*.cpp' -o -name '*.h' | sort)
+    data_check statistics audit ledger tests bench cmake desktop -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = "--check" ]; then
     clang-format --dry-run --Werror "${files[@]}"
 else

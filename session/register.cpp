@@ -2,6 +2,7 @@
 
 #include "audit/core/record_events.h"
 #include "session/aliases.h"
+#include "session/form_ledger.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "store/date_text.h"
@@ -68,6 +69,13 @@ store::ConstRecordHandle Register::登记册() const
 const store::RecordRow &Register::当前记录() const
 {
     return 显示文件().currentRow();
+}
+
+qint64 Register::显示的登记记录id()
+{
+    if (当前记录().isEmpty())
+        return 0;
+    return 选择登记记录() ? 登记册().recordId() : 0;
 }
 
 int Register::记录号() const
@@ -457,9 +465,16 @@ bool Register::告知(QWidget *parent, const 操作结果 &outcome)
     return 修改写入(values, typed, confirm);
 }
 
-std::optional<操作结果> Register::保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const
+std::optional<操作结果> Register::保存被放弃(const QVariantList &values, qint64 recordId, const 仍要保存 &confirm) const
 {
-    const QList<数据问题> findings = 数据检查(values, m_session.platform.clock.now());
+    QList<数据问题> findings = 数据检查(values, m_session.platform.clock.now());
+    // A numbered form's serial is put to the clerk with the other findings,
+    // before anything is written.
+    const store::FieldList fields = std::as_const(m_session.engine).file(别名::sj).fields();
+    for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
+        if (fields.at(i).name == u"出生证编号"_s)
+            if (const auto finding = 证件台账(m_session).检查编号(values.at(i).toString(), recordId, false))
+                findings.append(*finding);
     if (findings.isEmpty() || confirm(findings))
         return std::nullopt;
     return 拒绝(操作结果::状况::已放弃, {}, {}, Icon::None, findings.first().字段.first());
@@ -477,7 +492,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
         if (fields.at(i).name == 操作员字段)
             values[i] = m_session.当前操作员;
-    if (const auto declined = 保存被放弃(values, confirm))
+    if (const auto declined = 保存被放弃(values, 0, confirm))
         return *declined;
     const audit::写入随改动 entry = audit::新增条目(m_session, fields, values);
     if (!sj.add(values, &entry)) {
@@ -543,7 +558,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
     for (qsizetype i = 0; i < fields.size() && i < written.size(); ++i)
         if (fields.at(i).name == u"是否作废"_s && sj.readLogical(fields.at(i).name))
             written[i] = true;
-    if (const auto declined = 保存被放弃(written, confirm))
+    if (const auto declined = 保存被放弃(written, sj.recordId(), confirm))
         return *declined;
     // Nothing changed: nothing is written and the trail gets no entry.
     if (written != sj.currentRow().values()) {

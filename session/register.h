@@ -60,6 +60,9 @@ public:
     store::RecordHandle 登记册();
     store::ConstRecordHandle 登记册() const;
     const store::RecordRow &当前记录() const;
+    // The id of the register record the shown one stands for (in query mode,
+    // the one its copy came from); 0 when there is none.
+    qint64 显示的登记记录id();
     int 记录号() const;
     int 记录数() const;
     int 登记记录数() const;
@@ -193,7 +196,9 @@ private:
     QString 结果提示() const;
     // The outcome when the data check found something and the clerk would
     // rather mend it; nothing when the save goes on.
-    std::optional<操作结果> 保存被放弃(const QVariantList &values, const 仍要保存 &confirm) const;
+    // recordId: the register record being changed (0 for a new one), for the
+    // blank-form ledger's look at the 出生证编号.
+    std::optional<操作结果> 保存被放弃(const QVariantList &values, qint64 recordId, const 仍要保存 &confirm) const;
     QString 普通操作员提示() const;
     void 显示登记册(int recordNumber);
     // Shows that record of the file in view, unless already at the end the

@@ -197,6 +197,8 @@ QStringList outboxFiles(const QString &trailPath)
     QStringList files;
     for (const QString &name : schema::standingFileNames())
         files << folder.filePath(name);
+    // Missing until a ward records its first batch; a drain passes it by then.
+    files << folder.filePath(schema::ledgerFileName());
     return files;
 }
 

@@ -32,7 +32,8 @@ extern const char *const outboxSql;
 bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error);
 
 // The record files whose outboxes a drain of that trail empties: the
-// standing files of the trail's folder (sj.kx, mr.kx, id.kx, yh.kx).
+// standing files of the trail's folder (sj.kx, mr.kx, id.kx, yh.kx) and
+// the blank-form ledger (zj.kx).
 QStringList outboxFiles(const QString &trailPath);
 
 // Entries waiting in those outboxes (those a drain would move); -1 when one

@@ -40,6 +40,11 @@ QStringList standingFileNames()
     return {u"sj.kx"_s, u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s};
 }
 
+QString ledgerFileName()
+{
+    return u"zj.kx"_s;
+}
+
 FieldList 证明字段()
 {
     return {

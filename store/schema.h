@@ -10,6 +10,10 @@ namespace store::schema {
 
 // The four standing record files, in the order start-up opens them.
 QStringList standingFileNames(); // "sj.kx", "mr.kx", "id.kx", "yh.kx"
+// The blank-form ledger beside them (ledger/core/ledger_file.h): not a
+// record file, made only when the first batch is recorded, but its changes'
+// audit entries wait in an outbox of its own as theirs do.
+QString ledgerFileName(); // "zj.kx"
 
 FieldList 证明字段(); // sj (also cx, cx1, sj1)
 FieldList 模板字段(); // mr

@@ -44,6 +44,9 @@ inline const QString 修改报表设置 = QStringLiteral("修改报表设置");
 inline const QString 数据备份 = QStringLiteral("数据备份");
 inline const QString 数据恢复 = QStringLiteral("数据恢复");
 inline const QString 数据合并 = QStringLiteral("数据合并");
+inline const QString 证件入库 = QStringLiteral("证件入库");
+inline const QString 证件签发 = QStringLiteral("证件签发");
+inline const QString 废证登记 = QStringLiteral("废证登记");
 
 // Every event, in the order the viewer's filter lists them.
 QStringList 全部();

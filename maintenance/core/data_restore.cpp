@@ -1,5 +1,7 @@
 #include "maintenance/core/data_restore.h"
 
+#include "ledger/core/ledger_restore.h"
+
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
 #include "maintenance/core/folder_sync.h"
@@ -62,10 +64,18 @@ QString rebuildRecordFiles(const QString &newSet, const 保持响应 &respond, Q
     for (const QString &file : std::as_const(files)) {
         const bool companion =
             std::any_of(companionSuffixes.cbegin(), companionSuffixes.cend(), [&file](const QString &suffix) {
-                return file.endsWith(suffix) && recordFileNames().contains(file.chopped(suffix.size()));
+                const QString owner = file.chopped(suffix.size());
+                return file.endsWith(suffix) &&
+                       (recordFileNames().contains(owner) || owner == store::schema::ledgerFileName());
             });
         if (companion)
             return u"备份中的“%1”是数据文件写到一半时留下的日志，这个备份不完整，不能恢复。"_s.arg(inArchive(file));
+        if (file == store::schema::ledgerFileName()) {
+            // The blank-form ledger is no record file: it is rebuilt by its own rules.
+            if (const QString why = ledger::重建台账(base.filePath(file)); !why.isEmpty())
+                return u"备份中的空白证件台账“%1”不能恢复：%2"_s.arg(inArchive(file), why);
+            continue;
+        }
         if (!recordFileNames().contains(file) && store::kx::looksLikeDatabase(base.filePath(file)))
             return u"备份中的“%1”是一个数据库文件，但不是本系统的数据文件，不能恢复。"_s.arg(inArchive(file));
     }

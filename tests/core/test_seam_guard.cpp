@@ -20,7 +20,7 @@ private slots:
             uR"(QMessageBox::|QFileDialog::get|QFontDialog::get|QDesktopServices::|QDateTime::currentDateTime|QDate::currentDate|QTime::currentTime)"_s);
         const QStringList folders{u"app"_s,    u"store"_s,      u"server"_s,     u"session"_s,     u"record_form"_s,
                                   u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,
-                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
+                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s,       u"ledger"_s};
         QStringList offenders;
         int scanned = 0;
         for (const QString &folder : folders) {
@@ -68,8 +68,9 @@ private slots:
     {
         const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
-        const QStringList windows{u"record_form"_s, u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s,
-                                  u"template"_s,    u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
+        const QStringList windows{u"record_form"_s, u"users"_s,    u"query"_s,  u"printing"_s,
+                                  u"maintenance"_s, u"template"_s, u"export"_s, u"data_check"_s,
+                                  u"statistics"_s,  u"audit"_s,    u"ledger"_s};
         const QStringList below{u"store"_s, u"server"_s, u"session"_s, u"platform"_s};
         QStringList offenders;
         for (const QString &folder : windows + below) {
@@ -117,7 +118,7 @@ private slots:
         QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
         const QStringList folders{u"store"_s,  u"server"_s,     u"session"_s,    u"platform"_s,    u"record_form"_s,
                                   u"users"_s,  u"query"_s,      u"printing"_s,   u"maintenance"_s, u"template"_s,
-                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s};
+                                  u"export"_s, u"data_check"_s, u"statistics"_s, u"audit"_s,       u"ledger"_s};
         QStringList offenders;
         for (const QString &folder : folders) {
             QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);

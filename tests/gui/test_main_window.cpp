@@ -116,7 +116,8 @@ void TestMainWindow::menuBarOrder()
     QStringList titles;
     for (QAction *menu : f.window->menuBar()->actions())
         titles.append(menu->text());
-    QCOMPARE(titles, (QStringList{u"文件(&F)"_s, u"设置(&S)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
+    QCOMPARE(titles, (QStringList{u"文件(&F)"_s, u"设置(&S)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"证件管理(&Z)"_s,
+                                  u"帮助(&H)"_s}));
 }
 
 void TestMainWindow::menuItems_data()

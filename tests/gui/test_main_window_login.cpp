@@ -52,8 +52,8 @@ void TestMainWindowLogin::administratorKeepsEverything()
     QVERIFY(f.ok());
     f.logIn(u"王丽"_s, u"管理员"_s);
     QVERIFY(f.window->isVisible());
-    QCOMPARE(visibleMenus(*f.window),
-             (QStringList{u"文件(&F)"_s, u"设置(&S)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
+    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"设置(&S)"_s, u"工具(&G)"_s, u"报表(&B)"_s,
+                                                   u"证件管理(&Z)"_s, u"帮助(&H)"_s}));
     for (int index : {15, 16, 17})
         QVERIFY(f.toolbar(index)->isEnabled());
 }
@@ -65,7 +65,8 @@ void TestMainWindowLogin::ordinaryUserIsNarrowed()
     f.logIn(u"张三"_s, u"普通用户"_s);
     QVERIFY(f.window->isVisible());
     // 工具 and 报表 keep only what reads: the data check and the statistics.
-    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
+    QCOMPARE(visibleMenus(*f.window),
+             (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"证件管理(&Z)"_s, u"帮助(&H)"_s}));
     for (int index : {15, 16, 17})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
     for (const QString &item : {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单数据备份"_s,
@@ -92,7 +93,8 @@ void TestMainWindowLogin::narrowingSurvivesEveryEditMode()
     QVERIFY(choose(f.toolbar(3)));
     for (int index : {15, 16, 17})
         QVERIFY(!f.toolbar(index)->isEnabled());
-    QCOMPARE(visibleMenus(*f.window), (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"帮助(&H)"_s}));
+    QCOMPARE(visibleMenus(*f.window),
+             (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"证件管理(&Z)"_s, u"帮助(&H)"_s}));
 }
 
 void TestMainWindowLogin::sharedKeysRunOneItem_data()

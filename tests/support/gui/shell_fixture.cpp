@@ -32,6 +32,10 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.数据检查窗口 = note(u"数据检查窗口"_s);
     openers.操作日志窗口 = note(u"操作日志窗口"_s);
     openers.统计分析窗口 = note(u"统计分析窗口"_s);
+    openers.入库窗口 = note(u"入库窗口"_s);
+    openers.废证登记窗口 = note(u"废证登记窗口"_s);
+    openers.签发记录窗口 = note(u"签发记录窗口"_s);
+    openers.对账窗口 = note(u"对账窗口"_s);
     return openers;
 }
 

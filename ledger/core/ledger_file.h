@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ledger/core/ledger_entries.h"
+#include "store/sqlite_database.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace store {
+class AuditCompanion;
+}
+
+namespace ledger {
+
+// The blank-form ledger: data/zj.kx, an SQLite database of its own beside the
+// record files (the program's application id, a format version of its own,
+// a meta row naming it a ledger). Rows are only ever added: triggers refuse
+// any UPDATE or DELETE, and a UNIQUE constraint refuses a serial issued or
+// spoiled twice, whoever asks. Every write is one transaction together with
+// its audit entry (the companion's), or nothing.
+class LedgerFile
+{
+public:
+    static QString fileName(); // "zj.kx"
+    static constexpr int formatVersion = 1;
+
+    // An existing ledger, or (create) a new empty one. False, with the reason
+    // in words for the clerk, when the file is missing or not a ledger.
+    bool open(const QString &path, bool create, QString *error);
+    // Whether a ledger at that path has any batch: a ward that never records
+    // one never meets the ledger anywhere.
+    static bool isOn(const QString &path);
+
+    // Each returns empty when written, else why not (for the clerk).
+    QString 入库(const 入库批次 &batch, const store::AuditCompanion *audit);
+    QString 签发(const 签发记录 &issue, const store::AuditCompanion *audit);
+    QString 作废(const 废证记录 &spoiled, const store::AuditCompanion *audit);
+    // A reprint: the old form spoiled and the new one issued, both or neither.
+    QString 换证(const 废证记录 &spoiled, const store::AuditCompanion *spoilAudit, const 签发记录 &issue,
+                 const store::AuditCompanion *issueAudit);
+
+    证件状态 状态(const QString &serial) const;
+    QList<入库批次> 批次() const;
+    // Newest first, at most limit rows older than beforeId (0: the newest).
+    QList<签发记录> 签发页(qint64 beforeId, int limit) const;
+    QList<废证记录> 废证() const;
+    // What a record was given: its issues and the forms spoiled from it.
+    QList<签发记录> 记录签发(qint64 recordId) const;
+    QList<废证记录> 记录废证(qint64 recordId) const;
+    // The records the serial was issued to or spoiled from.
+    QList<qint64> 编号所属记录(const QString &serial) const;
+
+    store::SqliteDatabase &database() { return m_db; }
+    const store::SqliteDatabase &database() const { return m_db; }
+    QString path() const { return m_path; }
+
+private:
+    QString 写入(const std::function<QString()> &rows, QList<const store::AuditCompanion *> audits);
+    QString 插入签发(const 签发记录 &issue);
+    QString 插入废证(const 废证记录 &spoiled);
+
+    store::SqliteDatabase m_db;
+    QString m_path;
+};
+
+// The stored form of a ledger time: local, to the second, sorting as text.
+QString 时间文字(const QDateTime &time);
+QDateTime 读时间(const QString &text);
+
+} // namespace ledger

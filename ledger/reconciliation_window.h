@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ledger/core/reconciliation.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+
+namespace session {
+class Session;
+}
+
+namespace ledger {
+
+class LedgerTableModel;
+
+// 证件管理 → 对账…: the forms of a period accounted for, every gap named,
+// and the whole exported as XLSX.
+class ReconciliationWindow : public QDialog
+{
+public:
+    ReconciliationWindow(session::Session &session, QWidget *parent = nullptr);
+
+private:
+    void 对账();
+    void 导出();
+
+    session::Session &m_session;
+    QDateEdit *m_起;
+    QDateEdit *m_止;
+    QLabel *m_结果;
+    LedgerTableModel *m_model;
+    对账结果 m_对账;
+};
+
+// The figures and the problems as rows of one table, for the list and the file.
+QList<QStringList> 对账表格(const 对账结果 &result);
+
+} // namespace ledger

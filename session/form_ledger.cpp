@@ -1,0 +1,230 @@
+#include "session/form_ledger.h"
+
+#include "audit/core/ledger_events.h"
+#include "ledger/core/ledger_file.h"
+#include "session/session.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace session {
+
+namespace {
+
+const QString 编号字段 = u"出生证编号"_s;
+
+QString 时刻(const QDateTime &time)
+{
+    return time.toString(u"yyyy-MM-dd HH:mm"_s);
+}
+
+// The record's live issue: its latest form not spoiled since.
+std::optional<ledger::签发记录> 有效签发(const ledger::LedgerFile &file, qint64 recordId)
+{
+    const QList<ledger::签发记录> issues = file.记录签发(recordId);
+    for (auto it = issues.crbegin(); it != issues.crend(); ++it)
+        if (file.状态(it->编号).状况 == ledger::证件状况::已签发)
+            return *it;
+    return std::nullopt;
+}
+
+QString 打印内容(const Session &session, const store::RecordRow &record)
+{
+    QStringList lines;
+    for (const store::字段定义 &field : std::as_const(session.engine).file(别名::sj).fields())
+        lines << field.name + u'：' + audit::值文字(record.value(field.name));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString 状态文字(const ledger::证件状态 &state)
+{
+    switch (state.状况) {
+    case ledger::证件状况::在库:
+        return u"在库"_s;
+    case ledger::证件状况::不在库存:
+        return u"不在已入库的空白证件中"_s;
+    case ledger::证件状况::已签发:
+        return u"已于%1由%2签发"_s.arg(时刻(state.时间), state.操作员);
+    case ledger::证件状况::已作废:
+        return u"已于%1由%2登记为废证"_s.arg(时刻(state.时间), state.操作员);
+    }
+    return {};
+}
+
+证件台账::证件台账(Session &session) : m_session(session)
+{
+}
+
+QString 证件台账::文件() const
+{
+    return m_session.dataFile(ledger::LedgerFile::fileName());
+}
+
+bool 证件台账::已启用() const
+{
+    return ledger::LedgerFile::isOn(文件());
+}
+
+std::optional<数据问题> 证件台账::检查编号(const QString &serial, qint64 recordId, bool printing) const
+{
+    // A ward that keeps no ledger pays one look at the folder for it.
+    if (!QFileInfo::exists(文件()))
+        return std::nullopt;
+    ledger::LedgerFile file;
+    if (!file.open(文件(), false, nullptr) || file.批次().isEmpty())
+        return std::nullopt;
+    const QString text = serial.trimmed();
+    if (text.isEmpty())
+        return printing ? std::optional<数据问题>(数据问题{{编号字段}, u"出生证编号为空，这次打印不会记入签发记录。"_s})
+                        : std::nullopt;
+    const ledger::证件状态 state = file.状态(text);
+    switch (state.状况) {
+    case ledger::证件状况::在库:
+        return std::nullopt;
+    case ledger::证件状况::已签发:
+        if (state.记录 == recordId && recordId != 0)
+            return std::nullopt;
+        return 数据问题{{编号字段}, u"出生证编号%1%2给另一条记录。"_s.arg(text, 状态文字(state))};
+    case ledger::证件状况::已作废:
+    case ledger::证件状况::不在库存:
+        break;
+    }
+    return 数据问题{{编号字段}, u"出生证编号%1%2。"_s.arg(text, 状态文字(state))};
+}
+
+QString 证件台账::入库(ledger::入库批次 batch)
+{
+    if (!m_session.是管理员())
+        return u"对不起，只有管理员才能登记证件入库！"_s;
+    batch.操作员 = m_session.当前操作员;
+    batch.时间 = m_session.platform.clock.now();
+    ledger::LedgerFile file;
+    QString error;
+    if (!file.open(文件(), true, &error))
+        return error;
+    const audit::写入随改动 entry = audit::入库条目(m_session, batch);
+    return file.入库(batch, &entry);
+}
+
+QString 证件台账::登记废证(const QString &serial, const QString &reason, const QString &note)
+{
+    ledger::LedgerFile file;
+    QString error;
+    if (!已启用() || !file.open(文件(), false, &error))
+        return error.isEmpty() ? u"还没有证件入库，不能登记废证！"_s : error;
+    const ledger::证件状态 state = file.状态(serial);
+    const ledger::废证记录 spoiled{0,
+                                   serial.trimmed(),
+                                   reason,
+                                   note.trimmed(),
+                                   state.状况 == ledger::证件状况::已签发 ? state.记录 : 0,
+                                   m_session.当前操作员,
+                                   m_session.platform.clock.now()};
+    const audit::写入随改动 entry = audit::废证条目(m_session, spoiled);
+    return file.作废(spoiled, &entry);
+}
+
+证件台账::打印安排 证件台账::打印前(qint64 recordId, const QString &serial) const
+{
+    打印安排 plan;
+    ledger::LedgerFile file;
+    if (serial.trimmed().isEmpty() || recordId == 0 || !已启用() || !file.open(文件(), false, nullptr))
+        return plan;
+    if (const auto live = 有效签发(file, recordId)) {
+        plan.原签发 = *live;
+        plan.情形 = live->编号 == serial.trimmed() ? 打印安排::种类::同证重印 : 打印安排::种类::换证;
+        return plan;
+    }
+    plan.情形 = 打印安排::种类::签发;
+    const QList<ledger::废证记录> spoiled = file.记录废证(recordId);
+    if (spoiled.isEmpty()) {
+        plan.方式 = ledger::签发方式::首次签发;
+    } else {
+        const ledger::废证记录 &last = spoiled.constLast();
+        plan.方式 = last.原因 == ledger::废证原因::遗失 ? ledger::签发方式::补发 : ledger::签发方式::换发;
+        plan.原因 =
+            u"原证件%1作废：%2"_s.arg(last.编号, last.说明.isEmpty() ? last.原因 : last.原因 + u"，"_s + last.说明);
+    }
+    return plan;
+}
+
+QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, const store::RecordRow &printed,
+                           const QString &spoilReason, const QString &spoilNote)
+{
+    if (plan.情形 == 打印安排::种类::不记 || plan.情形 == 打印安排::种类::同证重印)
+        return {};
+    ledger::LedgerFile file;
+    QString error;
+    if (!file.open(文件(), false, &error))
+        return error;
+    const QDateTime now = m_session.platform.clock.now();
+    ledger::签发记录 issue{0,   printed.text(编号字段).trimmed(), recordId, plan.方式, plan.原因, m_session.当前操作员,
+                           now, 打印内容(m_session, printed)};
+    const QString babyName = printed.text(u"新生儿姓名"_s);
+    if (plan.情形 == 打印安排::种类::签发) {
+        const audit::写入随改动 entry = audit::签发条目(m_session, issue, babyName);
+        return file.签发(issue, &entry);
+    }
+    const ledger::废证记录 spoiled{0,        plan.原签发.编号,     spoilReason, spoilNote.trimmed(),
+                                   recordId, m_session.当前操作员, now};
+    issue.方式 = spoilReason == ledger::废证原因::遗失 ? ledger::签发方式::补发 : ledger::签发方式::换发;
+    issue.原因 = u"原证件%1作废：%2"_s.arg(
+        spoiled.编号, spoiled.说明.isEmpty() ? spoiled.原因 : spoiled.原因 + u"，"_s + spoiled.说明);
+    const audit::写入随改动 spoilEntry = audit::废证条目(m_session, spoiled);
+    const audit::写入随改动 issueEntry = audit::签发条目(m_session, issue, babyName);
+    return file.换证(spoiled, &spoilEntry, issue, &issueEntry);
+}
+
+QList<ledger::入库批次> 证件台账::批次() const
+{
+    ledger::LedgerFile file;
+    return file.open(文件(), false, nullptr) ? file.批次() : QList<ledger::入库批次>{};
+}
+
+QList<ledger::废证记录> 证件台账::废证() const
+{
+    ledger::LedgerFile file;
+    return file.open(文件(), false, nullptr) ? file.废证() : QList<ledger::废证记录>{};
+}
+
+QList<证件台账::历史行> 证件台账::记录历史(const QString &serial) const
+{
+    QList<历史行> lines;
+    ledger::LedgerFile file;
+    if (serial.trimmed().isEmpty() || !file.open(文件(), false, nullptr))
+        return lines;
+    for (const qint64 record : file.编号所属记录(serial)) {
+        for (const ledger::签发记录 &issue : file.记录签发(record))
+            lines.append({issue.编号, issue.方式, issue.原因, issue.操作员, issue.时间});
+        for (const ledger::废证记录 &spoiled : file.记录废证(record))
+            lines.append({spoiled.编号, u"作废"_s,
+                          spoiled.说明.isEmpty() ? spoiled.原因 : spoiled.原因 + u"，"_s + spoiled.说明, spoiled.操作员,
+                          spoiled.时间});
+    }
+    // A spoil and the reissue it led to share a second: the spoil comes first.
+    std::stable_sort(lines.begin(), lines.end(), [](const 历史行 &a, const 历史行 &b) {
+        if (a.时间 != b.时间)
+            return a.时间 < b.时间;
+        return a.事项 == u"作废"_s && b.事项 != u"作废"_s;
+    });
+    return lines;
+}
+
+ledger::对账结果 证件台账::对账(const QDate &from, const QDate &to) const
+{
+    ledger::LedgerFile file;
+    QString error;
+    if (!file.open(文件(), false, &error)) {
+        ledger::对账结果 result;
+        result.错误 = error;
+        return result;
+    }
+    return ledger::对账(file, from, to);
+}
+
+} // namespace session
