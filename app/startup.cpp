@@ -83,7 +83,8 @@ Restore offerRestore(platform::Platform &platform, const StartupHooks &hooks, se
         if (QFileInfo(archive).suffix().isEmpty() && !QFileInfo::exists(archive))
             archive += u".cssj"_s;
         session.engine.closeAll();
-        const maintenance::恢复结果 result = maintenance::恢复数据文件(session.root, archive);
+        const maintenance::恢复结果 result = maintenance::恢复数据文件(
+            session.root, archive, {}, [&] { return platform.passphrases.passphraseFor(nullptr, archive); });
         maintenance::告知恢复结果(platform.messages, nullptr, result);
         if (result.需要重新启动)
             return Restore::GivenUp;
