@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <future>
+
 using namespace Qt::StringLiterals;
 
 namespace maintenance {
@@ -79,13 +81,18 @@ QString 数据备份(const QString &root, const QString &sourceData, const QStri
         if (const QString failure = 数据打包(sourceData, archivePath, packing); !failure.isEmpty())
             return failure;
     } else {
-        const std::unique_ptr<archive::ArchiveKey> key = archive::ArchiveKey::forNewArchive(*passphrase);
+        // The key stretching (libsodium alone, no Qt) takes the second core
+        // while this one packs: it is most of what encryption adds.
+        std::future<std::unique_ptr<archive::ArchiveKey>> stretching =
+            std::async(std::launch::async, [passphrase] { return archive::ArchiveKey::forNewArchive(*passphrase); });
+        const QString plain = scratch->filePath(u"plain.cssj"_s);
+        QString packFailure = 数据打包(sourceData, plain, packing.部分(0, 0.8));
+        const std::unique_ptr<archive::ArchiveKey> key = stretching.get();
+        // The clerk knows the archive, not the scratch file behind it.
+        if (!packFailure.isEmpty())
+            return packFailure.replace(大写路径(plain), 大写路径(archivePath));
         if (!key)
             return u"不能由口令生成加密的密钥（内存不足？），没有备份。"_s;
-        const QString plain = scratch->filePath(u"plain.cssj"_s);
-        // The clerk knows the archive, not the scratch file behind it.
-        if (QString failure = 数据打包(sourceData, plain, packing.部分(0, 0.8)); !failure.isEmpty())
-            return failure.replace(大写路径(plain), 大写路径(archivePath));
         QString failure = encryptInto(*key, plain, archivePath, packing.部分(0.8, 1));
         QFile::remove(plain);
         if (!failure.isEmpty())
