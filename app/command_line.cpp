@@ -52,6 +52,8 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     if (arguments.size() > 1 && arguments.last() == u"--restore"_s)
         return u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
+    if (arguments.size() > 1 && arguments.last() == u"--verify-backup"_s)
+        return u"选项 --verify-backup 后面要写数据备份文件（.cssj）"_s;
     for (const QString &server : {u"--init-server"_s, u"--import-to-server"_s, u"--server"_s})
         if (arguments.size() > 1 && arguments.last() == server)
             return 服务器地址缺失(server);
@@ -78,10 +80,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption initServer(u"init-server"_s, QString(), u"address"_s);
     const QCommandLineOption importToServer(u"import-to-server"_s, QString(), u"address"_s);
     const QCommandLineOption serverOption(u"server"_s, QString(), u"address"_s);
+    const QCommandLineOption verify(u"verify-backup"_s, QString(), u"archive"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption});
+    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -108,6 +111,19 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return refused(u"--server 不能和 --init-server、--import-to-server 或 --restore 一起用"_s);
     if (parser.values(serverOption).size() > 1)
         return refused(u"--server 只能给一次"_s);
+
+    // Checking an archive needs no register: it is one job on its own.
+    if (parser.isSet(verify)) {
+        if (parser.values(verify).size() > 1 || serverJobs > 0 || parser.isSet(restore) || parser.isSet(serverOption))
+            return refused(u"--verify-backup 只能单独使用，且只能给一次"_s);
+        const QString archive = parser.value(verify);
+        if (archive.isEmpty())
+            return refused(u"选项 --verify-backup 后面要写数据备份文件（.cssj）"_s);
+        CommandLine line;
+        line.action = CommandLine::Action::VerifyBackup;
+        line.verifyArchive = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(archive));
+        return line;
+    }
 
     CommandLine line;
     if (parser.isSet(dataDir)) {
@@ -174,7 +190,14 @@ QString usageText()
            u"                      核对记录数，然后退出。密码不写在地址中，放在 ~/.pgpass\n"
            u"  --server 地址       登记册、用户、模板和设置放在这个 PostgreSQL 服务器上（多个工作站共用）；\n"
            u"                      也可写在设置文件的 [server] address= 中\n"
+           u"  --verify-backup 备份文件\n"
+           u"                      检验数据备份文件：在临时文件夹中按恢复的做法解开并检查，\n"
+           u"                      用一行说明能否恢复及各数据文件的记录数；能恢复时退出码为 0，否则为 1。\n"
+           u"                      不需要图形桌面，不改动任何数据文件\n"
            u"  -h, --help          显示本说明\n"
+           u"\n"
+           u"加密的备份：--restore 和 --verify-backup 从环境变量 XIUHE_BACKUP_PASSPHRASE 取口令，\n"
+           u"没有这个变量时在终端上询问（不回显）。口令不能写在命令行上。\n"
            u"  -v, --version       显示版本\n"_s;
 }
 

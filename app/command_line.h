@@ -9,7 +9,7 @@ namespace app {
 // --version and a mistyped option are answered on a machine without a display.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Refuse, InitServer, ImportToServer };
+    enum class Action { Run, Help, Version, Refuse, InitServer, ImportToServer, VerifyBackup };
 
     Action action = Action::Run;
     // Run: the absolute folder that holds (or will hold) data/ and the settings file.
@@ -18,6 +18,8 @@ struct CommandLine
     QString error;
     // Run: the backup archive to restore before start-up (absolute), or empty.
     QString restoreArchive = {};
+    // VerifyBackup: the archive to check (absolute).
+    QString verifyArchive = {};
     // InitServer, ImportToServer: the database server's address (a libpq URI);
     // Run: the server the register is kept on (--server), or empty.
     QString serverAddress = {};

@@ -1,4 +1,6 @@
+#include "app/backup_verification.h"
 #include "app/command_line.h"
+#include "app/console_passphrase.h"
 #include "app/server_setup.h"
 #include "app/startup.h"
 #include "platform/qt_platform.h"
@@ -52,6 +54,11 @@ int main(int argc, char *argv[])
         return app::importToServer(
             line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
             [](const QString &text) { print(stderr, text + u'\n'); });
+    case app::CommandLine::Action::VerifyBackup:
+        return app::verifyBackup(
+            line.verifyArchive, [&line] { return app::终端口令(line.verifyArchive); },
+            [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
     case app::CommandLine::Action::Run:
         break;
     }
@@ -63,7 +70,8 @@ int main(int argc, char *argv[])
         const int restored = app::restoreBeforeStart(
             line.root, line.restoreArchive, platform::SystemClock(),
             [](const QString &text) { print(stdout, text + u'\n'); },
-            [](const QString &text) { print(stderr, text + u'\n'); });
+            [](const QString &text) { print(stderr, text + u'\n'); },
+            [&line] { return app::终端口令(line.restoreArchive); });
         if (restored != 0 || !problem.isEmpty())
             return restored;
     }

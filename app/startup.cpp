@@ -83,7 +83,8 @@ Restore offerRestore(platform::Platform &platform, const StartupHooks &hooks, se
         if (QFileInfo(archive).suffix().isEmpty() && !QFileInfo::exists(archive))
             archive += u".cssj"_s;
         session.engine.closeAll();
-        const maintenance::恢复结果 result = maintenance::恢复数据文件(session.root, archive);
+        const maintenance::恢复结果 result = maintenance::恢复数据文件(
+            session.root, archive, {}, [&] { return platform.passphrases.passphraseFor(nullptr, archive); });
         maintenance::告知恢复结果(platform.messages, nullptr, result);
         if (result.需要重新启动)
             return Restore::GivenUp;
@@ -257,7 +258,7 @@ QString restoreCommandHint(const QString &root)
 
 int restoreBeforeStart(const QString &root, const QString &archive, const platform::Clock &clock,
                        const std::function<void(const QString &)> &say,
-                       const std::function<void(const QString &)> &complain)
+                       const std::function<void(const QString &)> &complain, const maintenance::口令来源 &ask)
 {
     // With the register on a server the data folder's files are not the
     // register: restoring them would be reported as done and change nothing.
@@ -272,7 +273,7 @@ int restoreBeforeStart(const QString &root, const QString &archive, const platfo
         complain(lock.message());
         return refusedStart;
     }
-    const maintenance::恢复结果 result = maintenance::恢复数据文件(root, archive);
+    const maintenance::恢复结果 result = maintenance::恢复数据文件(root, archive, {}, ask);
     if (result.成功)
         audit::已在启动时恢复(root, clock.now(), audit::启动时恢复::命令行, archive);
     (result.成功 ? say : complain)(maintenance::恢复结果说明(result));

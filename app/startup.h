@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_openers.h"
+#include "maintenance/core/readable_archive.h"
 #include "platform/core/clock.h"
 
 #include <QProcessEnvironment>
@@ -62,9 +63,10 @@ QString restoreCommandHint(const QString &root);
 
 // --restore: the restore of 工具 → 数据恢复 before start-up, without a
 // window. The outcome goes to say on success and to complain otherwise;
-// 0 when the data files were replaced.
+// 0 when the data files were replaced. ask gives the passphrase of an
+// encrypted archive.
 int restoreBeforeStart(const QString &root, const QString &archive, const platform::Clock &clock,
                        const std::function<void(const QString &)> &say,
-                       const std::function<void(const QString &)> &complain);
+                       const std::function<void(const QString &)> &complain, const maintenance::口令来源 &ask = {});
 
 } // namespace app

@@ -5,8 +5,11 @@
 // copies its records into a file of its own: `zstd -d` of the same files plus
 // one raw SQLite INSERT ... SELECT of the register's rows, ids and all, into a
 // new empty record file. Merge: one raw INSERT ... SELECT of the same rows into
-// the register. Prints `name: value` lines, the ratios last.
+// the register. A backup read back after it is written (as every backup
+// made in the program is), plain against the zstd command, and encrypted
+// against plain. Prints `name: value` lines, the ratios last.
 #include "maintenance/core/archive_layout.h"
+#include "maintenance/core/data_backup.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/data_restore.h"
@@ -171,6 +174,27 @@ int main(int argc, char **argv)
     print("zstd_compress_s", zstdPack);
     print("backup_s", pack);
 
+    // A backup as the window makes it, read back before it counts: plain
+    // against the zstd command alone, encrypted against plain.
+    const QString dataRoot = QFileInfo(data).path();
+    const QString verified = dir.filePath(u"verified.cssj"_s);
+    const QString encrypted = dir.filePath(u"encrypted.cssj"_s);
+    const platform::口令 passphrase = platform::口令::从文字(u"bench-passphrase-2025"_s);
+    const auto [plainVerified, encryptedVerified] =
+        bestInTurns([] {},
+                    [&] {
+                        if (const QString failure = maintenance::数据备份(dataRoot, data, verified); !failure.isEmpty())
+                            fail(failure);
+                    },
+                    [] {},
+                    [&] {
+                        if (const QString failure = maintenance::数据备份(dataRoot, data, encrypted, &passphrase);
+                            !failure.isEmpty())
+                            fail(failure);
+                    });
+    print("backup_verified_s", plainVerified);
+    print("backup_encrypted_s", encryptedVerified);
+
     // Restore against `zstd -d` of the same files and a raw copy of the
     // decompressed register's rows into a new record file.
     const QString target = dir.filePath(u"target"_s);
@@ -228,6 +252,8 @@ int main(int argc, char **argv)
     print("merge_s", merge);
 
     print("backup_ratio", pack / zstdPack);
+    print("backup_verified_ratio", plainVerified / zstdPack);
+    print("backup_encrypted_ratio", encryptedVerified / plainVerified);
     print("restore_ratio", restore / rawRestore);
     print("merge_ratio", merge / raw);
     return 0;

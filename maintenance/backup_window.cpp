@@ -2,11 +2,15 @@
 
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
-#include "maintenance/core/data_pack.h"
+#include "maintenance/core/data_backup.h"
 #include "maintenance/core/server_backup.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
 #include "store/data_files.h"
+
+#include <QCheckBox>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,9 @@ namespace {
 数据备份窗口::数据备份窗口(session::Session &session, QWidget *parent) : 维护窗口(session, 备份外观(), parent)
 {
     setObjectName(u"数据备份窗口"_s);
+    m_加密 = new QCheckBox(u"加密备份（恢复时要输入口令）(&M)"_s, this);
+    m_加密->setObjectName(u"加密备份"_s);
+    m_加密->setGeometry(12, 166, 296, 22);
 }
 
 void 数据备份窗口::执行()
@@ -46,6 +53,13 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, u"请选择备份目录！"_s);
         return;
     }
+    std::optional<platform::口令> passphrase;
+    if (m_加密->isChecked()) {
+        passphrase = m_session.platform.passphrases.newPassphrase(this);
+        if (!passphrase)
+            return; // cancelled: nothing was closed or written
+    }
+    const platform::口令 *key = passphrase ? &*passphrase : nullptr;
     // The waiting audit entries go to the trail, which stays here, not into
     // the archive's record files (a restore would drop them there).
     audit::移入日志(m_session);
@@ -55,14 +69,14 @@ void 数据备份窗口::执行()
         if (m_session.服务器) {
             // The registers stay open: the server is read, not the data folder.
             设置进度(20);
-            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), 响应(20));
+            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20));
         } else {
             const int 记录号 = m_session.登记.回到登记册();
             m_session.engine.closeAll();
             设置进度(20);
             const QString archive = 路径();
             设置进度(40);
-            failure = 数据打包(store::dataDir(m_session.root), archive, 响应(40));
+            failure = 数据备份(m_session.root, store::dataDir(m_session.root), archive, key, 响应(40));
             // The files are open again before any box is shown: the main window
             // may repaint behind it.
             const QString reopenFailure = 重新打开数据文件(m_session);
@@ -77,7 +91,12 @@ void 数据备份窗口::执行()
     }
     audit::已备份(m_session, 路径());
     设置进度(100);
-    m_session.platform.messages.tell(this, u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    passphrase.reset();
+    m_session.platform.messages.tell(this,
+                                     key ? u"数据备份成功！\n\n备份已加密，恢复或合并时要输入这个口令。"
+                                           u"口令没有保存在任何地方，忘记了就再也打不开这个备份。"_s
+                                         : u"数据备份成功！"_s,
+                                     u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);
     accept();
 }

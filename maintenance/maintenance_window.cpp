@@ -88,6 +88,11 @@ void 维护窗口::设置进度(int value)
     };
 }
 
+口令来源 维护窗口::问口令()
+{
+    return [this] { return m_session.platform.passphrases.passphraseFor(this, 路径()); };
+}
+
 void 维护窗口::选择文件()
 {
     auto &files = m_session.platform.files;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/core/readable_archive.h"
 #include "maintenance/core/work_feedback.h"
 
 #include <QDialog>
@@ -52,6 +53,8 @@ protected:
     // For the work: keeps the window painted and its bar moving from `from`
     // to 100, while the clerk's clicks and keys wait.
     保持响应 响应(int from = 0);
+    // For an encrypted archive: the clerk is asked through the platform's seam.
+    口令来源 问口令();
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

@@ -52,7 +52,7 @@ void 数据合并窗口::执行()
         const int 记录号 = m_session.登记.回到登记册();
         // Nothing waits in the register while the merge grows it.
         audit::移入日志(m_session);
-        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应());
+        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应(), 问口令());
         m_session.登记.重新显示登记册(记录号);
     }
     if (!result.成功)

@@ -63,12 +63,12 @@ void 数据恢复窗口::执行()
         m_session.登记.回到登记册();
         const audit::恢复记录 entry(m_session, 路径());
         if (m_session.服务器) {
-            result = 服务器数据恢复(*m_session.服务器, m_session.root, 路径(), 响应());
+            result = 服务器数据恢复(*m_session.服务器, m_session.root, 路径(), 响应(), 问口令());
             m_session.登记.重新显示登记册(1);
             entry.完成(result.成功);
         } else {
             m_session.engine.closeAll();
-            result = 恢复数据文件(m_session.root, 路径(), 响应());
+            result = 恢复数据文件(m_session.root, 路径(), 响应(), 问口令());
             const QString reopenFailure = 重新打开数据文件(m_session);
             // Another register, or the same one reopened: it starts at its first record.
             m_session.登记.重新显示登记册(1);

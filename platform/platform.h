@@ -4,6 +4,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/font_dialog.h"
 #include "platform/message_boxes.h"
+#include "platform/passphrase_prompt.h"
 #include "platform/printer.h"
 #include "platform/printer_provider.h"
 #include "platform/url_opener.h"
@@ -21,6 +22,7 @@ struct Platform
     Clock &clock;
     // The main window's printer object 打印机1, which fills the certificate form.
     Printer &formPrinter;
+    PassphrasePrompt &passphrases;
 };
 
 } // namespace platform

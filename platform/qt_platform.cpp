@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include "platform/passphrase_window.h"
 #include "platform/printer_qt.h"
 
 #include <QApplication>
@@ -128,6 +129,25 @@ public:
     bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
+class QtPassphrasePrompt final : public PassphrasePrompt
+{
+public:
+    std::optional<口令> newPassphrase(QWidget *parent) override { return ask(口令窗口::用途::新备份, {}, parent); }
+    std::optional<口令> passphraseFor(QWidget *parent, const QString &archive) override
+    {
+        return ask(口令窗口::用途::读备份, archive, parent);
+    }
+
+private:
+    static std::optional<口令> ask(口令窗口::用途 purpose, const QString &archive, QWidget *parent)
+    {
+        口令窗口 window(purpose, archive, parent);
+        if (window.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return window.取出口令();
+    }
+};
+
 } // namespace
 
 struct QtPlatform::Parts
@@ -139,13 +159,14 @@ struct QtPlatform::Parts
     QtUrlOpener urls;
     SystemClock clock;
     QtFormPrinter formPrinter{files};
+    QtPassphrasePrompt passphrases;
 };
 
 QtPlatform::QtPlatform()
     : m_parts(std::make_unique<Parts>()),
-      m_platform(
-          std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts, m_parts->printers,
-                                              m_parts->urls, m_parts->clock, m_parts->formPrinter}))
+      m_platform(std::make_unique<Platform>(Platform{m_parts->messages, m_parts->files, m_parts->fonts,
+                                                     m_parts->printers, m_parts->urls, m_parts->clock,
+                                                     m_parts->formPrinter, m_parts->passphrases}))
 {
 }
 

@@ -43,7 +43,8 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 
 } // namespace
 
-合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond)
+合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond,
+                  const 口令来源 &ask)
 {
     // What an earlier merge cut short left beside data goes first.
     清除合并残留(root);
@@ -63,7 +64,10 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     QStringList wanted{register_};
     for (const QString &suffix : companions)
         wanted.append(register_ + suffix);
-    if (const QString failure = 数据解包(archivePath, scratch.path(), {respond.部分(0, 0.2), false, wanted});
+    const 可读备份 readable(root, archivePath, ask, respond.部分(0, 0.1));
+    if (!readable.ok())
+        return {false, true, readable.failure(), 0};
+    if (const QString failure = 数据解包(readable.path(), scratch.path(), {respond.部分(0.1, 0.2), false, wanted});
         !failure.isEmpty())
         return {false, true, failure, 0};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/core/readable_archive.h"
 #include "maintenance/core/work_feedback.h"
 
 #include <QString>
@@ -29,8 +30,10 @@ struct 合并结果
 // way into the register, which the engine lets go of meanwhile and opens
 // again. Records already present are not looked for, so merging an archive
 // twice adds its records twice. respond hears how far the merge has come.
+// An encrypted archive is decrypted with the passphrase ask gives, into the
+// private scratch; a wrong passphrase or damage counts as an unreadable archive.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
-                  const 保持响应 &respond = {});
+                  const 保持响应 &respond = {}, const 口令来源 &ask = {});
 
 // For start-up: removes the scratch folders a merge cut short by a crash or
 // power cut left beside data (an archive's whole data, users included).

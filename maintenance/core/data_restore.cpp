@@ -5,6 +5,8 @@
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
 #include "maintenance/core/folder_sync.h"
+#include "maintenance/core/readable_archive.h"
+#include "maintenance/core/record_file_names.h"
 #include "maintenance/core/restore_swap.h"
 #include "store/audit_outbox.h"
 #include "store/data_files.h"
@@ -32,12 +34,9 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The files the program opens as record files, by their names in data.
 const QStringList &recordFileNames()
 {
-    static const QStringList names =
-        store::schema::standingFileNames() + QStringList{u"cx.kx"_s, u"cx1.kx"_s, u"sj1.kx"_s};
-    return names;
+    return 记录文件名();
 }
 
 // SQLite reads these beside a record file as part of it.
@@ -192,7 +191,8 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
 
 } // namespace
 
-恢复结果 恢复数据文件(const QString &givenRoot, const QString &archivePath, const 保持响应 &respond)
+恢复结果 恢复数据文件(const QString &givenRoot, const QString &archivePath, const 保持响应 &respond,
+                      const 口令来源 &ask)
 {
     // Unpacking works below the scratch folder: a relative root would be
     // read from there and nest the data inside itself.
@@ -208,8 +208,12 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
     if (!创建目录路径(root) || !makePrivateFolder(swap.scratchFolder()))
         return {false, u"不能建立临时文件夹“%1”。"_s.arg(shown(swap.scratchFolder())), {}, false};
 
+    const 可读备份 readable(root, archivePath, ask, respond.部分(0, 0.15));
+    if (!readable.ok())
+        return failed(swap, readable.failure());
+    const 保持响应 rest = readable.加密() ? respond.部分(0.15, 1) : respond;
     // Not synced: the record files are written afresh below, the rest synced then.
-    if (const QString failure = 数据解包(archivePath, swap.scratchFolder(), {respond.部分(0, 0.35), false, {}});
+    if (const QString failure = 数据解包(readable.path(), swap.scratchFolder(), {rest.部分(0, 0.35), false, {}});
         !failure.isEmpty())
         return failed(swap, failure);
     const QStringList top =
@@ -226,7 +230,7 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
     if (const QString why = checkPlaces(swap); !why.isEmpty())
         return failed(swap, why);
     QStringList rebuilt;
-    if (const QString why = rebuildRecordFiles(swap.newSetFolder(), respond.部分(0.35, 0.95), &rebuilt); !why.isEmpty())
+    if (const QString why = rebuildRecordFiles(swap.newSetFolder(), rest.部分(0.35, 0.95), &rebuilt); !why.isEmpty())
         return failed(swap, why);
     if (!syncTheRest(swap.newSetFolder(), rebuilt))
         return failed(swap, u"不能把解开的文件写入磁盘（文件夹“%1”）。"_s.arg(shown(swap.scratchFolder())));
@@ -251,9 +255,13 @@ bool syncTheRest(const QString &newSet, const QStringList &rebuilt)
     return {true, {}, swap.dropUndoFolderIfEmpty() ? QString() : swap.undoFolder(), false};
 }
 
-QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond)
+QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond,
+                       const 口令来源 &ask)
 {
-    if (const QString failure = 数据解包(archivePath, scratchFolder, {respond.部分(0, 0.4), false, {}});
+    const 可读备份 readable(QFileInfo(scratchFolder).absolutePath(), archivePath, ask, respond.部分(0, 0.1));
+    if (!readable.ok())
+        return readable.failure();
+    if (const QString failure = 数据解包(readable.path(), scratchFolder, {respond.部分(0.1, 0.4), false, {}});
         !failure.isEmpty())
         return failure;
     const QStringList top =

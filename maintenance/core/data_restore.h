@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maintenance/core/readable_archive.h"
 #include "maintenance/core/work_feedback.h"
 
 #include <QString>
@@ -32,8 +33,11 @@ struct 恢复结果
 // kept until the next restore. A link or file where the scratch or the undo
 // folder goes, or a link among the folders of data, is refused, never followed.
 // An archive beyond the bounds of archive_layout.h is refused unread. respond
-// hears how far the restore has come.
-恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {});
+// hears how far the restore has come. An encrypted archive is decrypted first
+// with the passphrase ask gives (beside data, never in it); a wrong one, or
+// an archive that does not authenticate to its end, changes nothing.
+恢复结果 恢复数据文件(const QString &root, const QString &archivePath, const 保持响应 &respond = {},
+                      const 口令来源 &ask = {});
 
 // The first half of a restore, for a register kept elsewhere (a database
 // server): the archive unpacked into scratchFolder (made afresh and private
@@ -41,7 +45,9 @@ struct 恢复结果
 // files written afresh, exactly as a restore does before it replaces
 // anything. Empty when <scratchFolder>/data holds a set fit to restore,
 // else why not.
-QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond = {});
+// An encrypted archive is decrypted beside scratchFolder first.
+QString 解开并检查备份(const QString &archivePath, const QString &scratchFolder, const 保持响应 &respond = {},
+                       const 口令来源 &ask = {});
 
 // What the clerk is told after a restore, the same from the restore window,
 // from a refused start and from the command line.

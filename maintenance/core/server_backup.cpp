@@ -1,11 +1,10 @@
 #include "maintenance/core/server_backup.h"
 
-#include "maintenance/core/data_pack.h"
-#include "maintenance/core/directory_path.h"
+#include "maintenance/core/data_backup.h"
+#include "maintenance/core/private_scratch.h"
 #include "session/server_link.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -14,31 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace maintenance {
 
-namespace {
-
-// A merge's scratch pattern: start-up removes what a crash left of either.
-const QString scratchTemplate = u".merge-XXXXXX"_s;
-
-// The whole register passes through it: the owner's alone, never a link.
-std::unique_ptr<QTemporaryDir> privateScratch(const QString &root, QString *why)
-{
-    auto scratch = std::make_unique<QTemporaryDir>(QDir(QDir(root).absolutePath()).filePath(scratchTemplate));
-    if (!scratch->isValid() || !isPlainFolder(scratch->path()) ||
-        !QFile::setPermissions(scratch->path(),
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        *why = u"不能在“%1”中建立临时文件夹：%2"_s.arg(QDir::toNativeSeparators(root), scratch->errorString());
-        return nullptr;
-    }
-    return scratch;
-}
-
-} // namespace
-
 QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
-                       const 保持响应 &respond)
+                       const platform::口令 *passphrase, const 保持响应 &respond)
 {
     QString why;
-    const std::unique_ptr<QTemporaryDir> scratch = privateScratch(root, &why);
+    const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
     if (!scratch)
         return why;
     const QString data = QDir(scratch->path()).filePath(u"data"_s);
@@ -47,17 +26,17 @@ QString 服务器数据打包(session::ServerLink &link, const QString &root, co
     if (!link.exportRegisters(data, &why))
         return why;
     respond.进度(0.5);
-    return 数据打包(data, archivePath, respond.部分(0.5, 1));
+    return 数据备份(root, data, archivePath, passphrase, respond.部分(0.5, 1));
 }
 
 恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
-                        const 保持响应 &respond)
+                        const 保持响应 &respond, const 口令来源 &ask)
 {
     QString why;
-    const std::unique_ptr<QTemporaryDir> scratch = privateScratch(root, &why);
+    const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
     if (!scratch)
         return {false, why, {}, false};
-    if (why = 解开并检查备份(archivePath, scratch->path(), respond.部分(0, 0.6)); !why.isEmpty())
+    if (why = 解开并检查备份(archivePath, scratch->path(), respond.部分(0, 0.6), ask); !why.isEmpty())
         return {false, why, {}, false};
     if (!link.replaceRegisters(QDir(scratch->path()).filePath(u"data"_s), &why))
         return {false, why, {}, false};

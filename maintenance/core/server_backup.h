@@ -2,6 +2,7 @@
 
 #include "maintenance/core/data_restore.h"
 #include "maintenance/core/work_feedback.h"
+#include "platform/core/passphrase.h"
 
 #include <QString>
 
@@ -18,13 +19,15 @@ namespace maintenance {
 // working. The work is done in a private scratch folder beside data, removed
 // on every way out (and at the next start, after a crash).
 
-// Empty on success, else the message for the clerk.
+// Empty on success, else the message for the clerk. Encrypted with the
+// passphrase when one is given, and read back as every backup is (see
+// data_backup.h).
 QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
-                       const 保持响应 &respond = {});
+                       const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {});
 
 // The archive's registers replace the server's in one transaction; a
 // register the archive does not hold stays.
 恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
-                        const 保持响应 &respond = {});
+                        const 保持响应 &respond = {}, const 口令来源 &ask = {});
 
 } // namespace maintenance

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "maintenance/core/data_backup.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/restore_swap.h"
 #include "store/app_settings.h"
@@ -29,6 +30,8 @@ struct Console
     int exitCode = -1;
     QString out;
     QString err;
+    // Set for the run, beside the inherited ones.
+    QMap<QString, QString> extraEnvironment = {};
 
     bool run(const QStringList &arguments)
     {
@@ -36,6 +39,8 @@ struct Console
         for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_DATA_HOME"_s})
             environment.remove(name);
         environment.insert(u"HOME"_s, home.path());
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            environment.insert(it.key(), it.value());
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder.path());
@@ -75,6 +80,8 @@ private slots:
     void readingRestore_data();
     void readingRestore();
     void damagedRegisterWithoutDisplayNamesTheWayBack();
+    void verifyBackupSaysWhetherItRestores_data();
+    void verifyBackupSaysWhetherItRestores();
     void restoreWithoutDisplay_data();
     void restoreWithoutDisplay();
     void restoreRefusedWhenTheRegisterIsOnAServer();
@@ -313,6 +320,76 @@ void TestCommandLine::restoreRefusedWhenTheRegisterIsOnAServer()
     // Nothing of the data folder was touched: no lock left, no files made.
     QCOMPARE(QDir(store::dataDir(root)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestCommandLine::verifyBackupSaysWhetherItRestores_data()
+{
+    QTest::addColumn<QString>("passphrase"); // empty: a plain archive
+    QTest::addColumn<QString>("given");      // in the environment; null: not set
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("verdict");
+    const QString good = u"可以恢复：data\\id.kx 1条，data\\mr.kx 1条，data\\sj.kx 3条，data\\yh.kx 2条，共4个文件。"_s;
+    QTest::newRow("plain") << QString() << QString() << QString() << 0 << good;
+    QTest::newRow("encrypted") << u"kite-2025-Ward!"_s << u"kite-2025-Ward!"_s << QString() << 0 << good;
+    QTest::newRow("wrong passphrase") << u"kite-2025-Ward!"_s << u"kite-2024"_s << QString() << 1 << u"口令不对"_s;
+    QTest::newRow("plain, flipped byte") << QString() << QString() << u"flip"_s << 1 << u"读取文件"_s;
+    QTest::newRow("encrypted, cut tail") << u"kite-2025-Ward!"_s << u"kite-2025-Ward!"_s << u"cut"_s << 1
+                                         << u"读取文件"_s;
+    QTest::newRow("no such archive") << QString() << QString() << u"missing"_s << 1 << u"没有这个文件"_s;
+}
+
+// Run without a display, as a nightly job would: one line, exit 0 or 1, and
+// nothing written beside the archive.
+void TestCommandLine::verifyBackupSaysWhetherItRestores()
+{
+    QFETCH(QString, passphrase);
+    QFETCH(QString, given);
+    QFETCH(QString, damage);
+    QFETCH(int, exitCode);
+    QFETCH(QString, verdict);
+    QTemporaryDir backup;
+    QVERIFY(backup.isValid());
+    {
+        store::RecordEngine engine;
+        QVERIFY(store::openDataFiles(engine, backup.path(), QDate(2026, 11, 30), u"kite"_s).ok);
+        QVERIFY(engine.file(u"sj"_s).add({u"二号"_s}));
+        QVERIFY(engine.file(u"sj"_s).add({u"三号"_s}));
+    }
+    Console console;
+    const QString archive = console.folder.filePath(u"nightly.cssj"_s);
+    const platform::口令 key = platform::口令::从文字(passphrase);
+    if (damage != u"missing"_s) {
+        QCOMPARE(maintenance::数据备份(backup.path(), store::dataDir(backup.path()), archive,
+                                       passphrase.isEmpty() ? nullptr : &key),
+                 QString());
+    }
+    if (damage == u"flip"_s || damage == u"cut"_s) {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (damage == u"flip"_s)
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+        else
+            bytes.chop(7);
+        QVERIFY(file.resize(0));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    if (!given.isNull())
+        console.extraEnvironment.insert(u"XIUHE_BACKUP_PASSPHRASE"_s, given);
+
+    QVERIFY(console.run({u"--verify-backup"_s, u"nightly.cssj"_s}));
+    QCOMPARE(console.exitCode, exitCode);
+    const QString line = exitCode == 0 ? console.out : console.err;
+    QCOMPARE(line.count(u'\n'), 1);
+    QVERIFY2(line.startsWith(u"备份“%1”"_s.arg(archive)), qPrintable(line));
+    QVERIFY2(line.contains(verdict), qPrintable(line));
+    QVERIFY(!line.contains(given.isEmpty() ? u"\x01"_s : given));
+    QCOMPARE(exitCode == 0 ? console.err : console.out, QString());
+    const QStringList left =
+        QDir(console.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, damage == u"missing"_s ? QStringList() : QStringList{u"nightly.cssj"_s});
 }
 
 void TestCommandLine::restoreWithoutDisplay_data()

@@ -573,8 +573,8 @@ void TestStartup::refusalLineComesBeforeTheBox()
     testing_support::FakePlatform fake;
     Run run;
     NotingBoxes boxes(run.errorLines);
-    const platform::Platform seams{boxes,     fake.files, fake.fonts,      fake.printers,
-                                   fake.urls, fake.clock, fake.formPrinter};
+    const platform::Platform seams{boxes,     fake.files, fake.fonts,       fake.printers,
+                                   fake.urls, fake.clock, fake.formPrinter, fake.passphrases};
     QVERIFY(app::runProgram(seams, dir.path(), run.hooks()) != 0);
     QCOMPARE(boxes.linesAtBox, QList<int>{1});
 }

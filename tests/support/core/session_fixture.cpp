@@ -15,7 +15,8 @@ SessionFixture::SessionFixture()
         return;
     }
     session = std::make_unique<session::Session>(
-        m_dir.path(), platform::Platform{m_messages, m_files, m_fonts, m_printer, m_browser, clock, m_formPrinter});
+        m_dir.path(),
+        platform::Platform{m_messages, m_files, m_fonts, m_printer, m_browser, clock, m_formPrinter, m_passphrases});
     const auto opened =
         store::openDataFiles(session->engine, session->root, clock.now().date(), session->settings.初始密码);
     if (!opened.ok)

@@ -59,6 +59,12 @@ private:
         QString failure() const override { return {}; }
     };
 
+    struct NoPassphrases final : platform::PassphrasePrompt
+    {
+        std::optional<platform::口令> newPassphrase(QWidget *) override { return std::nullopt; }
+        std::optional<platform::口令> passphraseFor(QWidget *, const QString &) override { return std::nullopt; }
+    };
+
     QTemporaryDir m_dir;
     NoMessages m_messages;
     NoFiles m_files;
@@ -66,6 +72,7 @@ private:
     NoPrinter m_printer;
     NoBrowser m_browser;
     NoFormPrinter m_formPrinter;
+    NoPassphrases m_passphrases;
     QString m_failure;
 };
 

@@ -80,3 +80,29 @@ bool FakePrinterProvider::preparePrinter(QPrinter &printer, QWidget *)
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+std::optional<platform::口令> FakePassphrasePrompt::next()
+{
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> answer = m_answers.dequeue();
+    if (!answer)
+        return std::nullopt;
+    return platform::口令::从文字(*answer);
+}
+
+std::optional<platform::口令> FakePassphrasePrompt::newPassphrase(QWidget *)
+{
+    asked.append(QStringLiteral("new"));
+    return next();
+}
+
+std::optional<platform::口令> FakePassphrasePrompt::passphraseFor(QWidget *, const QString &archive)
+{
+    asked.append(archive);
+    return next();
+}
+
+} // namespace testing_support

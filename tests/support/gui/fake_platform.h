@@ -97,6 +97,23 @@ public:
     QList<QUrl> opened;
 };
 
+// Answers passphrase questions from a queue the test fills before the action
+// (an empty queue cancels) and records each question: "new" for a new
+// archive, else the archive's path.
+class FakePassphrasePrompt final : public platform::PassphrasePrompt
+{
+public:
+    std::optional<platform::口令> newPassphrase(QWidget *) override;
+    std::optional<platform::口令> passphraseFor(QWidget *, const QString &archive) override;
+    void answerNext(std::optional<QString> passphrase) { m_answers.enqueue(std::move(passphrase)); }
+    bool allAnswersUsed() const { return m_answers.isEmpty(); }
+    QStringList asked;
+
+private:
+    std::optional<platform::口令> next();
+    QQueue<std::optional<QString>> m_answers;
+};
+
 // All seams as test doubles, ready to hand to the windows.
 class FakePlatform
 {
@@ -108,11 +125,16 @@ public:
     FakeUrlOpener urls;
     TestClock clock;
     RecordingPrinter formPrinter;
+    FakePassphrasePrompt passphrases;
 
-    platform::Platform get() { return platform::Platform{messages, files, fonts, printers, urls, clock, formPrinter}; }
+    platform::Platform get()
+    {
+        return platform::Platform{messages, files, fonts, printers, urls, clock, formPrinter, passphrases};
+    }
     bool allAnswersUsed() const
     {
-        return messages.allAnswersUsed() && files.allAnswersUsed() && fonts.allAnswersUsed();
+        return messages.allAnswersUsed() && files.allAnswersUsed() && fonts.allAnswersUsed() &&
+               passphrases.allAnswersUsed();
     }
 };
 

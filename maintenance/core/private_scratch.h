@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace maintenance {
+
+// A scratch folder of its own beside data, for work that passes the whole
+// register through the disk (an export, a decrypted archive, a read-back):
+// the owner's alone, never a link, removed when it goes, and by the next
+// start after a crash (清除合并残留 knows its pattern). On the data's own
+// disk, so no plain copy lands on the medium an archive is carried on.
+// Null, with why set, when none can be made.
+std::unique_ptr<QTemporaryDir> 私有临时文件夹(const QString &root, QString *why);
+
+} // namespace maintenance
