@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +117,10 @@ void prepareApplication(QApplication &application)
     // Without the catalogue the standard dialogs stay English; the program
     // itself still works, so a missing package does not stop the start.
     载入中文界面翻译();
+    // Month and weekday names, dates and sizes in every widget (the query
+    // window's calendar, a file dialog's columns) follow the default locale:
+    // Chinese, whatever the machine is set to.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 StartupHooks StartupHooks::standard()

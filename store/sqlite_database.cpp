@@ -82,7 +82,35 @@ int SqliteDatabase::errorCode() const
 
 QString SqliteDatabase::errorMessage() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"no connection"_s;
+    if (!m_db)
+        return u"文件没有打开"_s;
+    // SQLite speaks English; a clerk meets these in the program's own boxes.
+    // A message that names more than its code (a constraint, a column) is
+    // the program's own business and stays as SQLite gives it.
+    switch (sqlite3_errcode(m_db) & 0xff) {
+    case SQLITE_NOTADB:
+        return u"不是本系统能读的数据文件"_s;
+    case SQLITE_CORRUPT:
+        return u"数据文件内部已损坏"_s;
+    case SQLITE_FULL:
+        return u"磁盘空间不足"_s;
+    case SQLITE_READONLY:
+        return u"文件只能读，不能写"_s;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"文件正被其他程序使用"_s;
+    case SQLITE_CANTOPEN:
+        return u"无法打开文件"_s;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return u"没有读写这个文件的权限"_s;
+    case SQLITE_IOERR:
+        return u"读写磁盘时出错"_s;
+    case SQLITE_NOMEM:
+        return u"内存不足"_s;
+    default:
+        return QString::fromUtf8(sqlite3_errmsg(m_db));
+    }
 }
 
 qint64 SqliteDatabase::lastInsertId() const

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void pdfSaveDialog();
     void fontDialog();
+    void calendarAndDatesAreChinese();
 };
 
 void TestTranslations::initTestCase()
@@ -70,6 +72,19 @@ void TestTranslations::fontDialog()
     for (const QLabel *label : dialog.findChildren<QLabel *>())
         labels.append(label->text());
     QVERIFY2(labels.contains(u"字体(&F)"_s) && labels.contains(u"大小(&S)"_s), qPrintable(labels.join(u" | "_s)));
+}
+
+// Under a C or English locale the query window's calendar once read
+// "December" and "Mon … Sun".
+void TestTranslations::calendarAndDatesAreChinese()
+{
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2024, 12, 15));
+    QCOMPARE(calendar.locale().language(), QLocale::Chinese);
+    QVERIFY(!calendar.locale().monthName(12).contains(u"Dec"_s));
+    QCOMPARE(calendar.locale().monthName(12), u"十二月"_s);
+    QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), u"周一"_s);
+    QVERIFY(!QLocale().toString(QDate(2024, 12, 15), QLocale::ShortFormat).contains(u"Dec"_s));
 }
 
 QTEST_MAIN(TestTranslations)
