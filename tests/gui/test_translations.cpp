@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -85,6 +88,9 @@ void TestTranslations::calendarAndDatesAreChinese()
     QCOMPARE(calendar.locale().monthName(12), u"十二月"_s);
     QCOMPARE(calendar.locale().dayName(1, QLocale::ShortFormat), u"周一"_s);
     QVERIFY(!QLocale().toString(QDate(2024, 12, 15), QLocale::ShortFormat).contains(u"Dec"_s));
+    // The kind column of Qt's file dialog.
+    QFileIconProvider kinds;
+    QCOMPARE(kinds.type(QFileInfo(QDir::tempPath())), u"文件夹"_s);
 }
 
 QTEST_MAIN(TestTranslations)
