@@ -1,9 +1,11 @@
 #include "session/data_check.h"
 
 #include "store/date_text.h"
+#include "store/field_value.h"
 #include "store/record_row.h"
 #include "store/schema.h"
 #include "store/utf8_text.h"
+#include "store/weeks_text.h"
 
 #include <QHash>
 
@@ -211,8 +213,16 @@ public:
     std::optional<int> number(字段 field) const
     {
         const size_t at = size_t(field);
-        if (m_read[at] == 未读)
-            m_read[at] = 整数(text(field), &m_numbers[at]) ? 是数 : 非数;
+        if (m_read[at] == 未读) {
+            if (field == 字段::出生孕周) {
+                // Completed weeks, in any of the forms a ward writes them (36+5, 39周).
+                const std::optional<store::weeks::孕周> weeks = store::weeks::read(text(field));
+                m_read[at] = weeks ? 是数 : 非数;
+                m_numbers[at] = weeks ? weeks->weeks : 0;
+            } else {
+                m_read[at] = 整数(text(field), &m_numbers[at]) ? 是数 : 非数;
+            }
+        }
         return m_read[at] == 是数 ? std::optional<int>(m_numbers[at]) : std::nullopt;
     }
     const 号码 &idNumber(字段 field) const
@@ -222,7 +232,11 @@ public:
             known = 读号码(text(field));
         return *known;
     }
-    bool voided() const { return store::utf8::bytes(m_values[size_t(字段::是否作废)].文本) == "1"; }
+    bool voided() const
+    {
+        const 文本 stored = store::utf8::bytes(m_values[size_t(字段::是否作废)].文本);
+        return store::values::logicalText(QByteArrayView(stored.data(), qsizetype(stored.size())));
+    }
     const 数据检查器::时钟 &now() const { return m_now; }
 
 private:
@@ -464,6 +478,10 @@ constexpr 规则 规则表[] = {
     控制字符,
     出生时间,
     [](const 证明 &c, 发现 &out) {
+        if (!c.text(字段::出生孕周).empty() && !c.number(字段::出生孕周))
+            out.append(
+                数据问题{{u"出生孕周"_s},
+                         u"出生孕周“%1”读不出周数，应写作“39”“39+2”或“39周2天”"_s.arg(全文(c.text(字段::出生孕周)))});
         在范围内(c, {字段::出生孕周, 20, 45, u"周"}, out);
     },
     畸形种类,

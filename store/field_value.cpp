@@ -94,6 +94,11 @@ std::optional<QVariant> toStored(const 字段定义 &field, const QVariant &valu
     return QVariant();
 }
 
+bool logicalText(QByteArrayView stored)
+{
+    return !stored.isEmpty() && stored != "0" && QByteArrayView(stored).compare("false", Qt::CaseInsensitive) != 0;
+}
+
 void bind(SqliteStatement &statement, int index, const QVariant &stored)
 {
     if (!stored.isValid())

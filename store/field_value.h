@@ -2,6 +2,7 @@
 
 #include "store/field_def.h"
 
+#include <QByteArrayView>
 #include <QVariant>
 
 #include <optional>
@@ -19,5 +20,11 @@ namespace store::values {
 std::optional<QVariant> toStored(const 字段定义 &field, const QVariant &value, QString *error);
 void bind(SqliteStatement &statement, int index, const QVariant &stored);
 QVariant read(const 字段定义 &field, const SqliteStatement &statement, int column);
+
+// A logical field as its stored text reads, the same for the form, the
+// statistics, the export and the data check: false when empty, "0" or
+// "false" (as QVariant reads a text), true otherwise (a 2 a tool wrote
+// counts as set).
+bool logicalText(QByteArrayView stored);
 
 } // namespace store::values

@@ -1,5 +1,7 @@
 #include "data_check/core/register_check.h"
 
+#include "store/field_value.h"
+
 #include "session/data_check.h"
 #include "store/record_engine.h"
 #include "store/utf8_text.h"
@@ -304,7 +306,7 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
             return;
         }
         ++result->记录数;
-        if (bytes(values[作废].text) == "1") {
+        if (store::values::logicalText(QByteArrayView(values[作废].text.data(), values[作废].text.size()))) {
             ++result->作废数;
             return;
         }

@@ -1,5 +1,7 @@
 #include "export/core/record_export.h"
 
+#include "store/field_value.h"
+
 #include "store/schema.h"
 
 #include <QDir>
@@ -76,7 +78,8 @@ ExportResult exportRecords(store::RecordHandle file, const RecordExport &what, i
                 cells[i] = TableCell::ofDateTime(value.date, storedTime(value.text));
                 break;
             case store::FieldType::Logical:
-                cells[i] = TableCell::ofText(value.text.size() == 1 && value.text[0] == '1' ? u"是" : u"否");
+                cells[i] = TableCell::ofText(
+                    store::values::logicalText(QByteArrayView(value.text.data(), value.text.size())) ? u"是" : u"否");
                 break;
             case store::FieldType::Integer:
                 cells[i] = value.text.isEmpty()

@@ -1,5 +1,8 @@
 #include "statistics/core/birth_tally.h"
 
+#include "store/field_value.h"
+#include "store/weeks_text.h"
+
 #include "statistics/core/number_text.h"
 
 #include <string_view>
@@ -69,7 +72,7 @@ void 出生统计累加::记入(std::span<const store::RecordEngine::ScanValue> 
         return;
     期间数字 &period = m_periods[size_t(期间键(born, m_grouping) - m_keys.first())];
     const std::string_view voided = bytes(values[是否作废]);
-    if (!voided.empty() && voided != "0") {
+    if (store::values::logicalText(QByteArrayView(voided.data(), qsizetype(voided.size())))) {
         ++period.作废;
         return;
     }
@@ -88,8 +91,8 @@ void 出生统计累加::记入(std::span<const store::RecordEngine::ScanValue> 
     else
         ++period.分娩方式未填;
 
-    if (const auto weeks = 读数值(bytes(values[出生孕周])))
-        period.早产 += *weeks < 早产孕周;
+    if (const auto weeks = store::weeks::read(bytes(values[出生孕周])))
+        period.早产 += weeks->weeks < 早产孕周;
     else
         ++period.孕周未填;
 

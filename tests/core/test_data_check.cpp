@@ -234,6 +234,10 @@ void TestDataCheck::plausibility_data()
     QTest::newRow("45 weeks") << weeks(u"45"_s) << QStringList{};
     QTest::newRow("46 weeks") << weeks(u"46"_s) << QStringList{u"出生孕周为46周，应在20至45周之间"_s};
     QTest::newRow("weeks with days") << weeks(u"39+2"_s) << QStringList{};
+    QTest::newRow("weeks with 周") << weeks(u"39周"_s) << QStringList{};
+    QTest::newRow("46 weeks and a day") << weeks(u"46+1"_s) << QStringList{u"出生孕周为46周，应在20至45周之间"_s};
+    QTest::newRow("weeks unreadable") << weeks(u"39周5"_s)
+                                      << QStringList{u"出生孕周“39周5”读不出周数，应写作“39”“39+2”或“39周2天”"_s};
     QTest::newRow("299 g") << grams(u"299"_s) << QStringList{u"体重为299克，应在300至7000克之间"_s};
     QTest::newRow("300 g") << grams(u"300"_s) << QStringList{};
     QTest::newRow("7000 g") << grams(u"7000"_s) << QStringList{};
@@ -322,6 +326,8 @@ void TestDataCheck::fieldsNamed()
 
 void TestDataCheck::voidedRecordIsNotChecked()
 {
+    // A voided mark another tool wrote as 2 is still a voided record, as the form reads it.
+    QCOMPARE(说明(session::数据检查(record({{u"体重"_s, u"9000"_s}, {u"是否作废"_s, 2}}), now)), QStringList{});
     const QVariantMap wrong{{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"体重"_s, u"20"_s}};
     QCOMPARE(说明(session::数据检查(record(wrong), now)),
              (QStringList{u"体重为20克，应在300至7000克之间"_s, u"母亲身份证号的校验位应为8，输入的是3"_s}));

@@ -8,7 +8,10 @@
 #include "store/schema.h"
 #include "support/core/csv_reader.h"
 
+#include <QFile>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using data_check::发现;
@@ -118,6 +121,21 @@ private slots:
         QCOMPARE(result.发现列表.at(1).新生儿姓名, u"四号"_s);
         // The same words the save's question uses.
         QCOMPARE(result.发现列表.at(0).说明, u"体重为9000克，应在300至7000克之间"_s);
+    }
+
+    // A voided mark another tool wrote as 2 is voided here as on the form
+    // and in the statistics: counted as voided, its faults not questioned.
+    void anyNonZeroVoidMarkIsVoided()
+    {
+        Register reg({{{u"出生证编号"_s, u"N001"_s}, {u"出生编号"_s, u"1"_s}, {u"体重"_s, u"9000"_s}}});
+        QVERIFY(reg.ok());
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(reg.path()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE kx_records SET \"是否作废\" = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const 检查结果 result = reg.check();
+        QCOMPARE(result.作废数, 1);
+        QCOMPARE(where(result), QString());
     }
 
     // The register's check reads the stored text where the save's check and

@@ -116,6 +116,14 @@ QString numberOf(const QString &column)
            u"AND %1 NOT GLOB '*.' THEN CAST(%1 AS REAL) END)"_s.arg(t);
 }
 
+// The completed weeks of 出生孕周 ("36.9" and "38+2" alike by their leading
+// whole number), or NULL when it does not start with one.
+QString weeksOf(const QString &column)
+{
+    const QString t = u"trim(%1, ' ' || char(9))"_s.arg(column);
+    return u"(CASE WHEN %1 GLOB '[0-9]*' THEN CAST(%1 AS INTEGER) END)"_s.arg(t);
+}
+
 QString periodLabel(分组 grouping)
 {
     switch (grouping) {
@@ -155,8 +163,8 @@ public:
         for (const QString &mode : modes)
             columns << u"sum(%1 AND 分娩方式 = '%2')"_s.arg(live, mode);
         columns << u"sum(%1 AND coalesce(分娩方式, '') NOT IN ('%2'))"_s.arg(live, modes.join(u"', '"_s));
-        columns << u"sum(%1 AND %2 < 37)"_s.arg(live, numberOf(u"出生孕周"_s));
-        columns << u"sum(%1 AND %2 IS NULL)"_s.arg(live, numberOf(u"出生孕周"_s));
+        columns << u"sum(%1 AND %2 < 37)"_s.arg(live, weeksOf(u"出生孕周"_s));
+        columns << u"sum(%1 AND %2 IS NULL)"_s.arg(live, weeksOf(u"出生孕周"_s));
         columns << u"sum(%1 AND %2 < 2500)"_s.arg(live, numberOf(u"体重"_s));
         columns << u"sum(%1 AND %2 IS NULL)"_s.arg(live, numberOf(u"体重"_s));
         const QStringList pluralities = {u"单胎"_s, u"双胎"_s, u"多胎"_s, u"其它"_s};
@@ -279,7 +287,7 @@ void TestStatistics::compareWithSql(const QString &path, const QString &alias, c
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString label = statistics::期间名称(keys.at(i), condition.分组方式);
         const QList<int> want = expected.value(label, figures(zero));
-        QVERIFY2(figures(result->各期间.at(i)) == want, qPrintable(label + u": "_s + QString::number(i)));
+        QCOMPARE(figures(result->各期间.at(i)), want);
         for (qsizetype f = 0; f < want.size(); ++f)
             total[f] += want.at(f);
     }
