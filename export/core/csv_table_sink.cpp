@@ -70,7 +70,7 @@ void appendCsvField(QByteArray &out, QByteArrayView utf8)
     // quote makes it plain text there, and a reader of the file sees why.
     if (!utf8.isEmpty()) {
         const char first = utf8.front();
-        if (first == '=' || first == '+' || first == '-' || first == '@')
+        if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r')
             out += '\'';
     }
     if (!quote) {

@@ -62,6 +62,10 @@ ExportResult exportRecords(store::RecordHandle file, const RecordExport &what, i
     TableWriter writer(what.path, what.format, names, options);
 
     std::vector<TableCell> cells(size_t(fields.size()));
+    // 签发日期 is a day: "2024-03-05 00:00" would claim a time nobody wrote.
+    std::vector<bool> dayOnly(size_t(fields.size()), false);
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        dayOnly[size_t(i)] = fields.at(i).name == u"签发日期"_s;
     bool writing = true;
     const bool scanned = file.scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
         // The scan cannot be stopped: after a cancel or a failure the rest
@@ -75,7 +79,9 @@ ExportResult exportRecords(store::RecordHandle file, const RecordExport &what, i
                 cells[i] = TableCell::ofUtf8(value.text);
                 break;
             case store::FieldType::DateTime:
-                cells[i] = TableCell::ofDateTime(value.date, storedTime(value.text));
+                cells[i] = dayOnly[i] && storedTime(value.text) == QTime(0, 0)
+                               ? TableCell::ofDate(value.date)
+                               : TableCell::ofDateTime(value.date, storedTime(value.text));
                 break;
             case store::FieldType::Logical:
                 cells[i] = TableCell::ofText(

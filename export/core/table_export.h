@@ -22,8 +22,8 @@ class QAbstractItemModel;
 // file (or no file) as it was.
 //
 // CSV: UTF-8 with a byte-order mark, RFC 4180 quoting, CRLF line ends, and a
-// value that starts with =, +, - or @ gets a leading ' so that no spreadsheet
-// runs it as a formula.
+// value that starts with =, +, -, @, a tab or a carriage return gets a leading
+// ' so that no spreadsheet runs it as a formula.
 // XLSX: one sheet, header row bold and frozen, text cells always text (an
 // 18-digit identity number stays those digits), date-times real dates shown
 // "yyyy-mm-dd hh:mm" (dates alone "yyyy-mm-dd"), numbers numbers, columns as

@@ -106,8 +106,10 @@ void TestCsvExport::awkwardValuesReadBack_data()
                                << u"2024-03-05 07:08"_s;
     QTest::newRow("date-time with seconds")
         << u"出生时间"_s << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))) << u"2024-03-05 07:08:09"_s;
-    QTest::newRow("date at midnight") << u"签发日期"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0)))
+    QTest::newRow("date at midnight") << u"出生时间"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0)))
                                       << u"2026-01-02 00:00"_s;
+    QTest::newRow("issue date, a day") << u"签发日期"_s << QVariant(QDateTime(QDate(2026, 1, 2), QTime(0, 0)))
+                                       << u"2026-01-02"_s;
     QTest::newRow("Chinese") << u"新生儿姓名"_s << QVariant(u"欧阳小明"_s) << u"欧阳小明"_s;
     QTest::newRow("voided") << u"是否作废"_s << QVariant(true) << u"是"_s;
     QTest::newRow("not voided") << u"是否作废"_s << QVariant(false) << u"否"_s;
@@ -154,6 +156,8 @@ void TestCsvExport::quotingAndFormulaGuard_data()
     QTest::newRow("@") << u"@A1"_s << u"'@A1"_s;
     QTest::newRow("formula with quote") << u"=\"x\""_s << u"\"'=\"\"x\"\"\""_s;
     QTest::newRow("leading space, then =") << u" =1"_s << u" =1"_s;
+    // A spreadsheet drops a leading tab and then runs what follows.
+    QTest::newRow("tab, then =") << u"\t=1"_s << u"'\t=1"_s;
 }
 
 void TestCsvExport::quotingAndFormulaGuard()

@@ -97,6 +97,11 @@ QJsonValue expectedCell(const store::字段定义 &field, const QVariant &stored
         if (store::dates::isUnset(when))
             return xlsx ? QJsonValue() : QJsonValue(QString());
         const bool seconds = when.time().second() != 0;
+        // An issue date is a day.
+        if (field.name == u"签发日期"_s && when.time() == QTime(0, 0))
+            return xlsx ? QJsonValue(QJsonObject{{u"date"_s, when.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                                 {u"format"_s, u"yyyy-mm-dd"_s}})
+                        : QJsonValue(when.toString(u"yyyy-MM-dd"_s));
         if (xlsx)
             return QJsonObject{{u"date"_s, when.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
                                {u"format"_s, seconds ? u"yyyy-mm-dd hh:mm:ss"_s : u"yyyy-mm-dd hh:mm"_s}};
@@ -115,7 +120,7 @@ QJsonValue expectedCell(const store::字段定义 &field, const QVariant &stored
             return QJsonValue();
         return text.replace(u"\r\n"_s, u"\n"_s);
     }
-    if (!text.isEmpty() && QStringView(u"=+-@").contains(text.front()))
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()))
         text.prepend(u'\'');
     return text;
 }
@@ -258,6 +263,11 @@ void TestRecordExport::awkwardCells_data()
     QTest::newRow("line breaks in 备注") << 2 << u"备注"_s << QJsonValue(u"第一行\n第二行\n第三行"_s)
                                          << u"第一行\n第二行\r\n第三行"_s;
     QTest::newRow("unset date") << 2 << u"签发日期"_s << QJsonValue() << QString();
+    // An issue date is a day, not a time at midnight.
+    QTest::newRow("issue date") << 1 << u"签发日期"_s
+                                << QJsonValue(QJsonObject{{u"date"_s, u"2026-12-13 00:00:00"_s},
+                                                          {u"format"_s, u"yyyy-mm-dd"_s}})
+                                << u"2026-12-13"_s;
     QTest::newRow("date at midnight") << 2 << u"出生时间"_s
                                       << QJsonValue(QJsonObject{{u"date"_s, u"2026-01-02 00:00:00"_s},
                                                                 {u"format"_s, u"yyyy-mm-dd hh:mm"_s}})
