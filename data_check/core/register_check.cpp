@@ -86,6 +86,8 @@ struct 记录文本
     QString 新生儿姓名;
     QString 出生编号;
     QString 母亲身份证号; // written with a capital X
+    QString 母亲姓名;
+    QString 出生时间; // to the minute, as stored
 };
 using 文本表 = QHash<int, 记录文本>;
 
@@ -217,6 +219,37 @@ void 重复出生(std::vector<出生记录> &births, const 文本表 &texts, QLi
     });
 }
 
+// One baby entered twice where the mother's identity number cannot tell (left
+// blank, or mistyped in one of the records): the same name, mother's name and
+// birth time to the minute. Twins are born minutes apart and named apart.
+void 同一新生儿(std::vector<编号记录> &items, const 文本表 &texts, QList<发现> &out)
+{
+    const auto key = [&](const 编号记录 &item) {
+        const 记录文本 &t = 文本之(texts, item.记录号);
+        return t.新生儿姓名 + u'\n' + t.母亲姓名 + u'\n' + t.出生时间;
+    };
+    按散列分组(items, [&](size_t from, size_t to) {
+        if (to - from < 2)
+            return;
+        按文本分组(items, from, to, key, [&](size_t first, size_t last) {
+            for (size_t i = first + 1; i < last; ++i) {
+                const 记录文本 &earlier = 文本之(texts, items[first].记录号);
+                const 记录文本 &later = 文本之(texts, items[i].记录号);
+                // One mother's number in both: the mother's own rule speaks.
+                if (!earlier.母亲身份证号.isEmpty() && earlier.母亲身份证号 == later.母亲身份证号)
+                    continue;
+                out.append(发现{
+                    items[i].记录号,
+                    {},
+                    {},
+                    u"新生儿姓名、母亲姓名、出生时间"_s,
+                    u"与第%1条记录的新生儿姓名、母亲姓名和出生时间都相同，母亲身份证号却不同或未填：可能重复登记"_s.arg(
+                        items[first].记录号)});
+            }
+        });
+    });
+}
+
 // The records in a run of one hash, and lone twins: only these can be in a
 // duplicate's finding.
 template <typename Item, typename Alone>
@@ -246,12 +279,13 @@ bool 读取文本(store::RecordHandle &file, std::vector<int> &wanted, 文本表
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     texts.reserve(qsizetype(wanted.size()));
-    const bool read =
-        file.scanRecords({u"出生证编号"_s, u"新生儿姓名"_s, u"出生编号"_s, u"母亲身份证号"_s}, wanted,
-                         [&texts](int number, std::span<const ScanValue> values) {
-                             texts.insert(number, {去空白文本(values[0]), 去空白文本(values[1]), 去空白文本(values[2]),
-                                                   母亲号码(去空白文本(values[3]))});
-                         });
+    const bool read = file.scanRecords(
+        {u"出生证编号"_s, u"新生儿姓名"_s, u"出生编号"_s, u"母亲身份证号"_s, u"母亲姓名"_s, u"出生时间"_s}, wanted,
+        [&texts](int number, std::span<const ScanValue> values) {
+            texts.insert(number,
+                         {去空白文本(values[0]), 去空白文本(values[1]), 去空白文本(values[2]),
+                          母亲号码(去空白文本(values[3])), 去空白文本(values[4]), 去空白文本(values[5]).left(16)});
+        });
     if (!read)
         *error = file.lastError();
     return read;
@@ -275,7 +309,7 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     const size_t 作废 = size_t(position.value(u"是否作废"_s)), 编号 = size_t(position.value(u"出生证编号"_s)),
                  姓名 = size_t(position.value(u"新生儿姓名"_s)), 出生编号 = size_t(position.value(u"出生编号"_s)),
                  胞胎 = size_t(position.value(u"胞胎"_s)), 母亲 = size_t(position.value(u"母亲身份证号"_s)),
-                 出生时间 = size_t(position.value(u"出生时间"_s));
+                 出生时间 = size_t(position.value(u"出生时间"_s)), 母亲姓名 = size_t(position.value(u"母亲姓名"_s));
     // The rules' fields come first in the scan, in their own order.
     std::vector<bool> isDateTime(size_t(fields.size()), false);
     for (const store::字段定义 &field : file.fields())
@@ -286,11 +320,12 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     // Room for every record at once: growing by copying would cost as much
     // as the rules. What is reserved and never used is never touched either.
     const size_t records = size_t(std::max(total, 0));
-    std::vector<编号记录> 证明编号, 出生编号们;
+    std::vector<编号记录> 证明编号, 出生编号们, 同名出生;
     std::vector<出生记录> births;
     证明编号.reserve(records);
     出生编号们.reserve(records);
     births.reserve(records);
+    同名出生.reserve(records);
     std::vector<session::检查值> checked(ruleFields);
     const session::数据检查器 rules(now);
     std::string mother;
@@ -326,6 +361,12 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
         if (const std::string_view number = 去空白(values[出生编号]); !number.empty())
             出生编号们.push_back({散列(number), n});
         const ScanValue &born = values[出生时间];
+        if (const std::string_view baby = 去空白(values[姓名]), motherName = 去空白(values[母亲姓名]);
+            !baby.empty() && !motherName.empty() && !born.date.isNull()) {
+            const qint64 minute = (born.date.toJulianDay() * 86400 + 时分秒(born)) / 60;
+            const quint32 h = 散列(baby) ^ (散列(motherName) * 16777619u) ^ quint32(minute) ^ quint32(minute >> 32);
+            同名出生.push_back({h, n});
+        }
         mother = 去空白(values[母亲]);
         if (!mother.empty() && !born.date.isNull()) {
             if (mother.back() == 'x') {
@@ -355,11 +396,13 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     留下可能相同的(证明编号, never);
     留下可能相同的(出生编号们, never);
     留下可能相同的(births, lone);
+    留下可能相同的(同名出生, never);
     const auto byHash = [](const 编号记录 &a, const 编号记录 &b) {
         return a.散列 != b.散列 ? a.散列 < b.散列 : a.记录号 < b.记录号;
     };
     std::sort(证明编号.begin(), 证明编号.end(), byHash);
     std::sort(出生编号们.begin(), 出生编号们.end(), byHash);
+    std::sort(同名出生.begin(), 同名出生.end(), byHash);
     std::sort(births.begin(), births.end(), [](const 出生记录 &a, const 出生记录 &b) {
         if (a.散列 != b.散列)
             return a.散列 < b.散列;
@@ -369,6 +412,7 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     可能重复的记录(证明编号, never, wanted);
     可能重复的记录(出生编号们, never, wanted);
     可能重复的记录(births, lone, wanted);
+    可能重复的记录(同名出生, never, wanted);
     文本表 texts;
     if (!读取文本(file, wanted, texts, error))
         return false;
@@ -378,6 +422,7 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
              result->发现列表);
     重复编号(出生编号们, texts, &记录文本::出生编号, u"出生编号"_s, u"同一个出生编号不应登记两次"_s, result->发现列表);
     重复出生(births, texts, result->发现列表);
+    同一新生儿(同名出生, texts, result->发现列表);
     for (qsizetype i = firstDuplicate; i < result->发现列表.size(); ++i) {
         发现 &f = result->发现列表[i];
         const 记录文本 &t = 文本之(texts, f.记录号);

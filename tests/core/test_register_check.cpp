@@ -123,6 +123,39 @@ private slots:
         QCOMPARE(result.发现列表.at(0).说明, u"体重为9000克，应在300至7000克之间"_s);
     }
 
+    // One baby entered twice, the mother's number left blank in one record or
+    // mistyped in it: found by name, mother's name and birth time. Twins
+    // minutes apart are not.
+    void sameBabyWithoutTheMothersNumber()
+    {
+        const QDateTime born = at(3, 8);
+        const Changes baby{{u"新生儿姓名"_s, u"王小宝"_s}, {u"母亲姓名"_s, u"李红"_s}, {u"出生时间"_s, born}};
+        Changes blank = baby;
+        blank.insert(u"母亲身份证号"_s, QString());
+        blank.insert(u"出生证编号"_s, u"N002"_s);
+        blank.insert(u"出生编号"_s, u"2"_s);
+        Changes first = baby;
+        first.insert(u"出生证编号"_s, u"N001"_s);
+        first.insert(u"出生编号"_s, u"1"_s);
+        Changes twin{{u"新生儿姓名"_s, u"王小贝"_s}, {u"母亲姓名"_s, u"李红"_s}, {u"出生时间"_s, born.addSecs(240)},
+                     {u"出生证编号"_s, u"N003"_s},   {u"出生编号"_s, u"3"_s},    {u"胞胎"_s, u"双胎"_s}};
+        Changes firstTwin = first;
+        firstTwin.insert(u"胞胎"_s, u"双胎"_s);
+        {
+            Register reg({first, blank});
+            QVERIFY(reg.ok());
+            const 检查结果 result = reg.check();
+            QCOMPARE(where(result), u"2:新生儿姓名、母亲姓名、出生时间"_s);
+            QCOMPARE(result.发现列表.at(0).说明,
+                     u"与第1条记录的新生儿姓名、母亲姓名和出生时间都相同，母亲身份证号却不同或未填：可能重复登记"_s);
+        }
+        {
+            Register reg({firstTwin, twin});
+            QVERIFY(reg.ok());
+            QCOMPARE(where(reg.check()), QString());
+        }
+    }
+
     // A voided mark another tool wrote as 2 is voided here as on the form
     // and in the statistics: counted as voided, its faults not questioned.
     void anyNonZeroVoidMarkIsVoided()
