@@ -90,7 +90,7 @@ QString 数据备份(const QString &root, const QString &sourceData, const QStri
         const std::unique_ptr<archive::ArchiveKey> key = stretching.get();
         // The clerk knows the archive, not the scratch file behind it.
         if (!packFailure.isEmpty())
-            return packFailure.replace(大写路径(plain), 大写路径(archivePath));
+            return packFailure.replace(显示路径(plain), 显示路径(archivePath));
         if (!key)
             return u"不能由口令生成加密的密钥（内存不足？），没有备份。"_s;
         QString failure = encryptInto(*key, plain, archivePath, packing.部分(0.8, 1));

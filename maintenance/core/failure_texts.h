@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// The texts the archive operations return on failure. Paths appear with their
-// ASCII letters in upper case and nothing around them.
+// The texts the archive operations return on failure. Paths appear as they
+// are, with nothing around them.
 namespace maintenance {
 
-QString 大写路径(const QString &path);
+QString 显示路径(const QString &path);
 
 QString 创建文件夹失败(const QString &folder);
 QString 创建文件失败(const QString &file);

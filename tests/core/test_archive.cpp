@@ -47,7 +47,7 @@ private slots:
     void targetFolderThatCannotBeCreated();
     void fileThatCannotBeWritten();
     void missingArchive();
-    void onlyAsciiLettersAreUpperCased();
+    void pathsAreShownAsTheyAre();
     void directoryPathCreatesParents();
 
 private:
@@ -234,22 +234,21 @@ void TestArchive::archiveFolderThatCannotBeCreated()
     QVERIFY(writeFile(path(u"data/sj.kx"_s), "r"));
     QVERIFY(writeFile(path(u"blocker"_s), "a file where a folder should go"));
     const QString folder = path(u"blocker/sub"_s);
-    QCOMPARE(数据打包(path(u"data"_s), folder + u"/x.cssj"_s), u"创建文件夹"_s + folder.toUpper() + u"失败！"_s);
+    QCOMPARE(数据打包(path(u"data"_s), folder + u"/x.cssj"_s), u"创建文件夹"_s + folder + u"失败！"_s);
 }
 
 void TestArchive::archiveThatCannotBeCreated()
 {
     QVERIFY(writeFile(path(u"data/sj.kx"_s), "r"));
     QVERIFY(QDir().mkpath(path(u"taken.cssj"_s)));
-    QCOMPARE(数据打包(path(u"data"_s), path(u"taken.cssj"_s)),
-             u"创建文件"_s + path(u"taken.cssj"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据打包(path(u"data"_s), path(u"taken.cssj"_s)), u"创建文件"_s + path(u"taken.cssj"_s) + u"失败！"_s);
 }
 
 void TestArchive::failedPackKeepsTheEarlierArchive()
 {
     QVERIFY(writeFile(path(u"x.cssj"_s), "earlier archive"));
     QCOMPARE(数据打包(path(u"no-such-folder"_s), path(u"x.cssj"_s)),
-             u"读取文件"_s + path(u"no-such-folder"_s).toUpper() + u"失败！"_s);
+             u"读取文件"_s + path(u"no-such-folder"_s) + u"失败！"_s);
     QCOMPARE(readFile(path(u"x.cssj"_s)), QByteArray("earlier archive"));
 }
 
@@ -277,8 +276,7 @@ void TestArchive::damagedCountItemWritesNothing()
 {
     QFETCH(QByteArray, archive);
     QVERIFY(writeFile(path(u"bad.cssj"_s), archive));
-    QCOMPARE(数据解包(path(u"bad.cssj"_s), path(u"t/x"_s)),
-             u"读取文件"_s + path(u"bad.cssj"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"bad.cssj"_s), path(u"t/x"_s)), u"读取文件"_s + path(u"bad.cssj"_s) + u"失败！"_s);
     QVERIFY(!QFileInfo::exists(path(u"t"_s)));
 }
 
@@ -287,7 +285,7 @@ void TestArchive::targetFolderThatCannotBeCreated()
     QVERIFY(writeFile(path(u"data/sub/a.kx"_s), "a"));
     QCOMPARE(数据打包(path(u"data"_s), path(u"x.cssj"_s)), QString());
     QVERIFY(writeFile(path(u"t/data"_s), "a file where the folder should go"));
-    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)), u"创建文件夹"_s + path(u"t/"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)), u"创建文件夹"_s + path(u"t/"_s) + u"失败！"_s);
     QCOMPARE(readFile(path(u"t/data"_s)), QByteArray("a file where the folder should go"));
 }
 
@@ -300,21 +298,20 @@ void TestArchive::fileThatCannotBeWritten()
     QVERIFY(QDir().mkpath(path(u"t/data/sj.kx/inside"_s)));
     const auto before = snapshotFolder(path(u"t"_s));
 
-    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)),
-             u"写出文件"_s + path(u"t/data/sj.kx"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"x.cssj"_s), path(u"t"_s)), u"写出文件"_s + path(u"t/data/sj.kx"_s) + u"失败！"_s);
     QCOMPARE(snapshotFolder(path(u"t"_s)), before);
 }
 
 void TestArchive::missingArchive()
 {
-    QCOMPARE(数据解包(path(u"nothing.cssj"_s), path(u"t"_s)),
-             u"读取文件"_s + path(u"nothing.cssj"_s).toUpper() + u"失败！"_s);
+    QCOMPARE(数据解包(path(u"nothing.cssj"_s), path(u"t"_s)), u"读取文件"_s + path(u"nothing.cssj"_s) + u"失败！"_s);
 }
 
-void TestArchive::onlyAsciiLettersAreUpperCased()
+// A path in capitals would name a file this system does not have.
+void TestArchive::pathsAreShownAsTheyAre()
 {
-    QCOMPARE(读取文件失败(u"/home/张三/备份b.cssj"_s), u"读取文件/HOME/张三/备份B.CSSJ失败！"_s);
-    QCOMPARE(大写路径(u"ä-straße-ｆ"_s), u"ä-STRAßE-ｆ"_s);
+    QCOMPARE(读取文件失败(u"/home/张三/备份b.cssj"_s), u"读取文件/home/张三/备份b.cssj失败！"_s);
+    QCOMPARE(创建文件失败(u"/tmp/h-clerk/bk"_s), u"创建文件/tmp/h-clerk/bk失败！"_s);
 }
 
 void TestArchive::directoryPathCreatesParents()

@@ -37,7 +37,7 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
-    QString refused(const QString &archive) const { return u"读取文件"_s + archive.toUpper() + u"失败！"_s; }
+    QString refused(const QString &archive) const { return u"读取文件"_s + archive + u"失败！"_s; }
     // A target with files an unpack could damage, and the outside world beside it.
     void prepareTarget();
     QByteArray goodArchive();

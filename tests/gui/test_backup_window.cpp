@@ -175,7 +175,7 @@ void TestBackupWindow::failedBackupSaysWhyAndKeepsTheWindow()
         QVERIFY(w.isVisible());
         QCOMPARE(MaintenanceShell::progress(w), 40);
     }));
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"创建文件"_s + taken.toUpper() + u"失败！"_s, {}, platform::Icon::None));
+    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"创建文件"_s + taken + u"失败！"_s, {}, platform::Icon::None));
     for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
         QVERIFY2(f.session().engine.isOpen(alias), qPrintable(alias));
     QCOMPARE(f.session().登记.显示文件别名(), u"sj"_s);
