@@ -119,13 +119,17 @@ void AutoBackups::finish(自动备份时机 moment)
     if (m_result.成功) {
         history.最近成功 = now;
         history.最近自动成功 = now;
-    } else {
+    }
+    // A backup made whose old archives would not go is told as well: the
+    // folder would fill up without a word.
+    if (!m_result.原因.isEmpty()) {
         history.最近失败 = m_result.原因;
         history.最近失败时间 = now;
         if (该告知失败(history, now.date())) {
             m_session.platform.messages.tell(
                 boxParent(),
-                u"自动备份没有成功：%1\n\n今天不再提示这件事；设置在 工具 → 自动备份设置 中。"_s.arg(m_result.原因),
+                (m_result.成功 ? u"自动备份已完成，但%1"_s : u"自动备份没有成功：%1"_s).arg(m_result.原因) +
+                    u"\n\n今天不再提示这件事；设置在 工具 → 自动备份设置 中。"_s,
                 u"自动备份"_s, platform::Icon::Warning);
             history.失败告知日 = now.date();
         }

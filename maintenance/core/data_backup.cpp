@@ -100,6 +100,9 @@ QString 数据备份(const QString &root, const QString &sourceData, const QStri
     const auto named = [&](QString failure, const QString &stand) {
         return failure.replace(大写路径(stand), 大写路径(archivePath));
     };
+    // The source's side of the check reads files that are closed and only
+    // read meanwhile, so it takes the second core while this one packs.
+    std::future<源记录数> counting = std::async(std::launch::async, [sourceData] { return 数源记录(sourceData); });
     const 保持响应 packing = respond.部分(0, 0.5);
     const 保持响应 checking = respond.部分(0.5, 1);
     QString readBack = staged.path();
@@ -128,7 +131,8 @@ QString 数据备份(const QString &root, const QString &sourceData, const QStri
             return notMade(archivePath, named(failure, staged.path()));
     }
     const QString unpacked = scratch->filePath(u"unpacked"_s);
-    if (const QString failure = 核对备份(readBack, sourceData, unpacked, passphrase ? checking.部分(0.1, 1) : checking);
+    if (const QString failure =
+            核对备份(readBack, sourceData, unpacked, counting.get(), passphrase ? checking.部分(0.1, 1) : checking);
         !failure.isEmpty())
         return notMade(archivePath, named(failure, staged.path()));
     return staged.就位();
