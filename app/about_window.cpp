@@ -1,6 +1,8 @@
 #include "app/about_window.h"
 
+#include "maintenance/core/backup_history_text.h"
 #include "platform/url_opener.h"
+#include "store/backup_history.h"
 #include "store/data_files.h"
 
 #include <QDir>
@@ -41,7 +43,7 @@ QString inTwoLines(const QString &path, const QFontMetrics &metrics, int width)
     setObjectName(u"关于窗口"_s);
     setWindowTitle(u"关于"_s);
     // The product's lines take the top 169 pixels; the data folder sits below them.
-    setFixedSize(291, 230);
+    setFixedSize(291, 254);
     setModal(true);
 
     auto label = [this](const QString &name, const QString &text, QRect rect) {
@@ -83,6 +85,9 @@ QString inTwoLines(const QString &path, const QFontMetrics &metrics, int width)
     path->setText(inTwoLines(folder, path->fontMetrics(), pathWidth));
     // Marked up on purpose: a tooltip guesses, and a folder named like a tag would be read as one.
     path->setToolTip(u"<p style=\"white-space:pre\">%1</p>"_s.arg(folder.toHtmlEscaped()));
+    QLabel *backup =
+        label(u"标签8"_s, maintenance::最近备份文字(store::备份记录::load(root)), {28, 226, pathWidth, 18});
+    backup->setTextFormat(Qt::PlainText);
 }
 
 void 关于窗口::mousePressEvent(QMouseEvent *event)

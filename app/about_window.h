@@ -16,7 +16,8 @@ namespace app {
 class 关于窗口 : public QDialog
 {
 public:
-    // root: the folder that holds data/, as the program was started on.
+    // root: the folder that holds data/, as the program was started on; the
+    // time of its last good backup is read from the settings beside it.
     关于窗口(platform::UrlOpener &urls, const QString &root, QWidget *parent = nullptr);
 
 protected:

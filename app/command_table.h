@@ -36,6 +36,7 @@ enum class 命令号 {
     数据备份,
     数据恢复,
     数据合并,
+    自动备份设置,
     数据检查, // the whole register or the result in view, for every user
     操作日志,
     报表设置, // 报表 > 参数设置
@@ -247,6 +248,11 @@ inline constexpr std::array<命令行, 命令数> 命令表{{
      .menuCaption = u"数据合并",
      .menuObjectName = u"菜单数据合并",
      .shortcut = u"Ctrl+H",
+     .adminOnly = true},
+    {.id = 命令号::自动备份设置,
+     .menu = 菜单::工具,
+     .menuCaption = u"自动备份设置…",
+     .menuObjectName = u"菜单自动备份设置",
      .adminOnly = true},
     // Reads only, so it is open to every clerk in every edit mode.
     {.id = 命令号::数据检查,

@@ -79,6 +79,8 @@ void Commands::运行(命令号 command)
         return 换记录后打开(m_openers.数据恢复窗口);
     case 命令号::数据合并:
         return 换记录后打开(m_openers.数据合并窗口);
+    case 命令号::自动备份设置:
+        return open(m_openers.自动备份设置窗口);
     case 命令号::数据检查:
         return 查看后打开(m_openers.数据检查窗口);
     case 命令号::操作日志:

@@ -5,9 +5,12 @@
 #include "app/commands.h"
 #include "audit/audit_log_window_opener.h"
 #include "ledger/ledger_window_openers.h"
+#include "maintenance/auto_backups.h"
+#include "maintenance/core/backup_history_text.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
+#include "store/backup_history.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,6 +54,7 @@ namespace app {
     });
 
     buildStatusBar();
+    m_autoBackups = std::make_unique<maintenance::AutoBackups>(m_session, this);
     菜单键优先();
     connect(m_form, &record_form::RecordForm::recordCounterChanged, this, &主窗口::记录计数);
     connect(m_form, &record_form::RecordForm::historyRequested, this,
@@ -69,6 +73,7 @@ namespace app {
 
 主窗口::~主窗口()
 {
+    m_autoBackups.reset(); // waits for a backup still running
     // The form refers to the actions, and the session outlives this window.
     disconnect(&m_session.登记, nullptr, this, nullptr);
     delete m_form;
@@ -86,6 +91,9 @@ void 主窗口::菜单键优先()
 bool 主窗口::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Read when asked: a backup made by hand or by itself since the last look counts.
+    if (type == QEvent::ToolTip && watched == statusBar())
+        statusBar()->setToolTip(maintenance::最近备份文字(store::备份记录::load(m_session.root)));
     if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && qobject_cast<QLineEdit *>(watched)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination().key() | (key->modifiers() & ~Qt::KeypadModifier));
@@ -118,6 +126,8 @@ void 主窗口::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(u"状态条1"_s);
     bar->setSizeGripEnabled(false);
+    // A panel without a tooltip of its own hands the question to the bar.
+    bar->installEventFilter(this);
     const int widths[] = {记录计数面板宽度, 操作员面板宽度, 138};
     for (int index = 0; index < 3; ++index) {
         auto *panel = new QLabel(bar);
@@ -177,6 +187,11 @@ void 主窗口::mousePressEvent(QMouseEvent *event)
 
 void 主窗口::closeEvent(QCloseEvent *event)
 {
+    // The record files are closed until the automatic backup is done.
+    if (m_autoBackups->正在备份()) {
+        event->ignore();
+        return;
+    }
     if (!m_exitConfirmed && !m_commands->确认退出()) {
         event->ignore();
         return;

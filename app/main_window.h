@@ -20,6 +20,10 @@ namespace session {
 class Session;
 }
 
+namespace maintenance {
+class AutoBackups;
+}
+
 namespace app {
 
 class CommandActions;
@@ -38,6 +42,7 @@ public:
     CommandActions &actions() { return *m_actions; }
     Commands &commands() { return *m_commands; }
     record_form::RecordForm &form() { return *m_form; }
+    maintenance::AutoBackups &自动备份() { return *m_autoBackups; }
 
     // Panels 0 (record counter), 1 (operator), 2 (clock) of 状态条1.
     QLabel *状态面板(int index) const;
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<CommandActions> m_actions;
     record_form::RecordForm *m_form = nullptr;
     std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<maintenance::AutoBackups> m_autoBackups;
     QList<QLabel *> m_panels;
     QList<QKeySequence> m_menuKeys;
     QTimer *m_clock = nullptr;

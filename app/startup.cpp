@@ -6,6 +6,7 @@
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
 #include "audit/startup_chain_check.h"
+#include "maintenance/auto_backups.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
 #include "maintenance/file_filter.h"
@@ -249,9 +250,12 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
         session.服务器->setClerk(session.当前操作员);
     window.登录成功();
     audit::启动时校验(session, &window);
+    window.自动备份().登录后();
     const int result = hooks.runEventLoop ? hooks.runEventLoop(window) : 0;
     audit::移入日志(session);
     session.engine.closeAll();
+    // Only once the files are closed: nothing can write them while they are packed.
+    window.自动备份().退出时();
     return result;
 }
 

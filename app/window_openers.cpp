@@ -5,6 +5,7 @@
 #include "export/export_opener.h"
 #include "ledger/ledger_window_openers.h"
 #include "ledger/spoil_reason_dialog.h"
+#include "maintenance/auto_backup_window.h"
 #include "maintenance/backup_window_opener.h"
 #include "maintenance/merge_window_opener.h"
 #include "maintenance/restore_window_opener.h"
@@ -37,6 +38,7 @@ WindowOpeners WindowOpeners::standard()
     openers.数据备份窗口 = &maintenance::打开数据备份窗口;
     openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
     openers.数据合并窗口 = &maintenance::打开数据合并窗口;
+    openers.自动备份设置窗口 = &maintenance::打开自动备份设置窗口;
     openers.导出记录 = &exporting::导出记录;
     openers.数据检查窗口 = &data_check::打开数据检查窗口;
     openers.操作日志窗口 = &audit::打开操作日志窗口;

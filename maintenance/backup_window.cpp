@@ -6,6 +6,7 @@
 #include "maintenance/core/server_backup.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
+#include "store/backup_history.h"
 #include "store/data_files.h"
 
 #include <QCheckBox>
@@ -90,6 +91,9 @@ void 数据备份窗口::执行()
         return;
     }
     audit::已备份(m_session, 路径());
+    store::备份记录 history = store::备份记录::load(m_session.root);
+    history.最近成功 = m_session.platform.clock.now();
+    history.save(m_session.root);
     设置进度(100);
     passphrase.reset();
     m_session.platform.messages.tell(this,

@@ -15,6 +15,8 @@ public:
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) = 0;
+    // A folder that exists; empty: the user cancelled.
+    virtual QString folderName(QWidget *parent, const QString &caption, const QString &directory) = 0;
 };
 
 } // namespace platform

@@ -98,6 +98,10 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, directory, filter);
     }
+    QString folderName(QWidget *parent, const QString &caption, const QString &directory) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, directory);
+    }
 };
 
 class QtFontDialog final : public FontDialog

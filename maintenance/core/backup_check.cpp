@@ -53,8 +53,21 @@ QList<记录文件记录数> 数记录(const QString &dataFolder, QString *why)
     return counts;
 }
 
+源记录数 数源记录(const QString &sourceData)
+{
+    源记录数 source;
+    source.记录数 = 数记录(sourceData, &source.原因);
+    return source;
+}
+
 QString 核对备份(const QString &archivePath, const QString &sourceData, const QString &scratchFolder,
                  const 保持响应 &respond)
+{
+    return 核对备份(archivePath, sourceData, scratchFolder, 数源记录(sourceData), respond);
+}
+
+QString 核对备份(const QString &archivePath, const QString &sourceData, const QString &scratchFolder,
+                 const 源记录数 &source, const 保持响应 &respond)
 {
     if (const QString failure = 数据解包(archivePath, scratchFolder, {respond.部分(0, 0.8), false, {}});
         !failure.isEmpty())
@@ -69,10 +82,10 @@ QString 核对备份(const QString &archivePath, const QString &sourceData, cons
     }
     if (readBack.size() != packed.size())
         return u"备份文件读回时多出了数据文件夹中没有的文件。"_s;
+    if (!source.原因.isEmpty())
+        return source.原因;
+    const QList<记录文件记录数> &before = source.记录数;
     QString why;
-    const QList<记录文件记录数> before = 数记录(sourceData, &why);
-    if (!why.isEmpty())
-        return why;
     const QList<记录文件记录数> after = 数记录(unpacked, &why);
     if (!why.isEmpty())
         return u"备份中的%1"_s.arg(why);

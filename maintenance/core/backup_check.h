@@ -27,4 +27,16 @@ QList<记录文件记录数> 数记录(const QString &dataFolder, QString *why);
 QString 核对备份(const QString &archivePath, const QString &sourceData, const QString &scratchFolder,
                  const 保持响应 &respond = {});
 
+// The source's record counts as 数记录 gives them, taken while the archive
+// was packed (the files are closed and only read): the same check, with the
+// source's side already done.
+struct 源记录数
+{
+    QList<记录文件记录数> 记录数;
+    QString 原因; // why a source file did not open
+};
+源记录数 数源记录(const QString &sourceData);
+QString 核对备份(const QString &archivePath, const QString &sourceData, const QString &scratchFolder,
+                 const 源记录数 &source, const 保持响应 &respond = {});
+
 } // namespace maintenance

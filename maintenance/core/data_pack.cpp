@@ -6,6 +6,7 @@
 #include "maintenance/core/failure_texts.h"
 #include "maintenance/core/file_walk.h"
 #include "maintenance/core/zstd_compressor.h"
+#include "store/saved_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,12 @@ QString strippedPrefix(const QString &sourceFolder)
     return sourceFolder.left(sourceFolder.lastIndexOf(u'/') + 1);
 }
 
+// Names a full disk as such: the clerk can free room and try again.
+QString sinkFailure(QSaveFile &sink, const QString &archivePath)
+{
+    return 写出文件失败(archivePath) + store::writeFailure(sink) + u'。';
+}
+
 // Writes one content item: its length, which is known only once the frame is
 // written, goes in front of it afterwards.
 QString writeContent(archive::Compressor &compressor, const QString &path, QSaveFile &sink, const QString &archivePath,
@@ -49,19 +56,19 @@ QString writeContent(archive::Compressor &compressor, const QString &path, QSave
         return 读取文件失败(path);
     const qint64 lengthAt = sink.pos();
     if (!writeAll(sink, littleEndian<quint64>(0)))
-        return 写出文件失败(archivePath);
+        return sinkFailure(sink, archivePath);
     qint64 written = 0;
     switch (compressor.compress(source, source.size(), sink, &written, respond)) {
     case archive::Compressor::Result::ReadFailed:
         return 读取文件失败(path);
     case archive::Compressor::Result::WriteFailed:
-        return 写出文件失败(archivePath);
+        return sinkFailure(sink, archivePath);
     case archive::Compressor::Result::Ok:
         break;
     }
     const qint64 end = sink.pos();
     if (!sink.seek(lengthAt) || !writeAll(sink, littleEndian<quint64>(quint64(written))) || !sink.seek(end))
-        return 写出文件失败(archivePath);
+        return sinkFailure(sink, archivePath);
     return {};
 }
 
@@ -106,8 +113,9 @@ QString 数据打包(const QString &sourceFolder, const QString &archivePath, co
     for (const QByteArray &item : std::as_const(pathItems))
         ok = ok && writeAll(file, littleEndian<quint32>(quint32(item.size()))) && writeAll(file, item);
     if (!ok) {
+        const QString failure = sinkFailure(file, archivePath);
         file.cancelWriting();
-        return 写出文件失败(archivePath);
+        return failure;
     }
     // The window's bar follows the bytes packed.
     qint64 total = 0;
@@ -125,8 +133,10 @@ QString 数据打包(const QString &sourceFolder, const QString &archivePath, co
             return failure;
         }
     }
-    if (!file.commit())
-        return 写出文件失败(archivePath);
+    // A write the buffer held back can fail on the way to the disk (a full
+    // one) after every call above said yes.
+    if (QString reason; !store::commitSaved(file, &reason))
+        return 写出文件失败(archivePath) + reason + u'。';
     return {};
 }
 

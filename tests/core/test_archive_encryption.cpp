@@ -53,8 +53,8 @@ private slots:
     void damagedArchiveIsRefusedAndChangesNothing();
     void encryptedArchiveMerges();
     void noPlainBytesBesideTheArchive();
-    void failedCheckDeletesTheArchive_data();
-    void failedCheckDeletesTheArchive();
+    void failedCheckKeepsTheOlderArchive_data();
+    void failedCheckKeepsTheOlderArchive();
     void checkComparesRecordCounts();
     void strengthFollowsLengthAndKinds_data();
     void strengthFollowsLengthAndKinds();
@@ -219,7 +219,7 @@ void TestArchiveEncryption::noPlainBytesBesideTheArchive()
              QStringList{u"data"_s});
 }
 
-void TestArchiveEncryption::failedCheckDeletesTheArchive_data()
+void TestArchiveEncryption::failedCheckKeepsTheOlderArchive_data()
 {
     QTest::addColumn<bool>("encrypted");
     QTest::newRow("plain") << false;
@@ -227,8 +227,9 @@ void TestArchiveEncryption::failedCheckDeletesTheArchive_data()
 }
 
 // A record file that does not open (a damaged query result, say) is packed
-// byte for byte but fails the read-back: the archive goes, with the reason.
-void TestArchiveEncryption::failedCheckDeletesTheArchive()
+// byte for byte but fails the read-back: the new archive goes, with the
+// reason, and the older one of that name is as it was.
+void TestArchiveEncryption::failedCheckKeepsTheOlderArchive()
 {
     QFETCH(bool, encrypted);
     QVERIFY(writeFile(path(u"other/data/cx1.kx"_s), QByteArray(4096, 'x')));
@@ -236,10 +237,12 @@ void TestArchiveEncryption::failedCheckDeletesTheArchive()
     QVERIFY(writeFile(archive, "an older archive of that name"));
     const platform::口令 key = platform::口令::从文字(passphrase);
     const QString failure = 数据备份(path(u"other"_s), path(u"other/data"_s), archive, encrypted ? &key : nullptr);
-    QVERIFY2(failure.startsWith(u"备份没有通过读回核对，已删除备份文件"_s), qPrintable(failure));
+    QVERIFY2(failure.startsWith(u"备份没有通过读回核对，没有写成备份文件“%1”（原有的同名文件保持原样）"_s.arg(archive)),
+             qPrintable(failure));
     QVERIFY2(failure.contains(u"data\\cx1.kx"_s), qPrintable(failure));
-    QVERIFY(!QFile::exists(archive));
-    QCOMPARE(QDir(path(u"盘"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(readFile(archive), QByteArray("an older archive of that name"));
+    QCOMPARE(QDir(path(u"盘"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"坏.cssj"_s});
 }
 
 void TestArchiveEncryption::checkComparesRecordCounts()

@@ -33,7 +33,7 @@ void TestAboutWindow::layout()
     testing_support::FakeUrlOpener urls;
     app::关于窗口 window(urls, u"/srv/register"_s);
     QCOMPARE(window.windowTitle(), u"关于"_s);
-    QCOMPARE(window.size(), QSize(291, 230));
+    QCOMPARE(window.size(), QSize(291, 254));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QStringList texts;
     for (QLabel *label : window.findChildren<QLabel *>())

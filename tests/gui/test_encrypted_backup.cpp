@@ -152,7 +152,7 @@ void TestEncryptedBackup::failedReadBackSaysWhyAndLeavesNoArchive()
     }));
     QCOMPARE(f.fake.messages.shown().size(), 1);
     const QString text = f.fake.messages.shown().front().text;
-    QVERIFY2(text.startsWith(u"备份没有通过读回核对，已删除备份文件“%1”"_s.arg(archive)), qPrintable(text));
+    QVERIFY2(text.startsWith(u"备份没有通过读回核对，没有写成备份文件“%1”"_s.arg(archive)), qPrintable(text));
     QVERIFY2(text.contains(u"data\\cx1.kx"_s), qPrintable(text));
     QVERIFY(!QFile::exists(archive));
     QVERIFY(f.session().engine.isOpen(u"sj"_s));

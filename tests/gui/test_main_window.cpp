@@ -134,9 +134,13 @@ void TestMainWindow::menuItems_data()
                           << QStringList{u"保存"_s, u"撤消"_s};
     QTest::newRow("设置") << u"设置菜单"_s << QStringList{u"用户设置\tCtrl+Y"_s, u"参数设置\t"_s, u"定位设置\tCtrl+W"_s}
                           << QStringList{};
-    QTest::newRow("工具") << u"工具菜单"_s
-                          << QStringList{u"数据备份\tCtrl+B"_s, u"数据恢复\tCtrl+F"_s, u"数据合并\tCtrl+H"_s, u"-"_s,
-                                         u"数据检查…\t"_s,      u"操作日志…\t"_s}
+    QTest::newRow("工具") << u"工具菜单"_s << QStringList{u"数据备份\tCtrl+B"_s,
+                                                          u"数据恢复\tCtrl+F"_s,
+                                                          u"数据合并\tCtrl+H"_s,
+                                                          u"自动备份设置…\t"_s,
+                                                          u"-"_s,
+                                                          u"数据检查…\t"_s,
+                                                          u"操作日志…\t"_s}
                           << QStringList{};
     QTest::newRow("报表") << u"报表菜单"_s << QStringList{u"参数设置\t"_s, u"-"_s, u"统计分析…\t"_s} << QStringList{};
     QTest::newRow("帮助") << u"帮助菜单"_s << QStringList{u"去主页\tCtrl+I"_s, u"提建议\t"_s, u"-"_s, u"关于\tCtrl+G"_s}

@@ -78,6 +78,7 @@ void TestMainWindowCommands::menuOpensWindows_data()
     QTest::newRow("数据备份") << u"菜单数据备份"_s << u"数据备份窗口"_s;
     QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
     QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;
+    QTest::newRow("自动备份设置") << u"菜单自动备份设置"_s << u"自动备份设置窗口"_s;
     QTest::newRow("报表 参数设置") << u"菜单报表参数设置"_s << u"报表设置窗口"_s;
     QTest::newRow("导出") << u"菜单导出"_s << u"导出记录"_s;
 }

@@ -69,8 +69,9 @@ void TestMainWindowLogin::ordinaryUserIsNarrowed()
              (QStringList{u"文件(&F)"_s, u"工具(&G)"_s, u"报表(&B)"_s, u"证件管理(&Z)"_s, u"帮助(&H)"_s}));
     for (int index : {15, 16, 17})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
-    for (const QString &item : {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单数据备份"_s,
-                                u"菜单数据恢复"_s, u"菜单数据合并"_s, u"菜单报表参数设置"_s, u"菜单操作日志"_s})
+    for (const QString &item :
+         {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单数据备份"_s, u"菜单数据恢复"_s,
+          u"菜单数据合并"_s, u"菜单自动备份设置"_s, u"菜单报表参数设置"_s, u"菜单操作日志"_s})
         QVERIFY2(!choose(f.menuItem(item)), qPrintable(item));
     QVERIFY(f.opened.isEmpty());
     // What an ordinary user keeps.

@@ -35,6 +35,7 @@ private:
     {
         QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
         QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+        QString folderName(QWidget *, const QString &, const QString &) override { return {}; }
     };
     struct NoFonts final : platform::FontDialog
     {

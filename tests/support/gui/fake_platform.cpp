@@ -61,6 +61,15 @@ QString FakeFileDialogs::saveFileName(QWidget *, const QString &caption, const Q
     return m_names.isEmpty() ? QString() : m_names.dequeue();
 }
 
+QString FakeFileDialogs::folderName(QWidget *, const QString &caption, const QString &directory)
+{
+    kinds.append(QStringLiteral("folder"));
+    captions.append(caption);
+    directories.append(directory);
+    filters.append(QString());
+    return m_names.isEmpty() ? QString() : m_names.dequeue();
+}
+
 std::optional<QFont> FakeFontDialog::chooseFont(QWidget *, const QFont &initial, const QString &title)
 {
     initialFonts.append(initial);

@@ -51,13 +51,14 @@ class FakeFileDialogs final : public platform::FileDialogs
 public:
     QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override;
     QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override;
+    QString folderName(QWidget *, const QString &caption, const QString &directory) override;
 
     void nextFileName(const QString &name) { m_names.enqueue(name); }
     bool allAnswersUsed() const { return m_names.isEmpty(); }
     QStringList captions;
     QStringList directories; // the folder or suggested file each dialog starts at
     QStringList filters;
-    QStringList kinds; // "open" or "save", one per dialog shown
+    QStringList kinds; // "open", "save" or "folder", one per dialog shown
 
 private:
     QQueue<QString> m_names;

@@ -28,6 +28,7 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.数据备份窗口 = note(u"数据备份窗口"_s);
     openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
     openers.数据合并窗口 = note(u"数据合并窗口"_s);
+    openers.自动备份设置窗口 = note(u"自动备份设置窗口"_s);
     openers.导出记录 = note(u"导出记录"_s);
     openers.数据检查窗口 = note(u"数据检查窗口"_s);
     openers.操作日志窗口 = note(u"操作日志窗口"_s);
