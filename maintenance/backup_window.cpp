@@ -10,6 +10,8 @@
 #include "store/data_files.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -54,6 +56,10 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, u"请选择备份目录！"_s);
         return;
     }
+    // The box asks for a folder: given one, the backup gets a dated name in it.
+    if (QFileInfo(路径()).isDir())
+        设置路径(QDir(路径()).filePath(u"数据备份-"_s + m_session.platform.clock.now().toString(u"yyyyMMdd-HHmmss"_s) +
+                                       u".cssj"_s));
     std::optional<platform::口令> passphrase;
     if (m_加密->isChecked()) {
         passphrase = m_session.platform.passphrases.newPassphrase(this);

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -65,6 +66,11 @@ const QString 维护窗口::文件过滤器 = u"出生证明数据文件(*.cssj)
 QString 维护窗口::路径() const
 {
     return m_编辑框->text();
+}
+
+void 维护窗口::设置路径(const QString &path)
+{
+    m_编辑框->setText(QDir::toNativeSeparators(path));
 }
 
 void 维护窗口::设置进度(int value)

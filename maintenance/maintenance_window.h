@@ -49,6 +49,8 @@ protected:
 
     session::Session &m_session;
     QString 路径() const;
+    // Puts a path into the box, where the clerk sees what will be used.
+    void 设置路径(const QString &path);
     void 设置进度(int value);
     // For the work: keeps the window painted and its bar moving from `from`
     // to 100, while the clerk's clicks and keys wait.

@@ -28,6 +28,7 @@ private slots:
 
 private:
     static QStringList archived(const QString &archive);
+    void folderGetsADatedArchive();
 };
 
 QStringList TestBackupWindow::archived(const QString &archive)
@@ -163,19 +164,39 @@ void TestBackupWindow::backupPacksTheDataFolder()
     QCOMPARE(testing_support::snapshotFolder(f.root() + u"/check/data"_s), packed);
 }
 
+// The box asks for a folder: a folder given gets a dated archive inside it.
+void TestBackupWindow::folderGetsADatedArchive()
+{
+    MaintenanceShell f;
+    QVERIFY(f.loggedIn());
+    const QString folder = f.root() + u"/U盘"_s;
+    QVERIFY(QDir().mkpath(folder));
+    f.fake.messages.clear();
+    QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, folder, u"备份(&Y)"_s); }));
+    QCOMPARE(f.fake.messages.texts(), QStringList{u"数据备份成功！"_s});
+    const QString expected = u"数据备份-"_s + f.fake.clock.now().toString(u"yyyyMMdd-HHmmss"_s) + u".cssj"_s;
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{expected});
+}
+
 void TestBackupWindow::failedBackupSaysWhyAndKeepsTheWindow()
 {
     MaintenanceShell f;
     QVERIFY(f.loggedIn());
     f.fake.messages.clear();
-    const QString taken = f.root() + u"/taken.cssj"_s;
-    QVERIFY(QDir().mkpath(taken));
+    // The archive's folder cannot be made: a file of that name is in the way.
+    const QString blocker = f.root() + u"/blocker"_s;
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QVERIFY(f.inWindow(u"菜单数据备份"_s, [&](QDialog &w) {
-        MaintenanceShell::run(w, taken, u"备份(&Y)"_s);
+        MaintenanceShell::run(w, blocker + u"/backup.cssj"_s, u"备份(&Y)"_s);
         QVERIFY(w.isVisible());
         QCOMPARE(MaintenanceShell::progress(w), 40);
     }));
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"创建文件"_s + taken + u"失败！"_s, {}, platform::Icon::None));
+    QCOMPARE(f.fake.messages.shown().size(), 1);
+    const QString told = f.fake.messages.texts().first();
+    QVERIFY2(told.startsWith(u"创建文件夹"_s + blocker) && told.endsWith(u"失败！"_s), qPrintable(told));
     for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
         QVERIFY2(f.session().engine.isOpen(alias), qPrintable(alias));
     QCOMPARE(f.session().登记.显示文件别名(), u"sj"_s);
