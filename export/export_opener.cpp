@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace exporting {
@@ -33,12 +35,15 @@ void 导出记录(session::Session &session, QWidget *parent)
     what.format = formatOfPath(path);
     what.queryCondition = condition;
     const QString shownPath = QDir::toNativeSeparators(path);
-    ExportProgress progress(parent, u"正在导出到“%1”…"_s.arg(shownPath));
-    what.progress = [&progress](int percent) { return progress.update(percent); };
+    auto progress = std::make_unique<ExportProgress>(parent, u"正在导出到“%1”…"_s.arg(shownPath));
+    what.progress = [&progress](int percent) { return progress->update(percent); };
 
     int count = 0;
     QString error;
-    switch (exportRecords(session.engine.file(登记.显示文件别名()), what, &count, &error)) {
+    const ExportResult result = exportRecords(session.engine.file(登记.显示文件别名()), what, &count, &error);
+    // The result is told once the progress has gone, not under it.
+    progress.reset();
+    switch (result) {
     case ExportResult::Written:
         seams.messages.tell(parent, u"已导出%1条记录到“%2”。"_s.arg(count).arg(shownPath), u"导出完成"_s,
                             platform::Icon::Information);

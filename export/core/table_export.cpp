@@ -110,8 +110,10 @@ bool TableWriter::reportProgress(bool finishing)
     if (!m_options.progress || m_cancelled)
         return !m_cancelled;
     int percent = 0;
+    // Once the file is being put together (an XLSX packed), how far it has
+    // got cannot be told: -1 says so rather than a 99 that stands for seconds.
     if (finishing)
-        percent = 99;
+        percent = m_putTogether ? -1 : 99;
     else if (m_options.expectedRows > 0)
         percent = int(qMin<qint64>(98, m_rows * 98 / m_options.expectedRows));
     if (!m_options.progress(percent))
@@ -191,6 +193,7 @@ ExportResult TableWriter::finish()
         return m_failed ? ExportResult::Failed : m_cancelled ? ExportResult::Cancelled : ExportResult::Written;
     m_finished = true;
     if (!m_failed && !m_cancelled && reportProgress(true)) {
+        m_putTogether = true;
         if (m_sink->finish([this] { return reportProgress(true); })) {
             m_sink.reset();
             return ExportResult::Written;

@@ -70,8 +70,9 @@ struct TableOptions
     // unknown (progress then gets 0 until the end).
     qint64 expectedRows = 0;
     // Called every few hundred rows and while the file is finished, with the
-    // percent done (0..99); answer false to cancel. May be empty. A dialog
-    // that handles events here keeps the window responsive.
+    // percent done (0..99), then -1 while the finished file is put together
+    // (its share cannot be told); answer false to cancel. May be empty. A
+    // dialog that handles events here keeps the window responsive.
     std::function<bool(int percent)> progress;
 };
 
@@ -140,6 +141,7 @@ private:
     bool m_failed = false;
     bool m_cancelled = false;
     bool m_finished = false;
+    bool m_putTogether = false;
 };
 
 // The whole table in one call: next fills row with the next row's cells and

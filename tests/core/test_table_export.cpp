@@ -262,6 +262,9 @@ void TestTableExport::progressAndCancel()
         QCOMPARE(added, 1100);
         QVERIFY(percents.size() >= 5);
         QCOMPARE(percents.at(4), 99);
+        // Then the file is put together, a step whose share cannot be told.
+        for (qsizetype i = 5; i < percents.size(); ++i)
+            QCOMPARE(percents.at(i), -1);
         QVERIFY(contents(path) != "the old file");
     } else {
         QCOMPARE(result, ExportResult::Cancelled);
