@@ -159,6 +159,11 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
     if (file->m_db.isReadOnly())
         return refuse(OpenFailure::Unreadable, {});
     file->m_db.exec("PRAGMA synchronous = FULL");
+    // A tool may have switched the file to write-ahead logging. Its latest
+    // changes would then live in a file beside it that a backup does not
+    // take along: back to the rollback journal, which folds them in first.
+    if (kx::journalMode(file->m_db) == "wal" && file->m_db.exec("PRAGMA journal_mode = DELETE") != SQLITE_OK)
+        return refuse(kx::failureOf(file->m_db.errorCode()), file->m_db.errorMessage());
 
     auto index = std::make_shared<QHash<QString, int>>();
     for (qsizetype i = 0; i < fields.size(); ++i)

@@ -176,6 +176,12 @@ OpenFailure failureOf(int sqliteCode)
     }
 }
 
+QByteArray journalMode(SqliteDatabase &db)
+{
+    SqliteStatement mode(db.handle(), u"PRAGMA journal_mode"_s);
+    return mode.step() == SQLITE_ROW ? mode.columnUtf8(0).toByteArray().toLower() : QByteArray();
+}
+
 QString openFailureText(OpenFailure failure, const QString &detail)
 {
     switch (failure) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "store/field_def.h"
 #include "store/record_engine.h"
 
@@ -36,6 +38,8 @@ bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sour
 bool readHeader(SqliteDatabase &db, FieldList *fields, QString *sourcePath, RecordEngine::OpenFailure *failure,
                 QString *detail);
 RecordEngine::OpenFailure failureOf(int sqliteCode);
+// The file's journal mode as SQLite names it ("delete", "wal", ...).
+QByteArray journalMode(SqliteDatabase &db);
 // Why a record file does not open, in words for the clerk.
 QString openFailureText(RecordEngine::OpenFailure failure, const QString &detail);
 

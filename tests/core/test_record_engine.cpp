@@ -92,6 +92,7 @@ private slots:
     void init();
     void cleanup();
 
+    void fileSwitchedToWalIsTakenBack();
     void createRefusesExistingFile();
     void createRefusesBadFieldNames_data();
     void createRefusesBadFieldNames();
@@ -163,6 +164,28 @@ void TestRecordEngine::makeRegister(const QString &name, const QStringList &name
     RecordHandle made = file(QFileInfo(name).completeBaseName());
     for (qsizetype i = 0; i < names.size(); ++i)
         QVERIFY2(made.add({names.at(i), at(2003, 12, 13, 21, 3), false, int(i + 1)}), qPrintable(made.lastError()));
+}
+
+// A file a tool switched to write-ahead logging keeps its latest changes in a
+// file beside it, which a backup does not take: opening folds them back in.
+void TestRecordEngine::fileSwitchedToWalIsTakenBack()
+{
+    makeRegister(u"sj.kx"_s, {u"甲"_s});
+    m_engine->closeAll();
+    execOn(path(u"sj.kx"_s), "PRAGMA journal_mode = WAL");
+    QVERIFY(m_engine->open(path(u"sj.kx"_s)));
+    QVERIFY(file(u"sj"_s).add({u"乙"_s, at(2003, 12, 14), false, 2}));
+    QVERIFY(!QFile::exists(path(u"sj.kx-wal"_s)));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(path(u"sj.kx"_s).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *mode = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr);
+    QCOMPARE(sqlite3_step(mode), SQLITE_ROW);
+    const QByteArray journal(reinterpret_cast<const char *>(sqlite3_column_text(mode, 0)));
+    sqlite3_finalize(mode);
+    sqlite3_close(db);
+    QCOMPARE(journal, QByteArray("delete"));
+    QCOMPARE(namesInOrder(file(u"sj"_s)), (QStringList{u"甲"_s, u"乙"_s}));
 }
 
 void TestRecordEngine::createRefusesExistingFile()
