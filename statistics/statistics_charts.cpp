@@ -9,6 +9,8 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -40,12 +42,23 @@ void countAxes(QChart *chart, QAbstractSeries *series, const QStringList &catego
 {
     auto *x = new QBarCategoryAxis;
     x->append(categories);
-    x->setLabelsAngle(categories.size() > 6 ? -45 : 0);
+    // Slanted labels are placed by their middle: the first and last fall
+    // off the chart and the rest sit beside their bars. Upright ones do not.
+    x->setLabelsAngle(categories.size() > 6 ? -90 : 0);
     x->setTruncateLabels(false); // a cut period name says nothing
     auto *y = new QValueAxis;
-    y->setRange(0, std::max(1.0, highest));
+    // Counts are whole: a few births get a tick per birth, not "0 0 0 0 0 1".
+    if (highest <= 5) {
+        const int top = std::max(1, int(std::ceil(highest)));
+        y->setRange(0, top);
+        y->setTickCount(top + 1);
+    } else {
+        y->setRange(0, highest);
+        y->applyNiceNumbers();
+    }
     y->setLabelFormat(u"%d"_s);
-    y->applyNiceNumbers();
+    if (highest <= 0)
+        chart->setTitle(chart->title() + u"（没有数据）"_s);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -111,7 +124,7 @@ QChart *比率图(const 统计结果 &result, 分组 grouping)
     };
     auto *x = new QBarCategoryAxis;
     x->append(periodNames(result, grouping));
-    x->setLabelsAngle(result.期间键.size() > 6 ? -45 : 0);
+    x->setLabelsAngle(result.期间键.size() > 6 ? -90 : 0);
     x->setTruncateLabels(false);
     auto *y = new QValueAxis;
     y->setLabelFormat(u"%.0f%%"_s);
@@ -136,6 +149,10 @@ QChart *比率图(const 统计结果 &result, 分组 grouping)
     }
     y->setRange(0, highest > 0 ? std::min(100.0, highest * 1.15) : 10.0);
     y->applyNiceNumbers();
+    const bool anyPoint = std::any_of(chart->series().cbegin(), chart->series().cend(),
+                                      [](QAbstractSeries *s) { return static_cast<QLineSeries *>(s)->count() > 0; });
+    if (!anyPoint)
+        chart->setTitle(chart->title() + u"（没有数据）"_s);
     return chart;
 }
 
