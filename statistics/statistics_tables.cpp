@@ -65,10 +65,14 @@ void 填出生人数表(QStandardItemModel &model, const 统计结果 &result, �
     });
 }
 
+// The rate counts the births whose mode is known; the share row counts them
+// all. Said in the headers, the two figures no longer seem to disagree.
+const QString 剖腹产率标题 = u"剖腹产率（不含分娩方式未填）"_s;
+
 void 填分娩方式表(QStandardItemModel &model, const 统计结果 &result, 分组 grouping)
 {
     QStringList headers{u"期间"_s};
-    headers << 分娩方式值 << 未填或无法识别 << u"剖腹产率"_s;
+    headers << 分娩方式值 << 未填或无法识别 << 剖腹产率标题;
     reset(model, headers);
     periodRows(model, result, grouping, [](const 期间数字 &p) {
         QList<QStandardItem *> items;
@@ -79,7 +83,7 @@ void 填分娩方式表(QStandardItemModel &model, const 统计结果 &result, �
     });
     // Each mode's share of all births, the unknown ones included, so the row adds up to 100%.
     const 期间数字 &total = result.合计;
-    QList<QStandardItem *> shares{cell(u"构成比"_s, false)};
+    QList<QStandardItem *> shares{cell(u"构成比（占全部出生）"_s, false)};
     for (int count : total.分娩方式)
         shares << cell(share(count, total.出生));
     shares << cell(share(total.分娩方式未填, total.出生)) << cell(QString());
@@ -88,7 +92,7 @@ void 填分娩方式表(QStandardItemModel &model, const 统计结果 &result, �
 
 void 填比率表(QStandardItemModel &model, const 统计结果 &result, 分组 grouping)
 {
-    reset(model, {u"期间"_s, u"出生"_s, u"剖腹产"_s, u"剖腹产率"_s, u"早产（<37周）"_s, u"孕周"_s + 未填或无法识别,
+    reset(model, {u"期间"_s, u"出生"_s, u"剖腹产"_s, 剖腹产率标题, u"早产（<37周）"_s, u"孕周"_s + 未填或无法识别,
                   u"早产率"_s, u"低体重（<2500克）"_s, u"体重"_s + 未填或无法识别, u"低体重率"_s});
     periodRows(model, result, grouping, [](const 期间数字 &p) {
         return QList<QStandardItem *>{cell(p.出生),   cell(p.剖腹产()), cell(百分比文字(p.剖腹产率())),

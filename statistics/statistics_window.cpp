@@ -300,7 +300,13 @@ void 统计分析窗口::保存图表()
     if (QFileInfo(path).suffix().isEmpty())
         path += u".png"_s;
     QString error;
-    if (!保存图表文件(page.图->chart(), path, &error)) {
+    // A picture taken away from the window must still say what it counts.
+    QChart *chart = page.图->chart();
+    const QString title = chart->title();
+    chart->setTitle(title + u"<br>"_s + 标题文字().toHtmlEscaped());
+    const bool saved = 保存图表文件(chart, path, &error);
+    chart->setTitle(title);
+    if (!saved) {
         m_session.platform.messages.tell(this, error, u"错误"_s, platform::Icon::Error);
         return;
     }

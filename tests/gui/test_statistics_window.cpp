@@ -184,11 +184,11 @@ void TestStatisticsWindow::thisYearByMonthFromTheMenu()
         QCOMPARE(cell(window, u"出生人数"_s, u"2026年3月"_s, u"出生"_s), u"1"_s);
         QCOMPARE(cell(window, u"出生人数"_s, u"2026年3月"_s, u"作废（不计入）"_s), u"1"_s);
         QCOMPARE(cell(window, u"出生人数"_s, u"合计"_s, u"男"_s), u"2"_s);
-        QCOMPARE(cell(window, u"比率"_s, u"2026年1月"_s, u"剖腹产率"_s), u"50.0%"_s);
+        QCOMPARE(cell(window, u"比率"_s, u"2026年1月"_s, u"剖腹产率（不含分娩方式未填）"_s), u"50.0%"_s);
         QCOMPARE(cell(window, u"比率"_s, u"合计"_s, u"早产率"_s), u"50.0%"_s); // 1 of the 2 with a known week
         QCOMPARE(cell(window, u"比率"_s, u"合计"_s, u"体重未填/无法识别"_s), u"1"_s);
         QCOMPARE(cell(window, u"比率"_s, u"合计"_s, u"低体重率"_s), u"50.0%"_s);
-        QCOMPARE(cell(window, u"分娩方式"_s, u"构成比"_s, u"自然"_s), u"66.7%"_s);
+        QCOMPARE(cell(window, u"分娩方式"_s, u"构成比（占全部出生）"_s, u"自然"_s), u"66.7%"_s);
         QCOMPARE(cell(window, u"体重分布"_s, u"2250–2499"_s, u"出生"_s), u"1"_s);
 
         // Another grouping, counted again.
@@ -257,8 +257,9 @@ void TestStatisticsWindow::savesChartsAndExportsTables()
         const QByteArray bytes = csv.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QString text = QString::fromUtf8(bytes.mid(3));
-        QVERIFY2(text.startsWith(u"期间,出生,剖腹产,剖腹产率,早产（<37周）,孕周未填/无法识别,早产率,"_s),
-                 qPrintable(text));
+        QVERIFY2(
+            text.startsWith(u"期间,出生,剖腹产,剖腹产率（不含分娩方式未填）,早产（<37周）,孕周未填/无法识别,早产率,"_s),
+            qPrintable(text));
         QVERIFY2(text.contains(u"\r\n2026年1月,2,1,50.0%,1,0,50.0%,1,0,50.0%\r\n"_s), qPrintable(text));
         QVERIFY2(text.contains(u"\r\n合计,3,1,33.3%,1,1,50.0%,1,1,50.0%\r\n"_s), qPrintable(text));
 
