@@ -103,7 +103,7 @@ double issueRatio(const QString &root)
                                          u"李护士"_s,
                                          QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                                          u"新生儿姓名：王小明"_s};
-            if (const QString why = file.签发(issue, &companion); !why.isEmpty())
+            if (const QString why = file.签发(issue, {&companion}); !why.isEmpty())
                 bench::fail(why);
             ++n;
         }));

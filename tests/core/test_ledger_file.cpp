@@ -178,8 +178,8 @@ private slots:
         QVERIFY(file.open(path, true, nullptr));
         const Companion audit;
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 8, at(3)), &audit),
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 8, at(3)), {&audit}),
                  u"证件Q440000001已经签发过，同一张证件不能签发两次！"_s);
         // Even a writer that skips the program's checks meets the constraint and the triggers.
         LedgerFile other;
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), &audit), QString());
         QVERIFY(!file.作废(spoil(u"Q440000002"_s, at(2)), &refusing).isEmpty());
         QVERIFY(
-            !file.换证(spoil(u"Q440000003"_s, at(2)), &audit, issue(u"Q440000004"_s, 1, at(2)), &refusing).isEmpty());
+            !file.换证(spoil(u"Q440000003"_s, at(2)), issue(u"Q440000004"_s, 1, at(2)), {&audit, &refusing}).isEmpty());
         QCOMPARE(count(file, "SELECT count(*) FROM spoiled"), qint64(0));
         QCOMPARE(count(file, "SELECT count(*) FROM issues"), qint64(0));
         QCOMPARE(count(file, "SELECT count(*) FROM kx_audit_outbox"), qint64(1));
@@ -235,7 +235,7 @@ private slots:
             LedgerFile file;
             QVERIFY(file.open(path, true, nullptr));
             QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), nullptr), QString());
-            QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), nullptr), QString());
+            QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), {}), QString());
         }
         QCOMPARE(重建台账(path), QString());
         LedgerFile rebuilt;
@@ -258,18 +258,18 @@ private slots:
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500, -1, {2026, 2, 1}), &audit), QString());
         QCOMPARE(file.入库(batch(u"Q"_s, 440000501, 440000600, -1, {2026, 3, 5}), &audit), QString());
         // Before the period: two issued.
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, QDateTime({2026, 2, 20}, QTime(9, 0))), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000002"_s, 2, QDateTime({2026, 2, 21}, QTime(9, 0))), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, QDateTime({2026, 2, 20}, QTime(9, 0))), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000002"_s, 2, QDateTime({2026, 2, 21}, QTime(9, 0))), {&audit}), QString());
         // In it.
-        QCOMPARE(file.签发(issue(u"Q440000003"_s, 3, at(2)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000007"_s, 4, at(3)), &audit), QString()); // 4–6 skipped
+        QCOMPARE(file.签发(issue(u"Q440000003"_s, 3, at(2)), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000007"_s, 4, at(3)), {&audit}), QString()); // 4–6 skipped
         QCOMPARE(file.作废(spoil(u"Q440000008"_s, at(4)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000008"_s, 5, at(6)), &audit), QString()); // spoiled, then used
-        QCOMPARE(file.签发(issue(u"Q440000009"_s, 6, at(7)), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000008"_s, 5, at(6)), {&audit}), QString()); // spoiled, then used
+        QCOMPARE(file.签发(issue(u"Q440000009"_s, 6, at(7)), {&audit}), QString());
         QCOMPARE(file.作废(spoil(u"Q440000009"_s, at(8), u"打印错误"_s), &audit), QString()); // a reprint
-        QCOMPARE(file.签发(issue(u"X000001"_s, 7, at(9)), &audit), QString());
+        QCOMPARE(file.签发(issue(u"X000001"_s, 7, at(9)), {&audit}), QString());
         // After it: not counted.
-        QCOMPARE(file.签发(issue(u"Q440000010"_s, 8, QDateTime({2026, 4, 2}, QTime(9, 0))), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000010"_s, 8, QDateTime({2026, 4, 2}, QTime(9, 0))), {&audit}), QString());
 
         const 对账结果 result = 对账(file, {2026, 3, 1}, {2026, 3, 31});
         QCOMPARE(result.错误, QString());

@@ -220,7 +220,7 @@ private slots:
         for (const QString &serial : {u"Q440000001"_s, u"Q440000002"_s, u"Q440000006"_s})
             QCOMPARE(
                 file.签发({0, serial, 1, u"首次签发"_s, {}, u"超级用户"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}},
-                          nullptr),
+                          {}),
                 QString());
         const QString exported = f.dir.filePath(u"对账.xlsx"_s);
         f.platform.files.nextFileName(exported);
