@@ -1,5 +1,6 @@
 #include "session/form_ledger.h"
 
+#include "audit/core/audit_log.h"
 #include "audit/core/ledger_events.h"
 #include "ledger/core/ledger_file.h"
 #include "server/server_ledger.h"
@@ -84,6 +85,7 @@ std::unique_ptr<ledger::LedgerStore> 证件台账::打开(bool create, QString *
     }
     if (!file->open(文件(), create, error))
         return nullptr;
+    file->随日志写入(audit::日志文件(m_session));
     return file;
 }
 

@@ -25,7 +25,7 @@ class LedgerFile final : public LedgerStore
 {
 public:
     static QString fileName(); // "zj.kx"
-    static constexpr int formatVersion = 1;
+    static constexpr int formatVersion = 2;
 
     // An existing ledger, or (create) a new empty one. False, with the reason
     // in words for the clerk, when the file is missing or not a ledger.
@@ -33,6 +33,11 @@ public:
     // Whether a ledger at that path has any batch: a ward that never records
     // one never meets the ledger anywhere.
     static bool isOn(const QString &path);
+    // Each change then goes into the audit trail at trailPath in the trail's
+    // own transaction, with its entries and those waiting: one durable write
+    // (a print's issue with the print's entry). Without it the entries wait
+    // in the ledger's outbox, written in the ledger's transaction.
+    void 随日志写入(const QString &trailPath) { m_trail = trailPath; }
 
     bool 已启用() const override;
     QString 入库(const 入库批次 &batch, const store::AuditCompanion *audit) override;
@@ -54,12 +59,15 @@ public:
     QString path() const { return m_path; }
 
 private:
-    QString 写入(const std::function<QString()> &rows, QList<const store::AuditCompanion *> audits);
-    QString 插入签发(const 签发记录 &issue);
-    QString 插入废证(const 废证记录 &spoiled);
+    // write runs on the connection the transaction is on: the ledger's, or the trail's with the ledger attached.
+    QString 写入(const std::function<QString(store::SqliteDatabase &)> &write,
+                 QList<const store::AuditCompanion *> audits);
+    static QString 插入签发(store::SqliteDatabase &db, const 签发记录 &issue);
+    static QString 插入废证(store::SqliteDatabase &db, const 废证记录 &spoiled);
 
     store::SqliteDatabase m_db;
     QString m_path;
+    QString m_trail;
 };
 
 // The stored form of a ledger time: local, to the second, sorting as text.

@@ -42,6 +42,32 @@ private:
     bool m_fails;
 };
 
+// An entry given whole, as the program's companion gives it, for a ledger
+// whose changes go into the trail's own transaction.
+class Whole final : public store::AuditCompanion
+{
+public:
+    explicit Whole(const QString &event) { m_entry.event = event; }
+    bool prepare(store::SqliteDatabase &, QString *) const override { return true; }
+    bool write(store::SqliteDatabase &, QString *) const override { return false; }
+    store::AuditEntry *auditEntry() const override { return &m_entry; }
+
+private:
+    mutable store::AuditEntry m_entry;
+};
+
+QStringList trailEvents(const QString &trail)
+{
+    store::SqliteDatabase db;
+    QStringList events;
+    if (db.open(trail, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return events;
+    store::SqliteStatement s(db.handle(), u"SELECT event FROM audit_entries ORDER BY seq"_s);
+    while (s.step() == SQLITE_ROW)
+        events << s.columnText(0);
+    return events;
+}
+
 入库批次 batch(const QString &prefix, qint64 first, qint64 last, qint64 count = -1, const QDate &day = {2026, 3, 1})
 {
     入库批次 b;
@@ -291,6 +317,34 @@ private slots:
         QCOMPARE(february.本期签发, qint64(2));
         QCOMPARE(february.期末结存, qint64(498));
         QVERIFY(february.相符());
+    }
+
+    // A print's issue, its entry and the print's own: one transaction of the
+    // trail with the ledger attached, so all are written or none.
+    void anIssueAndItsEntriesAreOneWriteOfTheTrail()
+    {
+        QTemporaryDir dir;
+        const QString trail = dir.filePath(u".audit.kx"_s);
+        LedgerFile file;
+        QVERIFY(file.open(dir.filePath(u"zj.kx"_s), true, nullptr));
+        QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000010), nullptr), QString());
+        file.随日志写入(trail);
+        const Whole print(u"打印出生证"_s), issued(u"证件签发"_s);
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, at(2)), {&print, &issued}), QString());
+        QCOMPARE(trailEvents(trail), (QStringList{u"打印出生证"_s, u"证件签发"_s}));
+        QCOMPARE(file.状态(u"Q440000001"_s).状况, 证件状况::已签发);
+        QCOMPARE(count(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'kx_audit_outbox'"), 0);
+
+        // Refused by the ledger: neither the issue nor its entries.
+        const Whole again(u"打印出生证"_s), twice(u"证件签发"_s);
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 2, at(3)), {&again, &twice}),
+                 u"证件Q440000001已经签发过，同一张证件不能签发两次！"_s);
+        // A spoil that cannot be written takes the reissue with it.
+        const Whole s1(u"废证登记"_s), i1(u"证件签发"_s);
+        QVERIFY(!file.换证(spoil(u"Q440000001"_s, at(3), u"无此原因"_s), issue(u"Q440000002"_s, 1, at(3)), {&s1, &i1})
+                     .isEmpty());
+        QCOMPARE(trailEvents(trail).size(), 2);
+        QCOMPARE(count(file, "SELECT count(*) FROM issues"), qint64(1));
     }
 };
 
