@@ -24,6 +24,7 @@ public:
 
 private:
     void 对账();
+    void 打印();
     void 导出();
 
     session::Session &m_session;

@@ -32,4 +32,11 @@ void 报表已输出(const session::Session &session, bool exported, const QStri
           项(u"输出到"_s, exported ? QDir::toNativeSeparators(file) : u"打印机"_s)});
 }
 
+void 表格已输出(const session::Session &session, const QString &title, bool exported, const QString &file, int pages)
+{
+    记下(session, exported ? 事件::导出报表 : 事件::打印报表,
+         {项(u"报表"_s, title), 项(u"页数"_s, QString::number(pages)),
+          项(u"输出到"_s, exported ? QDir::toNativeSeparators(file) : u"打印机"_s)});
+}
+
 } // namespace audit

@@ -22,4 +22,7 @@ store::AuditEntry 证明打印条目(const session::Session &session, int X, int
 // went to that file.
 void 报表已输出(const session::Session &session, bool exported, const QString &file, int pages);
 
+// A titled table (the blank-form reconciliation) printed or saved the same way.
+void 表格已输出(const session::Session &session, const QString &title, bool exported, const QString &file, int pages);
+
 } // namespace audit

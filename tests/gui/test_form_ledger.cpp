@@ -10,14 +10,18 @@
 #include "support/gui/shell_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -224,7 +228,10 @@ private slots:
                 QString());
         const QString exported = f.dir.filePath(u"对账.xlsx"_s);
         f.platform.files.nextFileName(exported);
+        const QString pdf = f.dir.filePath(u"对账.pdf"_s);
+        f.platform.printers.outputFile = pdf;
         bool ran = false;
+        bool printed = false;
         QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
             QVERIFY(window && window->objectName() == u"对账窗口"_s);
@@ -237,12 +244,35 @@ private slots:
             QCOMPARE(column(window, u"对账列表"_s, 2).first(5),
                      (QStringList{u"100"_s, u"0"_s, u"3"_s, u"0"_s, u"97"_s}));
             press(window, u"导出按钮"_s);
+            // Printed through the report's preview: one page, the gap named on it.
+            QTimer::singleShot(0, [&] {
+                QWidget *preview = QApplication::activeModalWidget();
+                QVERIFY(preview && preview->objectName() == u"打印预览窗口"_s);
+                QVERIFY(preview->findChild<QLabel *>(u"总页数"_s)->text().contains(u"共 1 页"_s));
+                auto *toolbar = preview->findChild<QToolBar *>(u"预览工具条"_s);
+                QAction *print = preview->findChild<QAction *>(u"打印"_s);
+                QVERIFY(toolbar && print && print->isEnabled());
+                QTest::mouseClick(toolbar->widgetForAction(print), Qt::LeftButton);
+                printed = true;
+                preview->close();
+            });
+            press(window, u"打印按钮"_s);
             ran = true;
             press(window, u"返回按钮"_s);
         });
         QVERIFY(choose(f.window->actions().item(app::菜单项::对账)));
         QTRY_VERIFY(ran);
         QVERIFY(QFileInfo(exported).size() > 0);
+        QVERIFY(printed);
+        QCOMPARE(f.platform.printers.jobs, 1);
+        if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
+            QProcess text;
+            text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+            QVERIFY(text.waitForFinished(30'000));
+            const QString page =
+                QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+            QVERIFY2(page.contains(u"Q440000003"_s) && page.contains(u"2026-03-01"_s), qPrintable(page));
+        }
     }
 
     void anOrdinaryUserReceivesNoStock()
