@@ -91,10 +91,10 @@ bool receive(CertificatePrintFixture &f, qint64 first, qint64 last, const QDate 
 
 QStringList issuedSerials(CertificatePrintFixture &f)
 {
-    ledger::LedgerFile file;
+    const auto file = session::证件台账(*f.session).打开(false);
     QStringList serials;
-    if (file.open(ledgerPath(f), false, nullptr))
-        for (const ledger::签发记录 &issue : file.签发页(0, 100))
+    if (file)
+        for (const ledger::签发记录 &issue : file->签发页(0, 100))
             serials.prepend(issue.编号 + u' ' + issue.方式);
     return serials;
 }
@@ -112,6 +112,7 @@ private slots:
         QVERIFY(f.loggedIn());
         // A ward that keeps no ledger has none.
         QVERIFY(!QFileInfo::exists(ledgerPath(f)));
+        QVERIFY(!session::证件台账(*f.session).已启用());
         QAction *menu = f.window->actions().item(app::菜单项::入库);
         bool filled = false;
         QTimer::singleShot(0, [&] {
@@ -135,7 +136,7 @@ private slots:
         QCOMPARE(f.platform.messages.texts(),
                  (QStringList{u"张数499与号段Q440000001–Q440000500的500张不符，没有入库！"_s,
                               u"已入库500张：Q440000001–Q440000500。"_s}));
-        QVERIFY(ledger::LedgerFile::isOn(ledgerPath(f)));
+        QVERIFY(session::证件台账(*f.session).已启用());
     }
 
     void aSaveAsksAboutASerialOutOfStock()
@@ -174,9 +175,9 @@ private slots:
         QVERIFY(choose(f.打印()));
         QCOMPARE(f.platform.messages.texts(), QStringList());
         QCOMPARE(issuedSerials(f), QStringList{u"Q440000001 首次签发"_s});
-        ledger::LedgerFile file;
-        QVERIFY(file.open(ledgerPath(f), false, nullptr));
-        const QString printed = file.签发页(0, 1).constFirst().打印内容;
+        const auto file = session::证件台账(*f.session).打开(false);
+        QVERIFY(file);
+        const QString printed = file->签发页(0, 1).constFirst().打印内容;
         const QString name = f.edit(u"新生儿姓名"_s)->text();
         QVERIFY2(printed.contains(u"新生儿姓名："_s + name), qPrintable(printed));
         // Printing the same form again is asked, No by default.
@@ -204,7 +205,7 @@ private slots:
         QVERIFY(choose(f.打印()));
         QVERIFY(asked);
         QCOMPARE(issuedSerials(f), (QStringList{u"Q440000001 首次签发"_s, u"Q440000002 换发"_s}));
-        QCOMPARE(file.状态(u"Q440000001"_s).状况, ledger::证件状况::已作废);
+        QCOMPARE(file->状态(u"Q440000001"_s).状况, ledger::证件状况::已作废);
         // The record's history, from the list's context menu's 证件记录.
         const auto history = session::证件台账(*f.session).记录历史(u"Q440000002"_s);
         QStringList lines;
@@ -219,12 +220,12 @@ private slots:
         CertificatePrintFixture f;
         QVERIFY(f.loggedIn());
         QVERIFY(receive(f, 440000001, 440000100, QDate(2026, 2, 1)));
-        ledger::LedgerFile file;
-        QVERIFY(file.open(ledgerPath(f), false, nullptr));
+        const auto file = session::证件台账(*f.session).打开(false);
+        QVERIFY(file);
         for (const QString &serial : {u"Q440000001"_s, u"Q440000002"_s, u"Q440000006"_s})
             QCOMPARE(
-                file.签发({0, serial, 1, u"首次签发"_s, {}, u"超级用户"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}},
-                          {}),
+                file->签发({0, serial, 1, u"首次签发"_s, {}, u"超级用户"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}},
+                           {}),
                 QString());
         const QString exported = f.dir.filePath(u"对账.xlsx"_s);
         f.platform.files.nextFileName(exported);
