@@ -2,7 +2,6 @@
 
 #include "export/core/table_export.h"
 #include "ledger/ledger_table_model.h"
-#include "printing/table_preview.h"
 #include "session/form_ledger.h"
 #include "session/session.h"
 
@@ -40,8 +39,8 @@ QList<QStringList> 对账表格(const 对账结果 &result)
     return rows;
 }
 
-ReconciliationWindow::ReconciliationWindow(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session)
+ReconciliationWindow::ReconciliationWindow(session::Session &session, 表格打印 print, QWidget *parent)
+    : QDialog(parent), m_session(session), m_打印(std::move(print))
 {
     setObjectName(u"对账窗口"_s);
     setWindowTitle(u"空白证件对账"_s);
@@ -88,6 +87,7 @@ ReconciliationWindow::ReconciliationWindow(session::Session &session, QWidget *p
     auto *back = new QPushButton(u"返　回"_s, this);
     back->setObjectName(u"返回按钮"_s);
     buttons->addStretch();
+    printButton->setVisible(bool(m_打印));
     buttons->addWidget(printButton);
     buttons->addWidget(exportButton);
     buttons->addWidget(back);
@@ -132,10 +132,9 @@ void ReconciliationWindow::打印()
     // The figures and every problem, as the list shows them, after the sum in words.
     QList<QStringList> rows{{u"合计"_s, QString(), m_结果->text()}};
     rows << 对账表格(m_对账);
-    printing::表格打印预览(
-        m_session, this,
-        u"空白证件对账 %1 至 %2"_s.arg(m_对账.起.toString(u"yyyy-MM-dd"_s), m_对账.止.toString(u"yyyy-MM-dd"_s)), 表头,
-        rows, {200, 330, 430});
+    m_打印(this,
+           u"空白证件对账 %1 至 %2"_s.arg(m_对账.起.toString(u"yyyy-MM-dd"_s), m_对账.止.toString(u"yyyy-MM-dd"_s)),
+           表头, rows, {200, 330, 430});
 }
 
 void ReconciliationWindow::导出()
