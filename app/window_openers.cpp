@@ -13,6 +13,7 @@
 #include "printing/print_offset_window_opener.h"
 #include "printing/report_preview.h"
 #include "printing/report_settings_window_opener.h"
+#include "printing/table_preview.h"
 #include "query/query_window_opener.h"
 #include "statistics/statistics_window_opener.h"
 #include "template/template_window_opener.h"
@@ -46,7 +47,14 @@ WindowOpeners WindowOpeners::standard()
     openers.入库窗口 = &ledger::打开入库窗口;
     openers.废证登记窗口 = &ledger::打开废证登记窗口;
     openers.签发记录窗口 = &ledger::打开签发记录窗口;
-    openers.对账窗口 = &ledger::打开对账窗口;
+    // 对账's 打印… is the report's preview, which the ledger's windows do not know.
+    openers.对账窗口 = [](session::Session &session, QWidget *parent) {
+        ledger::打开对账窗口(session, parent,
+                             [&session](QWidget *owner, const QString &title, const QStringList &headings,
+                                        const QList<QStringList> &rows, const QList<int> &widths) {
+                                 printing::表格打印预览(session, owner, title, headings, rows, widths);
+                             });
+    };
     return openers;
 }
 

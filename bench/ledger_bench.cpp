@@ -1,14 +1,23 @@
 // The blank-form ledger's costs:
 //   ledger_issue_ratio      a durable change of a certificate with the
-//                           ledger's look at its serial, followed by the
-//                           print's issue record (its own transaction, with
-//                           its audit entry), against the same change alone
+//                           ledger's look at its serial, then its print:
+//                           the issue record written in one transaction
+//                           with the print's audit entry and its own,
+//                           against the same change and the print's audit
+//                           entry alone (what a ward without the ledger
+//                           writes); both with the trail's drain of the
+//                           entries waiting
 //   ledger_reconcile_ratio  the reconciliation of a period over 200,000
 //                           issued forms against one raw SQL aggregate of
 //                           the same uses (counted, nothing named)
+//   ledger_reconcile_first_page_s_1m
+//                           seconds until the reconciliation window has its
+//                           figures and named problems (its first page) over
+//                           1,000,000 issued forms
 #include "ledger/core/ledger_file.h"
 #include "ledger/core/reconciliation.h"
 #include "store/audit_companion.h"
+#include "store/audit_file.h"
 #include "store/audit_outbox.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
@@ -27,6 +36,7 @@ namespace {
 
 constexpr int saves = 120;
 constexpr int issuedForms = 200'000;
+constexpr int manyIssuedForms = 1'000'000;
 
 class Companion final : public store::AuditCompanion
 {
@@ -34,12 +44,18 @@ public:
     bool prepare(store::SqliteDatabase &, QString *) const override { return true; }
     bool write(store::SqliteDatabase &db, QString *error) const override
     {
+        return store::audit::deposit(db, m_entry, error);
+    }
+    store::AuditEntry *auditEntry() const override { return &m_entry; }
+
+private:
+    mutable store::AuditEntry m_entry = [] {
         store::AuditEntry entry;
         entry.time = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
         entry.operatorName = u"李护士"_s;
         entry.event = u"证件签发"_s;
-        return store::audit::deposit(db, entry, error);
-    }
+        return entry;
+    }();
 };
 
 ledger::入库批次 batch(qint64 first, qint64 last)
@@ -82,11 +98,22 @@ double issueRatio(const QString &root)
             bench::fail(sj.lastError());
         return values;
     };
+    const QString trailPath = store::dataFile(root, u".audit.kx"_s);
+    const auto printed = [&] {
+        store::AuditEntry entry;
+        entry.time = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        entry.operatorName = u"李护士"_s;
+        entry.event = u"打印出生证"_s;
+        QString error;
+        if (!store::audit::append(trailPath, &entry, &error))
+            bench::fail(error);
+    };
     std::vector<double> plain;
     std::vector<double> withLedger;
     for (int round = 0; round < saves; ++round) {
         plain.push_back(bench::seconds([&] {
             change();
+            printed();
             ++n;
         }));
         withLedger.push_back(bench::seconds([&] {
@@ -94,6 +121,7 @@ double issueRatio(const QString &root)
             ledger::LedgerFile file;
             if (!file.open(ledgerPath, false, nullptr) || file.状态(serial).状况 != ledger::证件状况::在库)
                 bench::fail(u"the serial is not in stock"_s);
+            file.随日志写入(trailPath);
             change();
             const ledger::签发记录 issue{0,
                                          serial,
@@ -103,7 +131,11 @@ double issueRatio(const QString &root)
                                          u"李护士"_s,
                                          QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
                                          u"新生儿姓名：王小明"_s};
-            if (const QString why = file.签发(issue, &companion); !why.isEmpty())
+            // As the program prints: the issue, its entry and the print's in
+            // the trail's transaction, which also moves the save's entry
+            // there, as the plain round's append does.
+            const Companion issued, print;
+            if (const QString why = file.签发(issue, {&print, &issued}); !why.isEmpty())
                 bench::fail(why);
             ++n;
         }));
@@ -111,10 +143,10 @@ double issueRatio(const QString &root)
     return bench::median(withLedger) / bench::median(plain);
 }
 
-double reconcileRatio(const QString &path)
+void fill(ledger::LedgerFile &file, const QString &path, int forms)
 {
-    ledger::LedgerFile file;
-    if (!file.open(path, true, nullptr) || !file.入库(batch(440000001, 440300000), nullptr).isEmpty())
+    if (!file.open(path, true, nullptr) ||
+        !file.入库(batch(440000001, 440000000 + forms + forms / 100 + 100), nullptr).isEmpty())
         bench::fail(u"the ledger could not be made"_s);
     {
         store::SqliteTransaction transaction(file.database());
@@ -123,7 +155,7 @@ double reconcileRatio(const QString &path)
                                       u"operator, issued_at, printed) VALUES (?1, 'Q', 9, ?2, ?3, '首次签发', '', "
                                       u"'李护士', ?4, '新生儿姓名：王小明')"_s);
         const QDateTime start(QDate(2026, 1, 2), QTime(8, 0));
-        for (int i = 0; i < issuedForms; ++i) {
+        for (int i = 0; i < forms; ++i) {
             // Every hundredth form skipped, so the gaps are there to name.
             const qint64 number = 440000001 + i + i / 100;
             insert.bindText(1, u"Q%1"_s.arg(number, 9, 10, QChar(u'0')));
@@ -137,6 +169,12 @@ double reconcileRatio(const QString &path)
         if (!transaction.commit())
             bench::fail(file.database().errorMessage());
     }
+}
+
+double reconcileRatio(const QString &path)
+{
+    ledger::LedgerFile file;
+    fill(file, path, issuedForms);
     const QDate from(2026, 2, 1);
     const QDate to(2026, 12, 31);
     std::vector<double> ours;
@@ -166,6 +204,21 @@ double reconcileRatio(const QString &path)
     return bench::median(ours) / bench::median(raw);
 }
 
+double firstPageSeconds(const QString &path)
+{
+    ledger::LedgerFile file;
+    fill(file, path, manyIssuedForms);
+    // Issued a minute apart from 2026-01-02: the period holds most of them.
+    std::vector<double> times;
+    for (int round = 0; round < 3; ++round)
+        times.push_back(bench::seconds([&] {
+            const ledger::对账结果 result = ledger::对账(file, QDate(2026, 2, 1), QDate(2027, 12, 31));
+            if (!result.错误.isEmpty() || result.问题.isEmpty())
+                bench::fail(u"the reconciliation found nothing"_s);
+        }));
+    return bench::median(times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,5 +229,6 @@ int main(int argc, char **argv)
         bench::fail(u"no temporary folder"_s);
     bench::print("ledger_issue_ratio", issueRatio(dir.filePath(u"ward"_s)));
     bench::print("ledger_reconcile_ratio", reconcileRatio(dir.filePath(u"zj.kx"_s)));
+    bench::print("ledger_reconcile_first_page_s_1m", firstPageSeconds(dir.filePath(u"zj-1m.kx"_s)));
     return 0;
 }

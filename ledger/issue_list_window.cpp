@@ -1,7 +1,7 @@
 #include "ledger/issue_list_window.h"
 
-#include "ledger/core/ledger_file.h"
 #include "ledger/ledger_table_model.h"
+#include "session/form_ledger.h"
 #include "session/session.h"
 
 #include <QHBoxLayout>
@@ -23,9 +23,7 @@ IssueListWindow::IssueListWindow(session::Session &session, QWidget *parent) : Q
     setObjectName(u"签发记录窗口"_s);
     setWindowTitle(u"签发记录"_s);
     auto *layout = new QVBoxLayout(this);
-    auto file = std::make_shared<LedgerFile>();
-    if (!file->open(session.dataFile(LedgerFile::fileName()), false, nullptr))
-        file.reset();
+    std::shared_ptr<LedgerStore> file = session::证件台账(session).打开(false);
     // Pages follow the last id read, so a later page costs what the first does.
     auto lastId = std::make_shared<qint64>(0);
     auto printed = std::make_shared<QStringList>();

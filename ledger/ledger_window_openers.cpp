@@ -24,9 +24,9 @@ void 打开签发记录窗口(session::Session &session, QWidget *parent)
     IssueListWindow(session, parent).exec();
 }
 
-void 打开对账窗口(session::Session &session, QWidget *parent)
+void 打开对账窗口(session::Session &session, QWidget *parent, const 表格打印 &print)
 {
-    ReconciliationWindow(session, parent).exec();
+    ReconciliationWindow(session, print, parent).exec();
 }
 
 void 打开证件记录(session::Session &session, const QString &serial, QWidget *parent)

@@ -39,8 +39,8 @@ QList<QStringList> 对账表格(const 对账结果 &result)
     return rows;
 }
 
-ReconciliationWindow::ReconciliationWindow(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session)
+ReconciliationWindow::ReconciliationWindow(session::Session &session, 表格打印 print, QWidget *parent)
+    : QDialog(parent), m_session(session), m_打印(std::move(print))
 {
     setObjectName(u"对账窗口"_s);
     setWindowTitle(u"空白证件对账"_s);
@@ -80,15 +80,20 @@ ReconciliationWindow::ReconciliationWindow(session::Session &session, QWidget *p
     list->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(list);
     auto *buttons = new QHBoxLayout;
+    auto *printButton = new QPushButton(u"打印…"_s, this);
+    printButton->setObjectName(u"打印按钮"_s);
     auto *exportButton = new QPushButton(u"导出…"_s, this);
     exportButton->setObjectName(u"导出按钮"_s);
     auto *back = new QPushButton(u"返　回"_s, this);
     back->setObjectName(u"返回按钮"_s);
     buttons->addStretch();
+    printButton->setVisible(bool(m_打印));
+    buttons->addWidget(printButton);
     buttons->addWidget(exportButton);
     buttons->addWidget(back);
     layout->addLayout(buttons);
     connect(run, &QPushButton::clicked, this, &ReconciliationWindow::对账);
+    connect(printButton, &QPushButton::clicked, this, &ReconciliationWindow::打印);
     connect(exportButton, &QPushButton::clicked, this, &ReconciliationWindow::导出);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     resize(720, 520);
@@ -116,6 +121,20 @@ void ReconciliationWindow::对账()
                             : sum + u"，差额%1，有%2处问题，见下表。"_s.arg(m_对账.差额()).arg(m_对账.问题.size()));
     }
     m_model->reload();
+}
+
+void ReconciliationWindow::打印()
+{
+    if (!m_对账.起.isValid()) {
+        m_session.platform.messages.tell(this, u"请先对账！"_s, u"提示！"_s, platform::Icon::Information);
+        return;
+    }
+    // The figures and every problem, as the list shows them, after the sum in words.
+    QList<QStringList> rows{{u"合计"_s, QString(), m_结果->text()}};
+    rows << 对账表格(m_对账);
+    m_打印(this,
+           u"空白证件对账 %1 至 %2"_s.arg(m_对账.起.toString(u"yyyy-MM-dd"_s), m_对账.止.toString(u"yyyy-MM-dd"_s)),
+           表头, rows, {200, 330, 430});
 }
 
 void ReconciliationWindow::导出()

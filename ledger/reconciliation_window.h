@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/ledger_window_openers.h"
+
 #include "ledger/core/reconciliation.h"
 
 #include <QDialog>
@@ -20,13 +22,15 @@ class LedgerTableModel;
 class ReconciliationWindow : public QDialog
 {
 public:
-    ReconciliationWindow(session::Session &session, QWidget *parent = nullptr);
+    ReconciliationWindow(session::Session &session, 表格打印 print, QWidget *parent = nullptr);
 
 private:
     void 对账();
+    void 打印();
     void 导出();
 
     session::Session &m_session;
+    表格打印 m_打印;
     QDateEdit *m_起;
     QDateEdit *m_止;
     QLabel *m_结果;

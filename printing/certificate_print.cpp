@@ -1,5 +1,6 @@
 #include "printing/certificate_print.h"
 
+#include "audit/core/audit_log.h"
 #include "audit/core/print_events.h"
 #include "ledger/core/ledger_entries.h"
 #include "platform/platform.h"
@@ -144,16 +145,26 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
             设置.write(QVariantMap{{设置字段::dyxz, 1}});
         }
     }
-    if (!打印主页(session, parent, settings.X, settings.Y, settings.O))
+    const bool 记入台账 = session::证件台账::记入签发(ledgerPlan->安排);
+    store::AuditEntry printEntry;
+    if (!打印主页(session, parent, settings.X, settings.Y, settings.O, 记入台账 ? &printEntry : nullptr))
         return;
-    // The form is spent once the job went through: the ledger says on what.
-    const QString refusal = session::证件台账(session).记下签发(
-        ledgerPlan->安排, ledgerPlan->记录, session.登记.当前记录(), ledgerPlan->原证件.原因, ledgerPlan->原证件.说明);
-    if (!refusal.isEmpty())
+    if (!记入台账)
+        return;
+    // The form is spent once the job went through: the ledger says on what,
+    // in the one transaction that also keeps the print's own entry.
+    const audit::写入随改动 printed(session, printEntry);
+    const QString refusal =
+        session::证件台账(session).记下签发(ledgerPlan->安排, ledgerPlan->记录, session.登记.当前记录(),
+                                            ledgerPlan->原证件.原因, ledgerPlan->原证件.说明, &printed);
+    if (!refusal.isEmpty()) {
+        // The print happened all the same: the trail says so.
+        audit::记下(session, printEntry);
         报错(session, parent, u"证明已打印，但没有记入签发记录：\n"_s + refusal);
+    }
 }
 
-bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O)
+bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O, store::AuditEntry *printEntry)
 {
     const std::optional<CertificateValues> values = 当前证明值(session);
     if (!values)
@@ -182,7 +193,10 @@ bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int 
         session.platform.messages.tell(
             parent, u"没有安装打印机，出生医学证明已存为PDF文件：\n"_s + QDir::toNativeSeparators(printer.pdfFile()),
             u"提示！"_s, platform::Icon::Information);
-    audit::证明已打印(session, X, Y, O, printer.pdfFile());
+    if (printEntry)
+        *printEntry = audit::证明打印条目(session, X, Y, O, printer.pdfFile());
+    else
+        audit::证明已打印(session, X, Y, O, printer.pdfFile());
     return true;
 }
 

@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+namespace store {
+struct AuditEntry;
+}
+
 class QWidget;
 
 namespace platform {
@@ -37,8 +41,9 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
 // One complete job for the current record of the main window's file (which
 // must be current): the main page and the two side parts. False, and said to
 // the clerk, when it did not print whole (a clerk who declines the PDF file
-// is told nothing more).
-bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O);
+// is told nothing more). The print's audit entry is written unless the
+// caller takes it (printEntry) to write with the ledger's issue.
+bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O, store::AuditEntry *printEntry = nullptr);
 
 // One side part with its left edge at x0.
 void 打印副联(platform::PrinterSheet &printer, const CertificateValues &values, int x0, int Y);

@@ -1,12 +1,17 @@
 #include "server/server_import.h"
 
+#include "ledger/core/ledger_file.h"
+
 #include "server/server_register.h"
 #include "server/server_schema.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
 #include <QDir>
+#include <QHash>
+
 #include <QFileInfo>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -97,6 +102,76 @@ bool importTrail(PgConnection &connection, const QString &trailPath, QStringList
 
 } // namespace
 
+// Inside the caller's transaction: the folder's blank-form ledger, when it
+// has one, row for row into the server's ledger tables. The server numbers
+// the register's records 1, 2, 3 … in the file's order, so a form issued to
+// the k-th record of the file goes to record k; a batch's correction names
+// the corrected batch by its new id.
+bool importLedger(PgConnection &connection, const QString &dataFolder, QStringList *lines, QString *error)
+{
+    const QString path = QDir(dataFolder).filePath(ledger::LedgerFile::fileName());
+    if (!QFileInfo(path).isFile())
+        return true;
+    const QString action = u"把空白证件台账导入服务器"_s;
+    ledger::LedgerFile file;
+    if (!file.open(path, false, error))
+        return false;
+    QHash<qint64, qint64> recordIds;
+    {
+        store::SqliteDatabase sj;
+        if (sj.open(QDir(dataFolder).filePath(u"sj.kx"_s), SQLITE_OPEN_READONLY) != SQLITE_OK)
+            return fail(error, u"%1失败：%2"_s.arg(action, sj.errorMessage()));
+        store::SqliteStatement ids(sj.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
+        qint64 k = 0;
+        while (ids.step() == SQLITE_ROW)
+            recordIds.insert(ids.columnInt64(0), ++k);
+    }
+    const auto number = [](qint64 value) -> PgParam { return QByteArray::number(value); };
+    const auto text = [](const QString &value) -> PgParam { return value.toUtf8(); };
+    QHash<qint64, qint64> batchIds;
+    const QList<ledger::入库批次> batches = file.批次();
+    for (const ledger::入库批次 &b : batches) {
+        const PgResult added = connection.exec(
+            "INSERT INTO ledger_batches (received_on, supplier, prefix, width, first_no, last_no, count, replaces, "
+            "note, operator, entered_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id",
+            {text(b.日期.toString(Qt::ISODate)), text(b.来源), text(b.前缀), number(b.位数), number(b.起号),
+             number(b.止号), number(b.张数), b.更正 ? number(batchIds.value(b.更正)) : PgParam(), text(b.说明),
+             text(b.操作员), text(ledger::时间文字(b.时间))});
+        if (!added.ok() || added.rows() != 1)
+            return fail(error, connection.failure(action, added));
+        batchIds.insert(b.id, added.int64(0, 0));
+    }
+    // The rows as stored, parts of the serial included, straight from the file.
+    qint64 issues = 0;
+    qint64 spoiled = 0;
+    for (const auto &[sql, insert, counter, columns] :
+         {std::tuple{"SELECT serial, prefix, width, number, record_id, kind, reason, operator, issued_at, printed "
+                     "FROM issues ORDER BY id",
+                     QByteArray("INSERT INTO ledger_issues (serial, prefix, width, number, record_id, kind, reason, "
+                                "operator, issued_at, printed) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"),
+                     &issues, 10},
+          std::tuple{"SELECT serial, prefix, width, number, record_id, reason, note, operator, spoiled_at "
+                     "FROM spoiled ORDER BY id",
+                     QByteArray("INSERT INTO ledger_spoiled (serial, prefix, width, number, record_id, reason, note, "
+                                "operator, spoiled_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"),
+                     &spoiled, 9}}) {
+        store::SqliteStatement rows(file.database().handle(), QString::fromLatin1(sql));
+        while (rows.step() == SQLITE_ROW) {
+            QList<PgParam> params;
+            for (int c = 0; c < columns; ++c)
+                params << (c == 4 ? number(recordIds.value(rows.columnInt64(4), 0)) : text(rows.columnText(c)));
+            if (!connection.run(insert, params, action, error))
+                return false;
+            ++*counter;
+        }
+    }
+    *lines << u"%1：%2批入库，%3张签发，%4张废证"_s.arg(ledger::LedgerFile::fileName())
+                  .arg(batches.size())
+                  .arg(issues)
+                  .arg(spoiled);
+    return true;
+}
+
 bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error)
 {
     const QString action = u"把数据文件导入服务器"_s;
@@ -121,6 +196,8 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
         if (!copyCounted(shared, *table, path, action, &lines, error))
             return false;
     }
+    if (!importLedger(connection, dataFolder, &lines, error))
+        return false;
     if (!importTrail(connection, QDir(dataFolder).filePath(u".audit.kx"_s), &lines, error))
         return false;
     if (!transaction.commit())

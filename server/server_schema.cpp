@@ -1,6 +1,7 @@
 #include "server/server_schema.h"
 
 #include "server/server_audit.h"
+#include "server/server_ledger.h"
 #include "server/server_values.h"
 #include "store/field_value.h"
 #include "store/schema.h"
@@ -134,6 +135,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
         statements << triggers(table);
     }
     statements << trail::createStatements();
+    statements << ServerLedger::createStatements();
     for (const QByteArray &statement : std::as_const(statements)) {
         if (!connection.run(statement, {}, action, error))
             return false;

@@ -1,7 +1,9 @@
 #include "session/form_ledger.h"
 
+#include "audit/core/audit_log.h"
 #include "audit/core/ledger_events.h"
 #include "ledger/core/ledger_file.h"
+#include "server/server_ledger.h"
 #include "session/session.h"
 
 #include <QFileInfo>
@@ -22,7 +24,7 @@ QString 时刻(const QDateTime &time)
 }
 
 // The record's live issue: its latest form not spoiled since.
-std::optional<ledger::签发记录> 有效签发(const ledger::LedgerFile &file, qint64 recordId)
+std::optional<ledger::签发记录> 有效签发(const ledger::LedgerStore &file, qint64 recordId)
 {
     const QList<ledger::签发记录> issues = file.记录签发(recordId);
     for (auto it = issues.crbegin(); it != issues.crend(); ++it)
@@ -65,24 +67,44 @@ QString 证件台账::文件() const
     return m_session.dataFile(ledger::LedgerFile::fileName());
 }
 
+std::unique_ptr<ledger::LedgerStore> 证件台账::打开(bool create, QString *error) const
+{
+    if (m_session.服务器) {
+        if (auto connection = m_session.服务器->connection(); connection && m_session.服务器->isConnected())
+            return std::make_unique<server::ServerLedger>(std::move(connection));
+        if (error)
+            *error = u"与服务器“%1”的连接已断开，空白证件台账暂时不能使用。"_s.arg(m_session.服务器->address());
+        return nullptr;
+    }
+    auto file = std::make_unique<ledger::LedgerFile>();
+    // A ward that keeps no ledger pays one look at the folder for it.
+    if (!create && !QFileInfo::exists(文件())) {
+        if (error)
+            *error = u"还没有证件入库！"_s;
+        return nullptr;
+    }
+    if (!file->open(文件(), create, error))
+        return nullptr;
+    file->随日志写入(audit::日志文件(m_session));
+    return file;
+}
+
 bool 证件台账::已启用() const
 {
-    return ledger::LedgerFile::isOn(文件());
+    const auto store = 打开(false);
+    return store && store->已启用();
 }
 
 std::optional<数据问题> 证件台账::检查编号(const QString &serial, qint64 recordId, bool printing) const
 {
-    // A ward that keeps no ledger pays one look at the folder for it.
-    if (!QFileInfo::exists(文件()))
-        return std::nullopt;
-    ledger::LedgerFile file;
-    if (!file.open(文件(), false, nullptr) || file.批次().isEmpty())
+    const auto file = 打开(false);
+    if (!file || !file->已启用())
         return std::nullopt;
     const QString text = serial.trimmed();
     if (text.isEmpty())
         return printing ? std::optional<数据问题>(数据问题{{编号字段}, u"出生证编号为空，这次打印不会记入签发记录。"_s})
                         : std::nullopt;
-    const ledger::证件状态 state = file.状态(text);
+    const ledger::证件状态 state = file->状态(text);
     switch (state.状况) {
     case ledger::证件状况::在库:
         return std::nullopt;
@@ -103,21 +125,23 @@ QString 证件台账::入库(ledger::入库批次 batch)
         return u"对不起，只有管理员才能登记证件入库！"_s;
     batch.操作员 = m_session.当前操作员;
     batch.时间 = m_session.platform.clock.now();
-    ledger::LedgerFile file;
     QString error;
-    if (!file.open(文件(), true, &error))
+    const auto file = 打开(true, &error);
+    if (!file)
         return error;
     const audit::写入随改动 entry = audit::入库条目(m_session, batch);
-    return file.入库(batch, &entry);
+    return file->入库(batch, &entry);
 }
 
 QString 证件台账::登记废证(const QString &serial, const QString &reason, const QString &note)
 {
-    ledger::LedgerFile file;
     QString error;
-    if (!已启用() || !file.open(文件(), false, &error))
-        return error.isEmpty() ? u"还没有证件入库，不能登记废证！"_s : error;
-    const ledger::证件状态 state = file.状态(serial);
+    const auto file = 打开(false, &error);
+    if (!file && m_session.服务器)
+        return error;
+    if (!file || !file->已启用())
+        return u"还没有证件入库，不能登记废证！"_s;
+    const ledger::证件状态 state = file->状态(serial);
     const ledger::废证记录 spoiled{0,
                                    serial.trimmed(),
                                    reason,
@@ -126,22 +150,24 @@ QString 证件台账::登记废证(const QString &serial, const QString &reason,
                                    m_session.当前操作员,
                                    m_session.platform.clock.now()};
     const audit::写入随改动 entry = audit::废证条目(m_session, spoiled);
-    return file.作废(spoiled, &entry);
+    return file->作废(spoiled, &entry);
 }
 
 证件台账::打印安排 证件台账::打印前(qint64 recordId, const QString &serial) const
 {
     打印安排 plan;
-    ledger::LedgerFile file;
-    if (serial.trimmed().isEmpty() || recordId == 0 || !已启用() || !file.open(文件(), false, nullptr))
+    if (serial.trimmed().isEmpty() || recordId == 0)
         return plan;
-    if (const auto live = 有效签发(file, recordId)) {
+    const auto file = 打开(false);
+    if (!file || !file->已启用())
+        return plan;
+    if (const auto live = 有效签发(*file, recordId)) {
         plan.原签发 = *live;
         plan.情形 = live->编号 == serial.trimmed() ? 打印安排::种类::同证重印 : 打印安排::种类::换证;
         return plan;
     }
     plan.情形 = 打印安排::种类::签发;
-    const QList<ledger::废证记录> spoiled = file.记录废证(recordId);
+    const QList<ledger::废证记录> spoiled = file->记录废证(recordId);
     if (spoiled.isEmpty()) {
         plan.方式 = ledger::签发方式::首次签发;
     } else {
@@ -153,14 +179,20 @@ QString 证件台账::登记废证(const QString &serial, const QString &reason,
     return plan;
 }
 
-QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, const store::RecordRow &printed,
-                           const QString &spoilReason, const QString &spoilNote)
+bool 证件台账::记入签发(const 打印安排 &plan)
 {
-    if (plan.情形 == 打印安排::种类::不记 || plan.情形 == 打印安排::种类::同证重印)
+    return plan.情形 == 打印安排::种类::签发 || plan.情形 == 打印安排::种类::换证;
+}
+
+QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, const store::RecordRow &printed,
+                           const QString &spoilReason, const QString &spoilNote,
+                           const store::AuditCompanion *printEntry)
+{
+    if (!记入签发(plan))
         return {};
-    ledger::LedgerFile file;
     QString error;
-    if (!file.open(文件(), false, &error))
+    const auto file = 打开(false, &error);
+    if (!file)
         return error;
     const QDateTime now = m_session.platform.clock.now();
     ledger::签发记录 issue{0,   printed.text(编号字段).trimmed(), recordId, plan.方式, plan.原因, m_session.当前操作员,
@@ -168,7 +200,7 @@ QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, co
     const QString babyName = printed.text(u"新生儿姓名"_s);
     if (plan.情形 == 打印安排::种类::签发) {
         const audit::写入随改动 entry = audit::签发条目(m_session, issue, babyName);
-        return file.签发(issue, &entry);
+        return file->签发(issue, {printEntry, &entry});
     }
     const ledger::废证记录 spoiled{0,        plan.原签发.编号,     spoilReason, spoilNote.trimmed(),
                                    recordId, m_session.当前操作员, now};
@@ -177,31 +209,37 @@ QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, co
         spoiled.编号, spoiled.说明.isEmpty() ? spoiled.原因 : spoiled.原因 + u"，"_s + spoiled.说明);
     const audit::写入随改动 spoilEntry = audit::废证条目(m_session, spoiled);
     const audit::写入随改动 issueEntry = audit::签发条目(m_session, issue, babyName);
-    return file.换证(spoiled, &spoilEntry, issue, &issueEntry);
+    return file->换证(spoiled, issue, {printEntry, &spoilEntry, &issueEntry});
 }
 
 QList<ledger::入库批次> 证件台账::批次() const
 {
-    ledger::LedgerFile file;
-    return file.open(文件(), false, nullptr) ? file.批次() : QList<ledger::入库批次>{};
+    const auto file = 打开(false);
+    return file ? file->批次() : QList<ledger::入库批次>{};
+}
+
+QList<ledger::签发记录> 证件台账::签发页(qint64 beforeId, int limit) const
+{
+    const auto file = 打开(false);
+    return file ? file->签发页(beforeId, limit) : QList<ledger::签发记录>{};
 }
 
 QList<ledger::废证记录> 证件台账::废证() const
 {
-    ledger::LedgerFile file;
-    return file.open(文件(), false, nullptr) ? file.废证() : QList<ledger::废证记录>{};
+    const auto file = 打开(false);
+    return file ? file->废证() : QList<ledger::废证记录>{};
 }
 
 QList<证件台账::历史行> 证件台账::记录历史(const QString &serial) const
 {
     QList<历史行> lines;
-    ledger::LedgerFile file;
-    if (serial.trimmed().isEmpty() || !file.open(文件(), false, nullptr))
+    const auto file = serial.trimmed().isEmpty() ? nullptr : 打开(false);
+    if (!file)
         return lines;
-    for (const qint64 record : file.编号所属记录(serial)) {
-        for (const ledger::签发记录 &issue : file.记录签发(record))
+    for (const qint64 record : file->编号所属记录(serial)) {
+        for (const ledger::签发记录 &issue : file->记录签发(record))
             lines.append({issue.编号, issue.方式, issue.原因, issue.操作员, issue.时间});
-        for (const ledger::废证记录 &spoiled : file.记录废证(record))
+        for (const ledger::废证记录 &spoiled : file->记录废证(record))
             lines.append({spoiled.编号, u"作废"_s,
                           spoiled.说明.isEmpty() ? spoiled.原因 : spoiled.原因 + u"，"_s + spoiled.说明, spoiled.操作员,
                           spoiled.时间});
@@ -217,14 +255,14 @@ QList<证件台账::历史行> 证件台账::记录历史(const QString &serial)
 
 ledger::对账结果 证件台账::对账(const QDate &from, const QDate &to) const
 {
-    ledger::LedgerFile file;
     QString error;
-    if (!file.open(文件(), false, &error)) {
+    const auto file = 打开(false, &error);
+    if (!file) {
         ledger::对账结果 result;
         result.错误 = error;
         return result;
     }
-    return ledger::对账(file, from, to);
+    return ledger::对账(*file, from, to);
 }
 
 } // namespace session

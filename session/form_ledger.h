@@ -4,16 +4,19 @@
 #ifndef Q_MOC_RUN
 
 #include "ledger/core/ledger_entries.h"
+#include "ledger/core/ledger_store.h"
 #include "ledger/core/reconciliation.h"
 #include "session/data_check.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace store {
+class AuditCompanion;
 class RecordRow;
-}
+} // namespace store
 
 namespace session {
 
@@ -30,7 +33,8 @@ struct 废证原因选择
 // put to the clerk about a record's 出生证编号, what a print records, who
 // may receive stock. Each change writes its audit entry in the ledger's own
 // transaction. Until the first batch is recorded nothing here asks or
-// records anything.
+// records anything. The ledger is where the register is: data/zj.kx beside
+// the record files, or the server's tables, shared by every workstation.
 class 证件台账
 {
 public:
@@ -38,6 +42,9 @@ public:
 
     QString 文件() const; // <root>/data/zj.kx
     bool 已启用() const;
+    // The ledger where the register keeps it; null (error says why) when it
+    // cannot be reached, or when create is false and there is none yet.
+    std::unique_ptr<ledger::LedgerStore> 打开(bool create, QString *error = nullptr) const;
 
     // What the save or print of a record bearing this serial should be asked
     // about: a serial not in stock, issued to another record, or spoiled.
@@ -63,13 +70,20 @@ public:
         ledger::签发记录 原签发; // 同证重印, 换证: the record's live issue
     };
     打印安排 打印前(qint64 recordId, const QString &serial) const;
+    static bool 记入签发(const 打印安排 &plan);
     // After the job went through: the issue, with what was printed; for 换证
-    // the old form spoiled with that reason, in the same transaction.
+    // the old form spoiled with that reason, in the same transaction, and
+    // the print's own audit entry (printEntry) with them, so a print that
+    // spends a form is one durable write. False from 记入签发 when the plan
+    // records nothing: the print's entry is then the caller's to write.
     QString 记下签发(const 打印安排 &plan, qint64 recordId, const store::RecordRow &printed,
-                     const QString &spoilReason = {}, const QString &spoilNote = {});
+                     const QString &spoilReason = {}, const QString &spoilNote = {},
+                     const store::AuditCompanion *printEntry = nullptr);
 
     // ---- reading
     QList<ledger::入库批次> 批次() const;
+    // Newest first, at most limit issues older than beforeId (0: the newest).
+    QList<ledger::签发记录> 签发页(qint64 beforeId, int limit) const;
     QList<ledger::废证记录> 废证() const;
     // A record's history by one of its serials: every form issued to or
     // spoiled from the records that serial went to, oldest first.

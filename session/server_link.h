@@ -41,6 +41,8 @@ public:
     // The address itself, for another connection (it never holds a password).
     QString uri() const { return m_uri; }
     bool isConnected() const { return m_connected; }
+    // The connection the registers share, for what lives beside them (the ledger).
+    std::shared_ptr<server::PgConnection> connection() const { return m_connection; }
     // Who this workstation's changes are written as.
     void setClerk(const QString &name);
     // An event that changes no record, appended to the server's trail.

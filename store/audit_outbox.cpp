@@ -236,8 +236,13 @@ bool drain(const QString &trailPath, QString *error, qint64 *moved)
     return drainThen(trailPath, nullptr, moved, error);
 }
 
-bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error)
+namespace {
+
+bool drainAll(const QString &trailPath, const QList<AuditEntry *> &thenEntries, const JoinedWrite *joined,
+              qint64 *moved, QString *error)
 {
+    // Something to write besides what waits: the trail is opened even when nothing does.
+    const bool writes = !thenEntries.isEmpty() || joined;
     if (moved)
         *moved = 0;
     QStringList files;
@@ -247,7 +252,7 @@ bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QStrin
     }
     // Nothing to move and nothing to write: the trail is left alone (and
     // not made, when there is none yet).
-    if (!then && (files.isEmpty() || (!QFileInfo::exists(trailPath) && pendingCount(trailPath) == 0)))
+    if (!writes && (files.isEmpty() || (!QFileInfo::exists(trailPath) && pendingCount(trailPath) == 0)))
         return true;
     if (!ensureFile(trailPath, error))
         return false;
@@ -259,6 +264,8 @@ bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QStrin
 
     QStringList schemas;
     QList<int> fileOf;
+    QString joinedSchema;
+    const QString joinedPath = joined ? QFileInfo(joined->path).absoluteFilePath() : QString();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString name = u"kx_outbox%1"_s.arg(i);
         bool attached = false;
@@ -267,9 +274,21 @@ bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QStrin
         if (attached) {
             schemas << name;
             fileOf << int(i);
+            if (QFileInfo(files.at(i)).absoluteFilePath() == joinedPath)
+                joinedSchema = name;
         }
     }
-    if (!then && schemas.isEmpty())
+    if (joined && joinedSchema.isEmpty()) {
+        // A file with no entries waiting joins all the same, for its change.
+        joinedSchema = u"kx_joined"_s;
+        SqliteStatement attach(db.handle(), u"ATTACH DATABASE ?1 AS kx_joined"_s);
+        attach.bindText(1, QUrl::fromLocalFile(joinedPath).toString(QUrl::FullyEncoded) + u"?mode=rw"_s);
+        const int rc = attach.isValid() ? attach.step() : attach.prepareResult();
+        if (rc != SQLITE_DONE)
+            return fail(error, u"无法打开“%1”：%2"_s.arg(native(joined->path), db.errorMessage()));
+        db.exec("PRAGMA kx_joined.synchronous = FULL");
+    }
+    if (!writes && schemas.isEmpty())
         return true;
 
     SqliteTransaction transaction(db);
@@ -280,7 +299,7 @@ bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QStrin
         if (!readWaiting(db, schemas.at(i), fileOf.at(i), &waiting, error))
             return false;
     }
-    if (!then && waiting.empty())
+    if (!writes && waiting.empty())
         return true; // an empty outbox stays until the next drain with entries
     // In the order they were written: by stamp, and within a file the stamps
     // only grow.
@@ -296,13 +315,28 @@ bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QStrin
         if (db.exec(drop.constData()) != SQLITE_OK)
             return fail(error, u"待记的操作日志无法移出：%1"_s.arg(db.errorMessage()));
     }
-    if (then && !appendIn(db, "main", then, error))
+    if (joined && !joined->write(db, joinedSchema, error))
         return false;
+    for (AuditEntry *entry : thenEntries)
+        if (!appendIn(db, "main", entry, error))
+            return false;
     if (!transaction.commit())
         return fail(error, u"无法写入操作日志“%1”：%2"_s.arg(native(trailPath), db.errorMessage()));
     if (moved)
         *moved = qint64(waiting.size());
     return true;
+}
+
+} // namespace
+
+bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error)
+{
+    return drainAll(trailPath, then ? QList<AuditEntry *>{then} : QList<AuditEntry *>{}, nullptr, moved, error);
+}
+
+bool drainWith(const QString &trailPath, const JoinedWrite &joined, const QList<AuditEntry *> &then, QString *error)
+{
+    return drainAll(trailPath, then, &joined, nullptr, error);
 }
 
 } // namespace store::audit

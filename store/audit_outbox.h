@@ -2,8 +2,11 @@
 
 #include "store/audit_entry.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace store {
 
@@ -53,6 +56,21 @@ bool drain(const QString &trailPath, QString *error, qint64 *moved = nullptr);
 // The drain, followed in the same transaction by one more entry (then not
 // null) written on its own: what append does.
 bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error);
+
+// A change of another of the program's files beside the trail, made inside
+// the trail's own transaction: the file is attached (as schema) before it
+// begins, and write runs once the waiting entries are moved. False from
+// write (error set) leaves every file as it was.
+struct JoinedWrite
+{
+    QString path;
+    std::function<bool(SqliteDatabase &db, const QString &schema, QString *error)> write;
+};
+
+// The drain, then the joined change, then the entries (in that order) that
+// tell of it, all one transaction: one durable write where the change and
+// its entries would otherwise be two.
+bool drainWith(const QString &trailPath, const JoinedWrite &joined, const QList<AuditEntry *> &then, QString *error);
 
 } // namespace audit
 

@@ -716,6 +716,12 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
 QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &wanted,
                             const Progress &progress, qint64 *appended)
 {
+    return appendFromElsewhere(source, target, wanted, JoinedChange{}, progress, appended);
+}
+
+QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &wanted,
+                            const JoinedChange &joined, const Progress &progress, qint64 *appended)
+{
     const FieldList fields = normalised(wanted);
     WorkBound bound(source);
     SourceFacts facts;
@@ -740,10 +746,14 @@ QString appendFromElsewhere(const QString &source, const QString &target, const 
     // As the engine writes it: every transaction on the disk when it ends.
     out.exec("PRAGMA synchronous = FULL");
 
+    if (joined.attach)
+        if (const QString why = joined.attach(out); !why.isEmpty())
+            return why;
     RowCheck check;
     qint64 copied = 0;
-    if (const QString why =
-            copyRows(out, source, fields, false, bound, &check, progress, &copied, [&] { return writeFailure(); });
+    const auto beforeCommit = [&]() -> QString { return joined.write ? joined.write(out, copied) : QString(); };
+    if (const QString why = copyRows(
+            out, source, fields, false, bound, &check, progress, &copied, [&] { return writeFailure(); }, beforeCommit);
         !why.isEmpty())
         return why;
     if (appended)

@@ -8,6 +8,10 @@
 
 // Taking in a record file from elsewhere (a backup of another workstation)
 // by value: its records are read and copied, its file never put to use.
+namespace store {
+class SqliteDatabase;
+}
+
 namespace store::kx {
 
 // Copies the records of the record file at source into a new record file at
@@ -38,6 +42,19 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
 // source links, all in one transaction or none. The source is read once.
 QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &fields,
                             const Progress &progress = {}, qint64 *appended = nullptr);
+
+// Other files changed together with the append, in its one transaction:
+// attach runs on the target's connection before the transaction begins
+// (SQLite attaches no file inside one), write once the records are in, the
+// source still attached as kx_source. Either returns why not, and then
+// nothing of the append or of theirs is written.
+struct JoinedChange
+{
+    std::function<QString(SqliteDatabase &db)> attach;
+    std::function<QString(SqliteDatabase &db, qint64 appended)> write;
+};
+QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &fields,
+                            const JoinedChange &joined, const Progress &progress = {}, qint64 *appended = nullptr);
 
 // Whether the file starts the way every SQLite database does.
 bool looksLikeDatabase(const QString &path);

@@ -1,8 +1,9 @@
 #include "ledger/core/ledger_file.h"
 
 #include "ledger/core/form_serial.h"
+#include "ledger/core/ledger_checks.h"
 #include "store/audit_companion.h"
-#include "store/gbk_text.h"
+#include "store/audit_outbox.h"
 #include "store/record_file_format.h"
 #include "store/schema.h"
 #include "store/sqlite_statement.h"
@@ -19,13 +20,6 @@ namespace ledger {
 namespace {
 
 constexpr const char *kind = "blank-form-ledger";
-
-// Widths in GBK bytes, as a record field's: a text too wide is refused, never cut.
-constexpr int 来源宽度 = 60;
-constexpr int 前缀宽度 = 10;
-constexpr int 说明宽度 = 200;
-constexpr int 编号宽度 = 30;
-constexpr int 操作员宽度 = 20;
 
 const char *const schemaStatements[] = {
     "CREATE TABLE kx_meta (key TEXT PRIMARY KEY, value TEXT)",
@@ -53,14 +47,16 @@ const char *const schemaStatements[] = {
     "CREATE TRIGGER spoiled_kept_d BEFORE DELETE ON spoiled BEGIN SELECT RAISE(ABORT, 'ledger rows are kept'); END",
 };
 
+// Since format 2: a reconciliation reads each form's uses in this order,
+// straight from the indexes, with nothing to sort.
+const char *const formIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS issues_by_form ON issues (prefix, width, number, issued_at)",
+    "CREATE INDEX IF NOT EXISTS spoiled_by_form ON spoiled (prefix, width, number, spoiled_at)",
+};
+
 // Batches no later batch replaces.
 const QString 有效批次 = u"(SELECT * FROM batches WHERE id NOT IN (SELECT replaces FROM batches "
                          u"WHERE replaces IS NOT NULL))"_s;
-
-QString 检查文字(const QString &item, const QString &text, int width)
-{
-    return store::gbk::checkFits(item, text, width);
-}
 
 证件编号 拆分(const QString &serial)
 {
@@ -146,7 +142,12 @@ bool LedgerFile::isOn(const QString &path)
     if (!QFileInfo::exists(path))
         return false;
     LedgerFile file;
-    return file.open(path, false, nullptr) && single(file.m_db, u"SELECT EXISTS (SELECT 1 FROM batches)"_s) != 0;
+    return file.open(path, false, nullptr) && file.已启用();
+}
+
+bool LedgerFile::已启用() const
+{
+    return single(m_db, u"SELECT EXISTS (SELECT 1 FROM batches)"_s) != 0;
 }
 
 bool LedgerFile::open(const QString &path, bool create, QString *error)
@@ -173,6 +174,9 @@ bool LedgerFile::open(const QString &path, bool create, QString *error)
         for (const char *sql : schemaStatements)
             if (m_db.exec(sql) != SQLITE_OK)
                 return fail(m_db.errorMessage());
+        for (const char *sql : formIndexes)
+            if (m_db.exec(sql) != SQLITE_OK)
+                return fail(m_db.errorMessage());
         store::SqliteStatement meta(m_db.handle(), u"INSERT INTO kx_meta (key, value) VALUES ('kind', ?1)"_s);
         meta.bindText(1, QString::fromLatin1(kind));
         if (meta.step() != SQLITE_DONE)
@@ -189,22 +193,54 @@ bool LedgerFile::open(const QString &path, bool create, QString *error)
         return fail(u"这不是本系统的数据文件。"_s);
     if (single(m_db, u"PRAGMA user_version"_s) > formatVersion)
         return fail(u"文件由较新版本的程序建立，本程序无法读取。"_s);
-    store::SqliteStatement meta(m_db.handle(), u"SELECT value FROM kx_meta WHERE key = 'kind'"_s);
-    if (meta.step() != SQLITE_ROW || meta.columnText(0) != QString::fromLatin1(kind))
-        return fail(u"这不是空白证件台账。"_s);
+    {
+        store::SqliteStatement meta(m_db.handle(), u"SELECT value FROM kx_meta WHERE key = 'kind'"_s);
+        if (meta.step() != SQLITE_ROW || meta.columnText(0) != QString::fromLatin1(kind))
+            return fail(u"这不是空白证件台账。"_s);
+    }
+    if (single(m_db, u"PRAGMA user_version"_s) < formatVersion) {
+        // Format 1 lacked the indexes a reconciliation reads by; the rows are the same.
+        store::SqliteTransaction transaction(m_db);
+        for (const char *sql : formIndexes)
+            if (m_db.exec(sql) != SQLITE_OK)
+                return fail(m_db.errorMessage());
+        const QByteArray version = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(formatVersion);
+        if (m_db.exec(version.constData()) != SQLITE_OK || !transaction.commit())
+            return fail(m_db.errorMessage());
+    }
     return true;
 }
 
-QString LedgerFile::写入(const std::function<QString()> &write, QList<const store::AuditCompanion *> audits)
+QString LedgerFile::写入(const std::function<QString(store::SqliteDatabase &)> &write,
+                         QList<const store::AuditCompanion *> audits)
 {
     QString error;
+    if (!m_trail.isEmpty()) {
+        // The rows and their entries in the trail's own transaction, the
+        // ledger attached to it: one durable write for both.
+        QList<store::AuditEntry *> entries;
+        for (const store::AuditCompanion *audit : audits)
+            if (audit) {
+                if (!audit->auditEntry())
+                    return u"操作日志不能写入，台账没有改动。"_s;
+                entries.append(audit->auditEntry());
+            }
+        QString why;
+        const store::audit::JoinedWrite joined{m_path, [&](store::SqliteDatabase &db, const QString &, QString *) {
+                                                   why = write(db);
+                                                   return why.isEmpty();
+                                               }};
+        if (store::audit::drainWith(m_trail, joined, entries, &error))
+            return {};
+        return why.isEmpty() ? u"空白证件台账不能写入：%1"_s.arg(error) : why;
+    }
     for (const store::AuditCompanion *audit : audits)
         if (audit && !audit->prepare(m_db, &error))
             return u"操作日志不能写入：%1"_s.arg(error);
     store::SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return u"空白证件台账正被使用，请稍后再试（%1）。"_s.arg(m_db.errorMessage());
-    if (const QString why = write(); !why.isEmpty())
+    if (const QString why = write(m_db); !why.isEmpty())
         return why;
     for (const store::AuditCompanion *audit : audits)
         if (audit && !audit->write(m_db, &error))
@@ -216,34 +252,20 @@ QString LedgerFile::写入(const std::function<QString()> &write, QList<const st
 
 QString LedgerFile::入库(const 入库批次 &batch, const store::AuditCompanion *audit)
 {
-    for (const auto &[item, text, width] :
-         {std::tuple{u"来源"_s, batch.来源, 来源宽度}, std::tuple{u"前缀"_s, batch.前缀, 前缀宽度},
-          std::tuple{u"说明"_s, batch.说明, 说明宽度}, std::tuple{u"操作员"_s, batch.操作员, 操作员宽度}})
-        if (const QString why = 检查文字(item, text, width); !why.isEmpty())
-            return why;
-    if (!batch.日期.isValid())
-        return u"请填写入库日期！"_s;
-    if (batch.来源.trimmed().isEmpty())
-        return u"请填写证件的来源！"_s;
-    if (batch.位数 <= 0 || batch.止号 < batch.起号)
-        return u"号段无效：止号不能小于起号！"_s;
-    const qint64 inRange = batch.止号 - batch.起号 + 1;
-    if (batch.张数 != inRange)
-        return u"张数%1与号段%2–%3的%4张不符，没有入库！"_s.arg(batch.张数)
-            .arg(batch.起始编号(), batch.终止编号())
-            .arg(inRange);
+    if (const QString why = 批次问题(batch); !why.isEmpty())
+        return why;
     return 写入(
-        [&]() -> QString {
+        [&](store::SqliteDatabase &db) -> QString {
             if (batch.更正 != 0) {
-                store::SqliteStatement replaced(m_db.handle(),
+                store::SqliteStatement replaced(db.handle(),
                                                 u"SELECT EXISTS (SELECT 1 FROM %1 WHERE id = ?1)"_s.arg(有效批次));
                 replaced.bindInt64(1, batch.更正);
                 if (replaced.step() != SQLITE_ROW || replaced.columnInt64(0) == 0)
                     return u"要更正的第%1批已被更正或不存在，没有入库！"_s.arg(batch.更正);
             }
             store::SqliteStatement overlap(
-                m_db.handle(), u"SELECT id, first_no, last_no FROM %1 WHERE prefix = ?1 AND width = ?2 AND first_no "
-                               u"<= ?4 AND last_no >= ?3 AND id IS NOT ?5 ORDER BY id LIMIT 1"_s.arg(有效批次));
+                db.handle(), u"SELECT id, first_no, last_no FROM %1 WHERE prefix = ?1 AND width = ?2 AND first_no "
+                             u"<= ?4 AND last_no >= ?3 AND id IS NOT ?5 ORDER BY id LIMIT 1"_s.arg(有效批次));
             overlap.bindText(1, batch.前缀);
             overlap.bindInt64(2, batch.位数);
             overlap.bindInt64(3, batch.起号);
@@ -259,9 +281,9 @@ QString LedgerFile::入库(const 入库批次 &batch, const store::AuditCompanio
                          证件编号{batch.前缀, batch.位数, overlap.columnInt64(2)}.文字());
             overlap = store::SqliteStatement();
             store::SqliteStatement insert(
-                m_db.handle(), u"INSERT INTO batches (received_on, supplier, prefix, width, first_no, last_no, count, "
-                               u"replaces, note, operator, entered_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                               u"?10, ?11)"_s);
+                db.handle(), u"INSERT INTO batches (received_on, supplier, prefix, width, first_no, last_no, count, "
+                             u"replaces, note, operator, entered_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                             u"?10, ?11)"_s);
             insert.bindText(1, batch.日期.toString(Qt::ISODate));
             insert.bindText(2, batch.来源.trimmed());
             insert.bindText(3, batch.前缀);
@@ -277,22 +299,18 @@ QString LedgerFile::入库(const 入库批次 &batch, const store::AuditCompanio
             insert.bindText(10, batch.操作员);
             insert.bindText(11, 时间文字(batch.时间));
             if (insert.step() != SQLITE_DONE)
-                return u"入库没有记下：%1"_s.arg(m_db.errorMessage());
+                return u"入库没有记下：%1"_s.arg(db.errorMessage());
             return {};
         },
         {audit});
 }
 
-QString LedgerFile::插入签发(const 签发记录 &issue)
+QString LedgerFile::插入签发(store::SqliteDatabase &db, const 签发记录 &issue)
 {
-    if (const QString why = 检查文字(u"出生证编号"_s, issue.编号, 编号宽度); !why.isEmpty())
+    if (const QString why = 签发问题(issue); !why.isEmpty())
         return why;
-    if (const QString why = 检查文字(u"原因"_s, issue.原因, 说明宽度); !why.isEmpty())
-        return why;
-    if (!store::gbk::canEncode(issue.打印内容))
-        return u"打印内容含有GBK不能表示的字符“%1”。"_s.arg(store::gbk::firstUnencodable(issue.打印内容));
     const 证件编号 serial = 拆分(issue.编号);
-    store::SqliteStatement insert(m_db.handle(),
+    store::SqliteStatement insert(db.handle(),
                                   u"INSERT INTO issues (serial, prefix, width, number, record_id, kind, reason, "
                                   u"operator, issued_at, printed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"_s);
     insert.bindText(1, issue.编号.trimmed());
@@ -307,25 +325,17 @@ QString LedgerFile::插入签发(const 签发记录 &issue)
     insert.bindText(10, issue.打印内容);
     if (insert.step() == SQLITE_DONE)
         return {};
-    if ((m_db.errorCode() & 0xff) == SQLITE_CONSTRAINT)
-        return u"证件%1已经签发过，同一张证件不能签发两次！"_s.arg(issue.编号.trimmed());
-    return u"签发没有记下：%1"_s.arg(m_db.errorMessage());
+    if ((db.errorCode() & 0xff) == SQLITE_CONSTRAINT)
+        return 重复签发文字(issue.编号);
+    return u"签发没有记下：%1"_s.arg(db.errorMessage());
 }
 
-QString LedgerFile::插入废证(const 废证记录 &spoiled)
+QString LedgerFile::插入废证(store::SqliteDatabase &db, const 废证记录 &spoiled)
 {
-    if (const QString why = 检查文字(u"出生证编号"_s, spoiled.编号, 编号宽度); !why.isEmpty())
+    if (const QString why = 废证问题(spoiled); !why.isEmpty())
         return why;
-    if (const QString why = 检查文字(u"说明"_s, spoiled.说明, 说明宽度); !why.isEmpty())
-        return why;
-    if (spoiled.编号.trimmed().isEmpty())
-        return u"请填写作废证件的编号！"_s;
-    if (!废证原因::全部().contains(spoiled.原因))
-        return u"请选择作废的原因！"_s;
-    if (spoiled.原因 == 废证原因::其他 && spoiled.说明.trimmed().isEmpty())
-        return u"原因为“其他”时请写明作废的原因！"_s;
     const 证件编号 serial = 拆分(spoiled.编号);
-    store::SqliteStatement insert(m_db.handle(),
+    store::SqliteStatement insert(db.handle(),
                                   u"INSERT INTO spoiled (serial, prefix, width, number, reason, note, record_id, "
                                   u"operator, spoiled_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"_s);
     insert.bindText(1, spoiled.编号.trimmed());
@@ -339,30 +349,29 @@ QString LedgerFile::插入废证(const 废证记录 &spoiled)
     insert.bindText(9, 时间文字(spoiled.时间));
     if (insert.step() == SQLITE_DONE)
         return {};
-    if ((m_db.errorCode() & 0xff) == SQLITE_CONSTRAINT)
-        return u"证件%1已登记为废证！"_s.arg(spoiled.编号.trimmed());
-    return u"废证没有记下：%1"_s.arg(m_db.errorMessage());
+    if ((db.errorCode() & 0xff) == SQLITE_CONSTRAINT)
+        return 重复作废文字(spoiled.编号);
+    return u"废证没有记下：%1"_s.arg(db.errorMessage());
 }
 
-QString LedgerFile::签发(const 签发记录 &issue, const store::AuditCompanion *audit)
+QString LedgerFile::签发(const 签发记录 &issue, QList<const store::AuditCompanion *> audits)
 {
-    return 写入([&] { return 插入签发(issue); }, {audit});
+    return 写入([&](store::SqliteDatabase &db) { return 插入签发(db, issue); }, std::move(audits));
 }
 
 QString LedgerFile::作废(const 废证记录 &spoiled, const store::AuditCompanion *audit)
 {
-    return 写入([&] { return 插入废证(spoiled); }, {audit});
+    return 写入([&](store::SqliteDatabase &db) { return 插入废证(db, spoiled); }, {audit});
 }
 
-QString LedgerFile::换证(const 废证记录 &spoiled, const store::AuditCompanion *spoilAudit, const 签发记录 &issue,
-                         const store::AuditCompanion *issueAudit)
+QString LedgerFile::换证(const 废证记录 &spoiled, const 签发记录 &issue, QList<const store::AuditCompanion *> audits)
 {
     return 写入(
-        [&] {
-            const QString why = 插入废证(spoiled);
-            return why.isEmpty() ? 插入签发(issue) : why;
+        [&](store::SqliteDatabase &db) {
+            const QString why = 插入废证(db, spoiled);
+            return why.isEmpty() ? 插入签发(db, issue) : why;
         },
-        {spoilAudit, issueAudit});
+        std::move(audits));
 }
 
 证件状态 LedgerFile::状态(const QString &serial) const
@@ -450,6 +459,23 @@ QList<qint64> LedgerFile::编号所属记录(const QString &serial) const
         u"WHERE serial = ?1 AND record_id != 0"_s,
         [&](store::SqliteStatement &s) { s.bindText(1, serial.trimmed()); },
         [](const store::SqliteStatement &s) { return s.columnInt64(0); });
+}
+
+QString LedgerFile::逐次用证(const QString &end, const std::function<void(const 用证 &)> &visit) const
+{
+    // Both halves come in index order, so SQLite merges them without sorting.
+    store::SqliteStatement uses(
+        m_db.handle(), u"SELECT prefix, width, number, issued_at AS at, 0 AS spoil FROM issues WHERE issued_at < ?1 "
+                       u"UNION ALL SELECT prefix, width, number, spoiled_at, 1 FROM spoiled WHERE spoiled_at < ?1 "
+                       u"ORDER BY prefix, width, number, at"_s);
+    uses.bindText(1, end);
+    int rc = SQLITE_ROW;
+    while ((rc = uses.step()) == SQLITE_ROW)
+        visit({uses.columnUtf8(0), int(uses.columnInt64(1)), uses.columnInt64(2), uses.columnUtf8(3),
+               uses.columnInt64(4) != 0});
+    if (rc != SQLITE_DONE)
+        return u"空白证件台账不能读取：%1"_s.arg(m_db.errorMessage());
+    return {};
 }
 
 } // namespace ledger

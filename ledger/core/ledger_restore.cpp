@@ -15,11 +15,13 @@ namespace ledger {
 
 namespace {
 
+// Tables and triggers: an index (format 1 lacked some) changes no row.
 QStringList schemaOf(const store::SqliteDatabase &db, const QString &schema)
 {
     QStringList entries;
-    store::SqliteStatement read(db.handle(), u"SELECT type, name, coalesce(sql, '') FROM %1.sqlite_schema "
-                                             u"WHERE name NOT LIKE 'sqlite_%%' ORDER BY type, name"_s.arg(schema));
+    store::SqliteStatement read(
+        db.handle(), u"SELECT type, name, coalesce(sql, '') FROM %1.sqlite_schema "
+                     u"WHERE name NOT LIKE 'sqlite_%%' AND type <> 'index' ORDER BY type, name"_s.arg(schema));
     while (read.step() == SQLITE_ROW)
         entries << read.columnText(0) + u'|' + read.columnText(1) + u'|' + read.columnText(2);
     return entries;

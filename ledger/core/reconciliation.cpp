@@ -1,10 +1,7 @@
 #include "ledger/core/reconciliation.h"
 
 #include "ledger/core/form_serial.h"
-#include "ledger/core/ledger_file.h"
-#include "store/sqlite_statement.h"
-
-#include <sqlite3.h>
+#include "ledger/core/ledger_store.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,7 +26,7 @@ QString 号段(const 入库批次 &batch, qint64 first, qint64 last)
 
 } // namespace
 
-对账结果 对账(const LedgerFile &ledger, const QDate &from, const QDate &to)
+对账结果 对账(const LedgerStore &ledger, const QDate &from, const QDate &to)
 {
     对账结果 result;
     result.起 = from;
@@ -49,48 +46,50 @@ QString 号段(const 入库批次 &batch, qint64 first, qint64 last)
         result.期末结存 += batch.张数;
         atEnd.push_back({&batch, batch.起号 - 1});
     }
-    const auto batchOf = [&](const QString &prefix, int width, qint64 number) -> 批次范围 * {
-        for (批次范围 &range : atEnd)
-            if (range.batch->位数 == width && number >= range.batch->起号 && number <= range.batch->止号 &&
-                range.batch->前缀 == prefix)
-                return &range;
+    std::vector<QByteArray> prefixes;
+    for (const 批次范围 &range : atEnd)
+        prefixes.push_back(range.batch->前缀.toUtf8());
+    const auto batchOf = [&](const QByteArray &prefix, int width, qint64 number) -> 批次范围 * {
+        for (size_t i = 0; i < atEnd.size(); ++i) {
+            const 入库批次 &b = *atEnd[i].batch;
+            if (b.位数 == width && number >= b.起号 && number <= b.止号 && prefixes[i] == prefix)
+                return &atEnd[i];
+        }
         return nullptr;
     };
 
     // Every use up to the end, a form's uses together and in time order:
     // one pass gives the flows, the forms still on hand and the runs skipped.
-    store::SqliteStatement uses(
-        ledger.database().handle(),
-        u"SELECT serial, prefix, width, number, issued_at AS at, 0 AS spoil FROM issues WHERE issued_at < ?1 "
-        u"UNION ALL SELECT serial, prefix, width, number, spoiled_at, 1 FROM spoiled WHERE spoiled_at < ?1 "
-        u"ORDER BY prefix, width, number, serial, at"_s);
-    uses.bindText(1, end);
+    const QByteArray startUtf8 = start.toUtf8();
     struct 一次
     {
-        QString 时间;
+        bool 本期;
         bool 作废;
     };
-    QString serial;
-    QByteArray serialUtf8;
-    QString prefix;
+    QByteArray prefixUtf8;
     int width = 0;
     qint64 number = 0;
     std::vector<一次> events;
+    // The serial in words only for a form named: most forms are not.
+    const auto serialText = [&] {
+        const QString prefix = QString::fromUtf8(prefixUtf8);
+        return width == 0 ? prefix : 证件编号{prefix, width, number}.文字();
+    };
     const auto settle = [&] {
         if (events.empty())
             return;
-        const bool inPeriod = std::any_of(events.begin(), events.end(), [&](const 一次 &e) { return e.时间 >= start; });
-        const QString first = events.front().时间;
-        批次范围 *range = batchOf(prefix, width, number);
+        const bool inPeriod = std::any_of(events.begin(), events.end(), [](const 一次 &e) { return e.本期; });
+        const bool firstBefore = !events.front().本期;
+        批次范围 *range = batchOf(prefixUtf8, width, number);
         bool issuedBefore = false;
         bool spoiledBlank = false;
         for (const 一次 &e : events) {
-            const bool here = e.时间 >= start;
+            const bool here = e.本期;
             if (!e.作废) {
                 if (here)
                     ++result.本期签发;
                 if (spoiledBlank && inPeriod)
-                    result.问题.append({问题类别::重复使用, serial, u"已登记为废证后又签发"_s});
+                    result.问题.append({问题类别::重复使用, serialText(), u"已登记为废证后又签发"_s});
                 issuedBefore = true;
             } else if (!issuedBefore) {
                 // A form spoiled after it was issued was already counted as issued.
@@ -100,7 +99,7 @@ QString 号段(const 入库批次 &batch, qint64 first, qint64 last)
             }
         }
         if (range) {
-            if (range->batch->日期 < from && first < start)
+            if (range->batch->日期 < from && firstBefore)
                 --result.期初结存;
             --result.期末结存;
             if (number > range->已用至 + 1)
@@ -109,27 +108,24 @@ QString 号段(const 入库批次 &batch, qint64 first, qint64 last)
             range->已用至 = number;
         } else if (inPeriod) {
             result.问题.append(
-                {问题类别::库外证件, serial,
+                {问题类别::库外证件, serialText(),
                  events.back().作废 ? u"作废的证件不在已入库的号段内"_s : u"签发的证件不在已入库的号段内"_s});
         }
         events.clear();
     };
-    int rc = SQLITE_ROW;
-    while ((rc = uses.step()) == SQLITE_ROW) {
-        const QByteArrayView text = uses.columnUtf8(0);
-        if (events.empty() || text != QByteArrayView(serialUtf8)) {
+    const QString why = ledger.逐次用证(end, [&](const 用证 &use) {
+        if (events.empty() || use.号码 != number || use.位数 != width || use.前缀 != QByteArrayView(prefixUtf8)) {
             settle();
-            serialUtf8 = text.toByteArray();
-            serial = QString::fromUtf8(serialUtf8);
-            prefix = uses.columnText(1);
-            width = int(uses.columnInt64(2));
-            number = uses.columnInt64(3);
+            if (use.前缀 != QByteArrayView(prefixUtf8))
+                prefixUtf8 = use.前缀.toByteArray();
+            width = use.位数;
+            number = use.号码;
         }
-        events.push_back({uses.columnText(4), uses.columnInt64(5) != 0});
-    }
+        events.push_back({use.时间 >= QByteArrayView(startUtf8), use.作废});
+    });
     settle();
-    if (rc != SQLITE_DONE)
-        result.错误 = u"空白证件台账不能读取：%1"_s.arg(ledger.database().errorMessage());
+    if (!why.isEmpty())
+        result.错误 = why;
     return result;
 }
 

@@ -6,7 +6,7 @@
 
 namespace ledger {
 
-class LedgerFile;
+class LedgerStore;
 
 // What a reconciliation names besides the figures.
 struct 对账问题
@@ -46,6 +46,6 @@ struct 对账结果
     bool 相符() const { return 错误.isEmpty() && 差额() == 0 && 问题.isEmpty(); }
 };
 
-对账结果 对账(const LedgerFile &ledger, const QDate &from, const QDate &to);
+对账结果 对账(const LedgerStore &ledger, const QDate &from, const QDate &to);
 
 } // namespace ledger

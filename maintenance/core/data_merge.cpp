@@ -1,8 +1,12 @@
 #include "maintenance/core/data_merge.h"
 
+#include "ledger/core/ledger_file.h"
+#include "ledger/core/ledger_merge.h"
+#include "ledger/core/ledger_restore.h"
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
 #include "session/aliases.h"
+#include "store/data_files.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
 
@@ -60,10 +64,11 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     // Only the register and what SQLite would read beside it are decoded;
     // the rest of the archive is checked in its index alone.
     const QString register_ = u"data/sj.kx"_s;
+    const QString ledger_ = u"data/"_s + ledger::LedgerFile::fileName();
     const QStringList companions = {u"-journal"_s, u"-wal"_s, u"-shm"_s};
-    QStringList wanted{register_};
+    QStringList wanted{register_, ledger_};
     for (const QString &suffix : companions)
-        wanted.append(register_ + suffix);
+        wanted << register_ + suffix << ledger_ + suffix;
     const 可读备份 readable(root, archivePath, ask, respond.部分(0, 0.1));
     if (!readable.ok())
         return {false, true, readable.failure(), 0};
@@ -83,11 +88,39 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     }
     if (!engine.file(session::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
+    // The archive's ledger comes along: rebuilt from it as data first, then
+    // checked against the one here before anything is written.
+    const QString archivedLedger = scratch.filePath(ledger_);
+    const bool hasLedger = QFileInfo(archivedLedger).isFile();
+    if (hasLedger) {
+        for (const QString &suffix : companions)
+            if (existsAtAll(archivedLedger + suffix))
+                return {false, false, u"备份中的空白证件台账是写到一半时留下的，这个备份不完整，没有合并任何记录。"_s,
+                        0};
+        if (const QString why = ledger::重建台账(archivedLedger); !why.isEmpty())
+            return {false, false, u"备份中的空白证件台账不能合并：%1"_s.arg(why), 0};
+    }
+    const QString hereLedger = store::dataFile(root, ledger::LedgerFile::fileName());
+    ledger::台账合并 ledgerMerge(archivedLedger, hereLedger);
+    const auto refuse = [&](const QString &why) {
+        // A ledger made for the merge goes again with it.
+        if (ledgerMerge.新建())
+            QFile::remove(hereLedger);
+        return 合并结果{false, false, why, 0};
+    };
+    if (hasLedger) {
+        if (const QString why = ledgerMerge.检查(); !why.isEmpty())
+            return refuse(why);
+    }
     const store::FieldList fields = engine.file(session::别名::sj).fields();
     // A register that is no file here is kept elsewhere (on a database
     // server), which appends a file's records itself, in one transaction.
-    if (!QFileInfo(engine.pathOf(session::别名::sj)).isFile())
+    if (!QFileInfo(engine.pathOf(session::别名::sj)).isFile()) {
+        if (ledgerMerge.有内容())
+            return refuse(
+                u"备份中有空白证件台账的记录，合并到服务器上的登记册时还不能一并合并台账，没有合并任何记录。"_s);
         return 合并到服务器(engine.file(session::别名::sj), source, fields, respond.部分(0.2, 1));
+    }
     const QString target = engine.pathOf(session::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
@@ -96,8 +129,14 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
     engine.close(session::别名::sj);
     const 保持响应 appending = respond.部分(0.2, 1);
     qint64 appended = 0;
+    // The ledger's rows in the register's own transaction: both or neither.
+    const store::kx::JoinedChange ledgerRows{
+        [&](store::SqliteDatabase &db) { return ledgerMerge.附加(db); },
+        [&](store::SqliteDatabase &db, qint64 added) { return ledgerMerge.并入(db, added); }};
     const QString why = store::kx::appendFromElsewhere(
-        source, target, fields, [&appending](double done) { appending.进度(done); }, &appended);
+        source, target, fields, ledgerRows, [&appending](double done) { appending.进度(done); }, &appended);
+    if (!why.isEmpty() && ledgerMerge.新建())
+        QFile::remove(hereLedger);
     if (!engine.open(target))
         return {false, false,
                 why.isEmpty() ? u"合并后不能重新打开出生医学证明记录文件：%1"_s.arg(engine.lastError())

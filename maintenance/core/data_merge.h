@@ -21,10 +21,14 @@ struct 合并结果
 
 // Appends every certificate record of an archive's register to the open
 // register sj, which is left the current file: all records in one
-// transaction or none. Only the archive's register is decoded, into a scratch
-// folder of its own beside data (the owner's alone) that is removed on every
-// way out, after the leftovers of a merge cut short; nothing else of the
-// archive (template, settings, users) reaches data. The archive's register is
+// transaction or none. Only the archive's register and its blank-form ledger
+// are decoded, into a scratch folder of its own beside data (the owner's
+// alone) that is removed on every way out, after the leftovers of a merge cut
+// short; nothing else of the archive (template, settings, users) reaches
+// data. The ledger's rows join the register's transaction (see
+// ledger::台账合并): a form it would make issued twice refuses the whole
+// merge, naming the serials; a register on a server merges no ledger yet and
+// refuses an archive whose ledger has rows. The archive's register is
 // read once, as data: refused unless its schema is word for word the
 // program's own, and every value checked as the engine checks a write on its
 // way into the register, which the engine lets go of meanwhile and opens

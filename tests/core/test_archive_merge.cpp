@@ -1,3 +1,4 @@
+#include "ledger/core/ledger_file.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
 #include "store/data_files.h"
@@ -35,6 +36,8 @@ private slots:
     void folderNamedBackIsLeftAlone();
     void leftoversOfACutShortMergeAreRemoved();
     void recordThatDoesNotFitStopsTheWholeMerge();
+    void theLedgerComesAlongUnlessAFormWouldBeIssuedTwice_data();
+    void theLedgerComesAlongUnlessAFormWouldBeIssuedTwice();
 
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -199,6 +202,94 @@ void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
     m_engine.closeAll();
     QVERIFY(m_engine.open(path(u"here/data/sj.kx"_s)));
     QCOMPARE(here().recordCount(), 10);
+}
+
+namespace {
+
+ledger::入库批次 ledgerBatch(qint64 first, qint64 last)
+{
+    ledger::入库批次 b;
+    b.日期 = QDate(2026, 3, 1);
+    b.来源 = u"省卫生健康委员会"_s;
+    b.前缀 = u"Q"_s;
+    b.位数 = 9;
+    b.起号 = first;
+    b.止号 = last;
+    b.张数 = last - first + 1;
+    b.时间 = QDateTime(b.日期, QTime(8, 0));
+    return b;
+}
+
+ledger::签发记录 ledgerIssue(const QString &serial, qint64 record)
+{
+    return {0, serial, record, u"首次签发"_s, {}, u"李护士"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}};
+}
+
+QStringList ledgerRows(const QString &path)
+{
+    ledger::LedgerFile file;
+    QStringList rows;
+    if (!file.open(path, false, nullptr))
+        return rows;
+    for (const auto &b : file.批次())
+        rows << u"入库 "_s + b.起始编号() + u'–' + b.终止编号();
+    for (const auto &i : file.签发页(0, 100))
+        rows.prepend(u"签发 %1 %2"_s.arg(i.编号).arg(i.记录));
+    for (const auto &w : file.废证())
+        rows << u"作废 %1 %2"_s.arg(w.编号).arg(w.记录);
+    return rows;
+}
+
+} // namespace
+
+void TestArchiveMerge::theLedgerComesAlongUnlessAFormWouldBeIssuedTwice_data()
+{
+    QTest::addColumn<QString>("issuedHere"); // a form this ward already issued
+    QTest::addColumn<QString>("refusal");    // empty: the merge goes through
+    QTest::newRow("no form in both") << u"Q440000009"_s << QString();
+    QTest::newRow("a form issued in both") << u"Q440000002"_s << u"证件Q440000002在本机已经签发，合并后将签发两次。"_s;
+}
+
+void TestArchiveMerge::theLedgerComesAlongUnlessAFormWouldBeIssuedTwice()
+{
+    QFETCH(QString, issuedHere);
+    QFETCH(QString, refusal);
+    {
+        // The other ward's ledger: the same batch, a form issued to its third record, one spoiled blank.
+        ledger::LedgerFile other;
+        QVERIFY(other.open(path(u"other/data/zj.kx"_s), true, nullptr));
+        QCOMPARE(other.入库(ledgerBatch(440000001, 440000100), nullptr), QString());
+        QCOMPARE(other.签发(ledgerIssue(u"Q440000002"_s, 3), {}), QString());
+        QCOMPARE(other.作废({0, u"Q440000005"_s, u"污损"_s, {}, 0, u"李护士"_s, QDateTime({2026, 3, 3}, QTime(9, 0))},
+                            nullptr),
+                 QString());
+    }
+    QCOMPARE(数据打包(path(u"other/data"_s), path(u"ledger.cssj"_s)), QString());
+    const QString hereLedger = path(u"here/data/zj.kx"_s);
+    {
+        ledger::LedgerFile file;
+        QVERIFY(file.open(hereLedger, true, nullptr));
+        QCOMPARE(file.入库(ledgerBatch(440000001, 440000100), nullptr), QString());
+        QCOMPARE(file.签发(ledgerIssue(issuedHere, 4), {}), QString());
+    }
+    const QMap<QString, QByteArray> before = snapshotFolder(path(u"here/data"_s));
+
+    const 合并结果 result = 合并数据(m_engine, path(u"here"_s), path(u"ledger.cssj"_s));
+    if (!refusal.isEmpty()) {
+        QVERIFY(!result.成功);
+        QVERIFY2(result.原因.contains(refusal), qPrintable(result.原因));
+        m_engine.closeAll();
+        QCOMPARE(snapshotFolder(path(u"here/data"_s)), before);
+        return;
+    }
+    QVERIFY2(result.成功, qPrintable(result.原因));
+    QCOMPARE(here().recordCount(), 13);
+    // The same batch once; the form issued there points at the record it went to, now the thirteenth.
+    QCOMPARE(ledgerRows(hereLedger), (QStringList{u"签发 %1 4"_s.arg(issuedHere), u"签发 Q440000002 13"_s,
+                                                  u"入库 Q440000001–Q440000100"_s, u"作废 Q440000005 0"_s}));
+    store::RecordHandle sj = here();
+    sj.moveTo(13);
+    QCOMPARE(sj.readText(u"出生证编号"_s), u"other1"_s);
 }
 
 QTEST_GUILESS_MAIN(TestArchiveMerge)

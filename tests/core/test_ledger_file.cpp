@@ -42,6 +42,32 @@ private:
     bool m_fails;
 };
 
+// An entry given whole, as the program's companion gives it, for a ledger
+// whose changes go into the trail's own transaction.
+class Whole final : public store::AuditCompanion
+{
+public:
+    explicit Whole(const QString &event) { m_entry.event = event; }
+    bool prepare(store::SqliteDatabase &, QString *) const override { return true; }
+    bool write(store::SqliteDatabase &, QString *) const override { return false; }
+    store::AuditEntry *auditEntry() const override { return &m_entry; }
+
+private:
+    mutable store::AuditEntry m_entry;
+};
+
+QStringList trailEvents(const QString &trail)
+{
+    store::SqliteDatabase db;
+    QStringList events;
+    if (db.open(trail, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return events;
+    store::SqliteStatement s(db.handle(), u"SELECT event FROM audit_entries ORDER BY seq"_s);
+    while (s.step() == SQLITE_ROW)
+        events << s.columnText(0);
+    return events;
+}
+
 入库批次 batch(const QString &prefix, qint64 first, qint64 last, qint64 count = -1, const QDate &day = {2026, 3, 1})
 {
     入库批次 b;
@@ -178,8 +204,8 @@ private slots:
         QVERIFY(file.open(path, true, nullptr));
         const Companion audit;
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 8, at(3)), &audit),
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 8, at(3)), {&audit}),
                  u"证件Q440000001已经签发过，同一张证件不能签发两次！"_s);
         // Even a writer that skips the program's checks meets the constraint and the triggers.
         LedgerFile other;
@@ -204,7 +230,7 @@ private slots:
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), &audit), QString());
         QVERIFY(!file.作废(spoil(u"Q440000002"_s, at(2)), &refusing).isEmpty());
         QVERIFY(
-            !file.换证(spoil(u"Q440000003"_s, at(2)), &audit, issue(u"Q440000004"_s, 1, at(2)), &refusing).isEmpty());
+            !file.换证(spoil(u"Q440000003"_s, at(2)), issue(u"Q440000004"_s, 1, at(2)), {&audit, &refusing}).isEmpty());
         QCOMPARE(count(file, "SELECT count(*) FROM spoiled"), qint64(0));
         QCOMPARE(count(file, "SELECT count(*) FROM issues"), qint64(0));
         QCOMPARE(count(file, "SELECT count(*) FROM kx_audit_outbox"), qint64(1));
@@ -235,7 +261,7 @@ private slots:
             LedgerFile file;
             QVERIFY(file.open(path, true, nullptr));
             QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500), nullptr), QString());
-            QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), nullptr), QString());
+            QCOMPARE(file.签发(issue(u"Q440000001"_s, 7, at(2)), {}), QString());
         }
         QCOMPARE(重建台账(path), QString());
         LedgerFile rebuilt;
@@ -258,18 +284,18 @@ private slots:
         QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000500, -1, {2026, 2, 1}), &audit), QString());
         QCOMPARE(file.入库(batch(u"Q"_s, 440000501, 440000600, -1, {2026, 3, 5}), &audit), QString());
         // Before the period: two issued.
-        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, QDateTime({2026, 2, 20}, QTime(9, 0))), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000002"_s, 2, QDateTime({2026, 2, 21}, QTime(9, 0))), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, QDateTime({2026, 2, 20}, QTime(9, 0))), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000002"_s, 2, QDateTime({2026, 2, 21}, QTime(9, 0))), {&audit}), QString());
         // In it.
-        QCOMPARE(file.签发(issue(u"Q440000003"_s, 3, at(2)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000007"_s, 4, at(3)), &audit), QString()); // 4–6 skipped
+        QCOMPARE(file.签发(issue(u"Q440000003"_s, 3, at(2)), {&audit}), QString());
+        QCOMPARE(file.签发(issue(u"Q440000007"_s, 4, at(3)), {&audit}), QString()); // 4–6 skipped
         QCOMPARE(file.作废(spoil(u"Q440000008"_s, at(4)), &audit), QString());
-        QCOMPARE(file.签发(issue(u"Q440000008"_s, 5, at(6)), &audit), QString()); // spoiled, then used
-        QCOMPARE(file.签发(issue(u"Q440000009"_s, 6, at(7)), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000008"_s, 5, at(6)), {&audit}), QString()); // spoiled, then used
+        QCOMPARE(file.签发(issue(u"Q440000009"_s, 6, at(7)), {&audit}), QString());
         QCOMPARE(file.作废(spoil(u"Q440000009"_s, at(8), u"打印错误"_s), &audit), QString()); // a reprint
-        QCOMPARE(file.签发(issue(u"X000001"_s, 7, at(9)), &audit), QString());
+        QCOMPARE(file.签发(issue(u"X000001"_s, 7, at(9)), {&audit}), QString());
         // After it: not counted.
-        QCOMPARE(file.签发(issue(u"Q440000010"_s, 8, QDateTime({2026, 4, 2}, QTime(9, 0))), &audit), QString());
+        QCOMPARE(file.签发(issue(u"Q440000010"_s, 8, QDateTime({2026, 4, 2}, QTime(9, 0))), {&audit}), QString());
 
         const 对账结果 result = 对账(file, {2026, 3, 1}, {2026, 3, 31});
         QCOMPARE(result.错误, QString());
@@ -291,6 +317,34 @@ private slots:
         QCOMPARE(february.本期签发, qint64(2));
         QCOMPARE(february.期末结存, qint64(498));
         QVERIFY(february.相符());
+    }
+
+    // A print's issue, its entry and the print's own: one transaction of the
+    // trail with the ledger attached, so all are written or none.
+    void anIssueAndItsEntriesAreOneWriteOfTheTrail()
+    {
+        QTemporaryDir dir;
+        const QString trail = dir.filePath(u".audit.kx"_s);
+        LedgerFile file;
+        QVERIFY(file.open(dir.filePath(u"zj.kx"_s), true, nullptr));
+        QCOMPARE(file.入库(batch(u"Q"_s, 440000001, 440000010), nullptr), QString());
+        file.随日志写入(trail);
+        const Whole print(u"打印出生证"_s), issued(u"证件签发"_s);
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 1, at(2)), {&print, &issued}), QString());
+        QCOMPARE(trailEvents(trail), (QStringList{u"打印出生证"_s, u"证件签发"_s}));
+        QCOMPARE(file.状态(u"Q440000001"_s).状况, 证件状况::已签发);
+        QCOMPARE(count(file, "SELECT count(*) FROM sqlite_schema WHERE name = 'kx_audit_outbox'"), 0);
+
+        // Refused by the ledger: neither the issue nor its entries.
+        const Whole again(u"打印出生证"_s), twice(u"证件签发"_s);
+        QCOMPARE(file.签发(issue(u"Q440000001"_s, 2, at(3)), {&again, &twice}),
+                 u"证件Q440000001已经签发过，同一张证件不能签发两次！"_s);
+        // A spoil that cannot be written takes the reissue with it.
+        const Whole s1(u"废证登记"_s), i1(u"证件签发"_s);
+        QVERIFY(!file.换证(spoil(u"Q440000001"_s, at(3), u"无此原因"_s), issue(u"Q440000002"_s, 1, at(3)), {&s1, &i1})
+                     .isEmpty());
+        QCOMPARE(trailEvents(trail).size(), 2);
+        QCOMPARE(count(file, "SELECT count(*) FROM issues"), qint64(1));
     }
 };
 

@@ -10,14 +10,18 @@
 #include "support/gui/shell_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -87,10 +91,10 @@ bool receive(CertificatePrintFixture &f, qint64 first, qint64 last, const QDate 
 
 QStringList issuedSerials(CertificatePrintFixture &f)
 {
-    ledger::LedgerFile file;
+    const auto file = session::证件台账(*f.session).打开(false);
     QStringList serials;
-    if (file.open(ledgerPath(f), false, nullptr))
-        for (const ledger::签发记录 &issue : file.签发页(0, 100))
+    if (file)
+        for (const ledger::签发记录 &issue : file->签发页(0, 100))
             serials.prepend(issue.编号 + u' ' + issue.方式);
     return serials;
 }
@@ -108,6 +112,7 @@ private slots:
         QVERIFY(f.loggedIn());
         // A ward that keeps no ledger has none.
         QVERIFY(!QFileInfo::exists(ledgerPath(f)));
+        QVERIFY(!session::证件台账(*f.session).已启用());
         QAction *menu = f.window->actions().item(app::菜单项::入库);
         bool filled = false;
         QTimer::singleShot(0, [&] {
@@ -131,7 +136,7 @@ private slots:
         QCOMPARE(f.platform.messages.texts(),
                  (QStringList{u"张数499与号段Q440000001–Q440000500的500张不符，没有入库！"_s,
                               u"已入库500张：Q440000001–Q440000500。"_s}));
-        QVERIFY(ledger::LedgerFile::isOn(ledgerPath(f)));
+        QVERIFY(session::证件台账(*f.session).已启用());
     }
 
     void aSaveAsksAboutASerialOutOfStock()
@@ -170,9 +175,9 @@ private slots:
         QVERIFY(choose(f.打印()));
         QCOMPARE(f.platform.messages.texts(), QStringList());
         QCOMPARE(issuedSerials(f), QStringList{u"Q440000001 首次签发"_s});
-        ledger::LedgerFile file;
-        QVERIFY(file.open(ledgerPath(f), false, nullptr));
-        const QString printed = file.签发页(0, 1).constFirst().打印内容;
+        const auto file = session::证件台账(*f.session).打开(false);
+        QVERIFY(file);
+        const QString printed = file->签发页(0, 1).constFirst().打印内容;
         const QString name = f.edit(u"新生儿姓名"_s)->text();
         QVERIFY2(printed.contains(u"新生儿姓名："_s + name), qPrintable(printed));
         // Printing the same form again is asked, No by default.
@@ -200,7 +205,7 @@ private slots:
         QVERIFY(choose(f.打印()));
         QVERIFY(asked);
         QCOMPARE(issuedSerials(f), (QStringList{u"Q440000001 首次签发"_s, u"Q440000002 换发"_s}));
-        QCOMPARE(file.状态(u"Q440000001"_s).状况, ledger::证件状况::已作废);
+        QCOMPARE(file->状态(u"Q440000001"_s).状况, ledger::证件状况::已作废);
         // The record's history, from the list's context menu's 证件记录.
         const auto history = session::证件台账(*f.session).记录历史(u"Q440000002"_s);
         QStringList lines;
@@ -215,16 +220,19 @@ private slots:
         CertificatePrintFixture f;
         QVERIFY(f.loggedIn());
         QVERIFY(receive(f, 440000001, 440000100, QDate(2026, 2, 1)));
-        ledger::LedgerFile file;
-        QVERIFY(file.open(ledgerPath(f), false, nullptr));
+        const auto file = session::证件台账(*f.session).打开(false);
+        QVERIFY(file);
         for (const QString &serial : {u"Q440000001"_s, u"Q440000002"_s, u"Q440000006"_s})
             QCOMPARE(
-                file.签发({0, serial, 1, u"首次签发"_s, {}, u"超级用户"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}},
-                          nullptr),
+                file->签发({0, serial, 1, u"首次签发"_s, {}, u"超级用户"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}},
+                           {}),
                 QString());
         const QString exported = f.dir.filePath(u"对账.xlsx"_s);
         f.platform.files.nextFileName(exported);
+        const QString pdf = f.dir.filePath(u"对账.pdf"_s);
+        f.platform.printers.outputFile = pdf;
         bool ran = false;
+        bool printed = false;
         QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
             QVERIFY(window && window->objectName() == u"对账窗口"_s);
@@ -237,12 +245,35 @@ private slots:
             QCOMPARE(column(window, u"对账列表"_s, 2).first(5),
                      (QStringList{u"100"_s, u"0"_s, u"3"_s, u"0"_s, u"97"_s}));
             press(window, u"导出按钮"_s);
+            // Printed through the report's preview: one page, the gap named on it.
+            QTimer::singleShot(0, [&] {
+                QWidget *preview = QApplication::activeModalWidget();
+                QVERIFY(preview && preview->objectName() == u"打印预览窗口"_s);
+                QVERIFY(preview->findChild<QLabel *>(u"总页数"_s)->text().contains(u"共 1 页"_s));
+                auto *toolbar = preview->findChild<QToolBar *>(u"预览工具条"_s);
+                QAction *print = preview->findChild<QAction *>(u"打印"_s);
+                QVERIFY(toolbar && print && print->isEnabled());
+                QTest::mouseClick(toolbar->widgetForAction(print), Qt::LeftButton);
+                printed = true;
+                preview->close();
+            });
+            press(window, u"打印按钮"_s);
             ran = true;
             press(window, u"返回按钮"_s);
         });
         QVERIFY(choose(f.window->actions().item(app::菜单项::对账)));
         QTRY_VERIFY(ran);
         QVERIFY(QFileInfo(exported).size() > 0);
+        QVERIFY(printed);
+        QCOMPARE(f.platform.printers.jobs, 1);
+        if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
+            QProcess text;
+            text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+            QVERIFY(text.waitForFinished(30'000));
+            const QString page =
+                QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+            QVERIFY2(page.contains(u"Q440000003"_s) && page.contains(u"2026-03-01"_s), qPrintable(page));
+        }
     }
 
     void anOrdinaryUserReceivesNoStock()

@@ -1,17 +1,22 @@
+#include "ledger/core/ledger_file.h"
 #include "server/pg_connection.h"
 #include "server/server_audit.h"
 #include "server/server_import.h"
+#include "server/server_ledger.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
 #include "store/audit_file.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "store/sqlite_database.h"
 #include "throwaway_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +81,77 @@ private slots:
         // Once there, never twice: the second import finds the tables.
         QVERIFY(!server::importDataFolder(*connection, store::dataDir(root.path()), &report, &error));
         QVERIFY2(error.contains(u"已经有表"_s), qPrintable(error));
+    }
+
+    // The blank-form ledger moves too: each issue to the record it went to,
+    // whatever ids the file's records had, a correction to its batch.
+    void theLedgerMovesWithTheRegister()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        {
+            store::RecordEngine engine;
+            const store::DataFilesResult made =
+                store::openDataFiles(engine, root.path(), QDate(2026, 12, 1), u"kite"_s);
+            QVERIFY2(made.ok, qPrintable(made.message));
+            store::RecordHandle sj = engine.file(u"sj"_s);
+            for (const QString &name : {u"甲一"_s, u"乙二"_s, u"丙三"_s})
+                QVERIFY2(sj.add({u"N-"_s + name, name}), qPrintable(sj.lastError()));
+        }
+        {
+            // A record deleted long ago leaves a gap in the file's ids.
+            store::SqliteDatabase sj;
+            QCOMPARE(sj.open(store::dataFile(root.path(), u"sj.kx"_s), SQLITE_OPEN_READWRITE), SQLITE_OK);
+            QCOMPARE(sj.exec("DELETE FROM kx_records WHERE kx_id = 2"), SQLITE_OK);
+        }
+        {
+            ledger::LedgerFile file;
+            QVERIFY(file.open(store::dataFile(root.path(), ledger::LedgerFile::fileName()), true, nullptr));
+            ledger::入库批次 batch;
+            batch.日期 = QDate(2026, 11, 1);
+            batch.来源 = u"省卫生健康委员会"_s;
+            batch.前缀 = u"Q"_s;
+            batch.位数 = 9;
+            batch.起号 = 440000001;
+            batch.止号 = 440000099;
+            batch.张数 = 99; // one short of the delivery, put right by the next
+            QCOMPARE(file.入库(batch, nullptr), QString());
+            batch.止号 = 440000100;
+            batch.张数 = 100;
+            batch.更正 = 1;
+            QCOMPARE(file.入库(batch, nullptr), QString());
+            QCOMPARE(file.签发({0,
+                                u"Q440000007"_s,
+                                4,
+                                u"首次签发"_s,
+                                {},
+                                u"李护士"_s,
+                                QDateTime(QDate(2026, 11, 2), QTime(9, 0)),
+                                u"新生儿姓名：丙三"_s},
+                               {}),
+                     QString());
+        }
+        ThrowawayDatabase database;
+        QVERIFY2(!database.uri().isEmpty(), qPrintable(database.error()));
+        const std::unique_ptr<server::PgConnection> connection = database.connect();
+        QStringList report;
+        QString error;
+        QVERIFY2(server::importDataFolder(*connection, store::dataDir(root.path()), &report, &error),
+                 qPrintable(error));
+        QVERIFY2(report.contains(u"zj.kx：2批入库，1张签发，0张废证"_s), qPrintable(report.join(u' ')));
+
+        std::shared_ptr<server::PgConnection> reading = database.connect();
+        const server::ServerLedger shared(reading);
+        const QList<ledger::入库批次> batches = shared.批次();
+        QCOMPARE(batches.size(), 2);
+        QVERIFY(batches.at(0).已被更正);
+        QCOMPARE(batches.at(1).更正, batches.at(0).id);
+        QCOMPARE(shared.状态(u"Q440000100"_s).状况, ledger::证件状况::在库);
+        const auto sj = server::ServerRegister::open(reading, u"sj"_s, &error);
+        QVERIFY2(sj, qPrintable(error));
+        sj->last();
+        QCOMPARE(sj->currentRow().text(u"新生儿姓名"_s), u"丙三"_s);
+        QCOMPARE(shared.状态(u"Q440000007"_s).记录, sj->recordId());
     }
 
     // A file that cannot be read stops the whole import: the server keeps no table.

@@ -16,11 +16,11 @@ using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
-CertificatePrintFixture::CertificatePrintFixture()
+CertificatePrintFixture::CertificatePrintFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
     session = std::make_unique<session::Session>(dir.path(), platform.get());
-    m_failure = openDataFolder(*session);
+    m_failure = store.open(*session, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*session);
     window = std::make_unique<app::主窗口>(*session);

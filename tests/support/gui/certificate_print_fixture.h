@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data_folder.h"
+
 #include "support/gui/fake_platform.h"
 
 #include <QTemporaryDir>
@@ -27,7 +29,8 @@ namespace testing_support {
 class CertificatePrintFixture
 {
 public:
-    CertificatePrintFixture();
+    // With a server's address: the register is that server's (--server).
+    explicit CertificatePrintFixture(const QString &serverUri = {});
     ~CertificatePrintFixture();
 
     // Logged in as 超级用户 with the register shown at its first record. Use as
@@ -47,6 +50,7 @@ public:
 
     FakePlatform platform;
     QTemporaryDir dir;
+    FixtureStore store;
     std::unique_ptr<session::Session> session;
     std::unique_ptr<app::主窗口> window;
 
