@@ -52,11 +52,24 @@ void 数据合并窗口::执行()
         const int 记录号 = m_session.登记.回到登记册();
         // Nothing waits in the register while the merge grows it.
         audit::移入日志(m_session);
-        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应(), 问口令());
+        const auto confirmRepeats = [this](int already, int total) {
+            const platform::Message question{
+                u"所选备份的%1条记录中，有%2条与登记册中的记录完全相同，合并后这些记录会重复出现。\n仍要合并吗？"_s
+                    .arg(total)
+                    .arg(already),
+                u"询问"_s,
+                platform::Icon::Question,
+                {platform::Answer::Yes, platform::Answer::No},
+                platform::Answer::No};
+            return m_session.platform.messages.show(this, question) == platform::Answer::Yes;
+        };
+        result = 合并数据(m_session.engine, m_session.root, 路径(), 响应(), 问口令(), confirmRepeats);
         m_session.登记.重新显示登记册(记录号);
     }
     if (!result.成功)
         设置进度(0); // where the work stopped means nothing now
+    if (result.已放弃)
+        return;
     if (result.解包失败) {
         messages.tell(this, u"数据恢复失败，请检查备份目录!\n\n%1"_s.arg(result.原因));
         return;
@@ -69,7 +82,8 @@ void 数据合并窗口::执行()
     audit::已合并(m_session, 路径(), result.合并记录数);
     for (int value : {20, 40, 60, 80, 100})
         设置进度(value);
-    messages.tell(this, u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information);
+    messages.tell(this, u"数据合并成功！\n\n共加入%1条记录。"_s.arg(result.合并记录数), u"恭喜！"_s,
+                  platform::Icon::Information);
     设置进度(0);
     accept();
 }

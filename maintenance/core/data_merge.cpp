@@ -10,11 +10,13 @@
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -47,8 +49,51 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 
 } // namespace
 
+namespace {
+
+// One record's values as one key: its stored texts, each with its length, so
+// no two different records run together into the same key.
+QByteArray recordKey(std::span<const store::RecordEngine::ScanValue> values)
+{
+    QByteArray key;
+    for (const store::RecordEngine::ScanValue &value : values) {
+        key += QByteArray::number(value.text.size());
+        key += ':';
+        key += QByteArrayView(value.text.data(), value.text.size());
+    }
+    return key;
+}
+
+// How many of the archive's records (source, a record file) are, value for
+// value, records of the register; -1 when either cannot be read.
+int 已有记录数(store::RecordHandle sj, const QString &source, const store::FieldList &fields, int *total)
+{
+    QStringList names;
+    for (const store::字段定义 &field : fields)
+        names << field.name;
+    QSet<QByteArray> here;
+    if (!sj.scan(names, [&here](std::span<const store::RecordEngine::ScanValue> values) {
+            here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+        }))
+        return -1;
+    store::RecordEngine archived;
+    if (!archived.open(source))
+        return -1;
+    int already = 0;
+    *total = 0;
+    const bool read = archived.file(QFileInfo(source).completeBaseName())
+                          .scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
+                              ++*total;
+                              already +=
+                                  here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+                          });
+    return read ? already : -1;
+}
+
+} // namespace
+
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond,
-                  const 口令来源 &ask)
+                  const 口令来源 &ask, const 重复确认 &confirmRepeats)
 {
     // What an earlier merge cut short left beside data goes first.
     清除合并残留(root);
@@ -113,6 +158,17 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
             return refuse(why);
     }
     const store::FieldList fields = engine.file(session::别名::sj).fields();
+    // Merging the register's own backup doubles every record: the clerk is
+    // told how many are already here before any is appended.
+    if (confirmRepeats) {
+        int total = 0;
+        const int already = 已有记录数(engine.file(session::别名::sj), source, fields, &total);
+        if (already > 0 && !confirmRepeats(already, total)) {
+            合并结果 declined = refuse({});
+            declined.已放弃 = true;
+            return declined;
+        }
+    }
     // A register that is no file here is kept elsewhere (on a database
     // server), which appends a file's records itself, in one transaction.
     if (!QFileInfo(engine.pathOf(session::别名::sj)).isFile()) {

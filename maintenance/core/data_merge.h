@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "maintenance/core/readable_archive.h"
 #include "maintenance/core/work_feedback.h"
 
@@ -17,7 +19,13 @@ struct 合并结果
     bool 解包失败 = false; // the archive could not be read or unpacked
     QString 原因;          // why it failed, for the clerk
     int 合并记录数 = 0;
+    bool 已放弃 = false; // the clerk said No to appending records already here
 };
+
+// Asked before anything is written when `already` of the archive's `total`
+// records are, value for value, records of the register: merging appends them
+// a second time. True goes on.
+using 重复确认 = std::function<bool(int already, int total)>;
 
 // Appends every certificate record of an archive's register to the open
 // register sj, which is left the current file: all records in one
@@ -37,7 +45,7 @@ struct 合并结果
 // An encrypted archive is decrypted with the passphrase ask gives, into the
 // private scratch; a wrong passphrase or damage counts as an unreadable archive.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
-                  const 保持响应 &respond = {}, const 口令来源 &ask = {});
+                  const 保持响应 &respond = {}, const 口令来源 &ask = {}, const 重复确认 &confirmRepeats = {});
 
 // For start-up: removes the scratch folders a merge cut short by a crash or
 // power cut left beside data (an archive's whole data, users included).

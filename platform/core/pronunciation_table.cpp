@@ -3,6 +3,7 @@
 #include "platform/core/pronunciation_table_data.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -53,17 +54,22 @@ int surnameSetOf(char16_t character)
         {u'薄', "bo"},   {u'都', "du"},   {u'阚', "kan"},  {u'仇', "qiu"}, {u'曾', "zeng"},
         {u'查', "zha"},  {u'缪', "miao"}, {u'覃', "qin"},  {u'卜', "bu"},
     };
-    const auto *found = std::find_if(std::begin(surnames), std::end(surnames),
-                                     [character](const auto &entry) { return entry.first == character; });
-    if (found == std::end(surnames))
-        return -1;
-    // The set of a character with that one reading: the table has one for
-    // every reading these take.
-    for (int set = 0; set < data::kSetCount; ++set) {
-        const auto readings = readingsOfSet(set);
-        if (readings.size() == 1 && readingText(readings.front()) == QLatin1StringView(found->second))
-            return set;
-    }
+    constexpr size_t count = std::size(surnames);
+    // Each reading's set, found once: a query asks for every record's first character.
+    static const std::array<int, count> sets = [] {
+        std::array<int, count> found;
+        found.fill(-1);
+        for (size_t i = 0; i < count; ++i)
+            for (int set = 0; set < data::kSetCount && found[i] < 0; ++set) {
+                const auto readings = readingsOfSet(set);
+                if (readings.size() == 1 && readingText(readings.front()) == QLatin1StringView(surnames[i].second))
+                    found[i] = set;
+            }
+        return found;
+    }();
+    for (size_t i = 0; i < count; ++i)
+        if (surnames[i].first == character)
+            return sets[i];
     return -1;
 }
 

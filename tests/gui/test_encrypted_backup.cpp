@@ -127,12 +127,17 @@ void TestEncryptedBackup::encryptedBackupMerges()
     backUpEncrypted(f, archive);
 
     f.fake.passphrases.answerNext(passphrase);
+    // The register's own backup: every record is here already, and the clerk says merge anyway.
+    f.fake.messages.answerNext(platform::Answer::Yes);
     QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) {
         MaintenanceShell::run(w, archive, u"合并(&H)"_s);
         QVERIFY(!w.isVisible());
     }));
     QCOMPARE(f.fake.passphrases.asked, QStringList{archive});
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    QCOMPARE(
+        f.fake.messages.texts(),
+        (QStringList{u"所选备份的3条记录中，有3条与登记册中的记录完全相同，合并后这些记录会重复出现。\n仍要合并吗？"_s,
+                     u"数据合并成功！\n\n共加入3条记录。"_s}));
     QCOMPARE(f.count(u"sj"_s), 6);
     QCOMPARE(f.提示3(), u"共有6条记录！"_s);
 }

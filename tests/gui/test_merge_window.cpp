@@ -100,14 +100,30 @@ void TestMergeWindow::threeIntoTenThenSixteen()
         QVERIFY(!w.isVisible());
         progressAfter = MaintenanceShell::progress(w);
     }));
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    QCOMPARE(f.fake.messages.boxes(),
+             onlyBox(u"数据合并成功！\n\n共加入3条记录。"_s, u"恭喜！"_s, platform::Icon::Information));
     QCOMPARE(progressAfter, 0);
     QCOMPARE(f.count(u"sj"_s), 13);
     QCOMPARE(f.提示3(), u"共有13条记录！"_s);
     QCOMPARE(testing_support::lastAuditLine(f.dataFile(u".audit.kx"_s)),
              u"数据合并|备份文件=%1|合并记录数=3"_s.arg(QDir::toNativeSeparators(m_archive)));
 
+    // The same archive again: its three records are here already. The
+    // clerk is told, 否 (the default) merges nothing, 是 merges them again.
+    f.fake.messages.clear();
+    QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) {
+        MaintenanceShell::run(w, m_archive, u"合并(&H)"_s);
+        QVERIFY(w.isVisible());
+    }));
+    const QString repeated =
+        u"所选备份的3条记录中，有3条与登记册中的记录完全相同，合并后这些记录会重复出现。\n仍要合并吗？"_s;
+    QCOMPARE(f.fake.messages.texts(), QStringList{repeated});
+    QCOMPARE(f.fake.messages.shown().first().defaultButton, platform::Answer::No);
+    QCOMPARE(f.count(u"sj"_s), 13);
+    f.fake.messages.clear();
+    f.fake.messages.answerNext(platform::Answer::Yes);
     QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, m_archive, u"合并(&H)"_s); }));
+    QCOMPARE(f.fake.messages.texts(), (QStringList{repeated, u"数据合并成功！\n\n共加入3条记录。"_s}));
     QCOMPARE(f.count(u"sj"_s), 16);
     QCOMPARE(f.提示3(), u"共有16条记录！"_s);
     // No scratch folder is left beside data.
@@ -183,7 +199,8 @@ void TestMergeWindow::mergeDuringAQueryShowsTheRegister()
 
     QVERIFY(f.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, m_archive, u"合并(&H)"_s); }));
 
-    QCOMPARE(f.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    QCOMPARE(f.fake.messages.boxes(),
+             onlyBox(u"数据合并成功！\n\n共加入3条记录。"_s, u"恭喜！"_s, platform::Icon::Information));
     testing_support::verifyRegisterInView(f, 13);
 }
 

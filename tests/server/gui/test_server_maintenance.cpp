@@ -131,7 +131,8 @@ void TestServerMaintenance::mergeAddsAnArchivesRecordsOnTheServer()
     MaintenanceShell ward(database.uri());
     QVERIFY(ward.loggedIn());
     QVERIFY(ward.inWindow(u"菜单数据合并"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"合并(&H)"_s); }));
-    QCOMPARE(ward.fake.messages.boxes(), onlyBox(u"数据合并成功！"_s, u"恭喜！"_s, platform::Icon::Information));
+    QCOMPARE(ward.fake.messages.boxes(),
+             onlyBox(u"数据合并成功！\n\n共加入3条记录。"_s, u"恭喜！"_s, platform::Icon::Information));
     const QStringList names = namesOnServer(database);
     QCOMPARE(names.size(), 1 + 3);
     QCOMPARE(names.mid(2), (QStringList{u"己"_s, u"庚"_s}));
