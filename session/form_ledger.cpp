@@ -97,7 +97,12 @@ bool 证件台账::已启用() const
 
 std::optional<数据问题> 证件台账::检查编号(const QString &serial, qint64 recordId, bool printing) const
 {
-    const auto file = 打开(false);
+    QString why;
+    const auto file = 打开(false, &why);
+    // A shared ledger out of reach is no ledger out of use: the clerk is told
+    // the serial went unchecked rather than left to think it passed.
+    if (!file && m_session.服务器 && !serial.trimmed().isEmpty())
+        return 数据问题{{编号字段}, why + u"出生证编号%1没有按台账核对。"_s.arg(serial.trimmed())};
     if (!file || !file->已启用())
         return std::nullopt;
     const QString text = serial.trimmed();

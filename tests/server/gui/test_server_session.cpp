@@ -425,9 +425,13 @@ void TestServerSession::serverStoppedMidSessionLosesNothing()
     QVERIFY(lost.count() == 1 || lost.wait(10'000));
     QVERIFY2(lost.first().first().toString().contains(u"连接中断"_s), qPrintable(lost.first().first().toString()));
 
-    // A save while the server is away fails whole, and the typing stays.
+    // A save while the server is away fails whole, and the typing stays. The
+    // shared ledger could not check the form's number, and the clerk is told
+    // before saving.
+    f.platform.messages.answerNext(platform::Answer::Yes);
     f.命令(u"保存"_s);
     QVERIFY(!boxesOf(f).isEmpty());
+    QVERIFY2(boxesOf(f).first().contains(u"没有按台账核对"_s), qPrintable(boxesOf(f).join(u'|')));
     QVERIFY2(boxesOf(f).last().startsWith(u"修改记录失败！"_s), qPrintable(boxesOf(f).join(u'|')));
     QCOMPARE(f.edit(u"体重"_s)->text(), u"3222"_s);
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
