@@ -23,8 +23,6 @@ using platform::Icon;
 
 namespace record_form {
 
-namespace 别名 = session::别名;
-
 struct RecordForm::Private
 {
     Private(session::Session &session, RecordForm *form)

@@ -442,9 +442,9 @@ bool Register::告知(QWidget *parent, const 操作结果 &outcome)
     const auto typed = [boxes = m_输入值.boxes](const QString &control) { return boxes.value(control); };
     switch (编辑状态()) {
     case EditMode::新增:
-        return 新增写入(m_输入值.values, typed, confirm);
+        return 保存新增(m_输入值.values, typed, confirm);
     case EditMode::修改: {
-        操作结果 outcome = 修改写入(m_输入值.values, typed, confirm);
+        操作结果 outcome = 保存修改(m_输入值.values, typed, confirm);
         // Toolbar 修改 comes back whatever the outcome.
         m_命令集.启用工具条修改();
         return outcome;
@@ -453,16 +453,6 @@ bool Register::告知(QWidget *parent, const 操作结果 &outcome)
         break;
     }
     return 拒绝(操作结果::状况::已放弃, {});
-}
-
-操作结果 Register::保存新增(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
-{
-    return 新增写入(values, typed, confirm);
-}
-
-操作结果 Register::保存修改(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
-{
-    return 修改写入(values, typed, confirm);
 }
 
 std::optional<操作结果> Register::保存被放弃(const QVariantList &values, qint64 recordId, const 仍要保存 &confirm) const
@@ -480,7 +470,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     return 拒绝(操作结果::状况::已放弃, {}, {}, Icon::None, findings.first().字段.first());
 }
 
-操作结果 Register::新增写入(const QVariantList &typedValues, const 输入 &typed, const 仍要保存 &confirm)
+操作结果 Register::保存新增(const QVariantList &typedValues, const 输入 &typed, const 仍要保存 &confirm)
 {
     using 状况 = 操作结果::状况;
     if (const auto refusal = 保存检查(SaveKind::新增, typed))
@@ -539,7 +529,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
     return written;
 }
 
-操作结果 Register::修改写入(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
+操作结果 Register::保存修改(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm)
 {
     using 状况 = 操作结果::状况;
     if (!选择登记记录())

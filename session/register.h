@@ -204,9 +204,6 @@ private:
     // Shows that record of the file in view, unless already at the end the
     // command moves towards (then the refusal's text).
     操作结果 跳到(int target, bool atEnd, const QString &refusalText);
-    // The register's own rules for the two saves, on the values to write.
-    操作结果 新增写入(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
-    操作结果 修改写入(const QVariantList &values, const 输入 &typed, const 仍要保存 &confirm);
     // What a save writes: the stored values with only the fields the clerk changed.
     QVariantList 改动后的值(const QVariantList &typed) const;
     // The starting values of a new certificate.

@@ -3,6 +3,7 @@
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
+#include "support/core/file_size_limit.h"
 #include "support/core/folder_snapshot.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::readFile;
@@ -22,32 +20,6 @@ namespace {
 
 const QString passphrase = u"松柏长青-2025-产科"_s;
 const QByteArray older = "the clerk's last good backup";
-
-// Files this process writes may grow to `bytes` and no further, as on a disk
-// that fills up; the limit goes when the guard does.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -124,7 +96,7 @@ void TestBackupReplacement::writeThatMissesTheDiskKeepsTheOlderArchive()
     QVERIFY(writeFile(archive, older));
     QString failure;
     {
-        FileSizeLimit limit(rlim_t(missing < 0 ? -missing : whole - missing));
+        testing_support::FileSizeLimit limit(rlim_t(missing < 0 ? -missing : whole - missing));
         failure = backUp(archive, encrypted);
     }
     QVERIFY2(failure.startsWith(maintenance::写出文件失败(archive)), qPrintable(failure));

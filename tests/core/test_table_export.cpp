@@ -1,6 +1,7 @@
 #include "core/export_read_back.h"
 #include "export/core/csv_export.h"
 #include "export/core/table_export.h"
+#include "support/core/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,6 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 using exporting::ExportResult;
@@ -308,34 +306,6 @@ void TestTableExport::failureLeavesTheOldFile()
              qPrintable(refused.errorString()));
 }
 
-namespace {
-
-// Files this process writes may grow to `bytes` and no further, as on a disk
-// that fills up; the limit goes when the guard does.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
-
 // The file cannot be written whole: the export says so and the old file stays,
 // whether the rows fit in one buffer or not.
 void TestTableExport::writeThatMissesTheDiskLeavesTheOldFile_data()
@@ -364,7 +334,7 @@ void TestTableExport::writeThatMissesTheDiskLeavesTheOldFile()
     ExportResult result;
     QString error;
     {
-        FileSizeLimit limit(4096);
+        testing_support::FileSizeLimit limit(4096);
         exporting::TableWriter writer(path, exporting::formatOfPath(name), {u"号"_s, u"名"_s});
         for (int row = 0; row < rows && writer.addRow(QVariantList{row, u"第%1行"_s.arg(row * 7919)}); ++row) {
         }
