@@ -6,9 +6,17 @@
 //   server_save_ratio          a version-checked change with its audit entry
 //   server_query_strict_ratio  a query for one child's name, result file written
 //   server_adds_per_s_two_workstations  two connections adding at once
+//   server_heard_max_stall_ms  the longest the window stops answering while
+//                              another workstation's changes (ten a second)
+//                              are heard and shown
+#include "app/main_window.h"
 #include "audit/core/audit_log.h"
+#include "platform/qt_platform.h"
+#include "session/server_link.h"
+#include "session/session.h"
 #include "support/bench_output.h"
 #include "support/generated_register.h"
+#include "support/stall_meter.h"
 
 #include "server/pg_connection.h"
 #include "server/pg_result.h"
@@ -17,7 +25,7 @@
 #include "server/server_values.h"
 #include "store/schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -25,6 +33,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -103,11 +112,98 @@ QByteArray column(const QString &field)
     return server::values::quoted(field);
 }
 
+// The program's window on the register, browsing, while another workstation
+// adds, changes and deletes ten records a second: every change is heard,
+// taken in and shown on the GUI thread. Returns the window's longest stall.
+double heardWhileBrowsing(const QString &uri)
+{
+    constexpr int perSecond = 10;
+    constexpr int seconds = 10;
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(u"data"_s);
+    platform::QtPlatform qtPlatform;
+    session::Session context(root.path(), qtPlatform.get());
+    QString error;
+    context.使用服务器(session::ServerLink::open(uri, context.engine, &error));
+    if (!context.服务器)
+        fail(error);
+    context.当前操作员 = u"甲"_s;
+    context.当前操作员类型 = u"普通用户"_s;
+    context.服务器->setClerk(u"甲"_s);
+    app::主窗口 window(context);
+    window.登录成功();
+    const int count = context.engine.file(u"sj"_s).recordCount();
+    context.登记.移到(count / 2);
+    QApplication::processEvents();
+
+    std::atomic<bool> done = false;
+    bench::StallMeter meter;
+    meter.start();
+    std::thread other([&uri, &done] {
+        std::unique_ptr<server::ServerRegister> records = openRegister(connect(uri), u"乙"_s);
+        QRandomGenerator random(11);
+        QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+        QString why;
+        QElapsedTimer clock;
+        clock.start();
+        for (int change = 0; change < perSecond * seconds; ++change) {
+            // Evenly spaced, as a busy ward's workstations together would be.
+            while (clock.elapsed() < change * 1000 / perSecond)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            bool written = true;
+            switch (change % 5) {
+            case 0:
+            case 1: // adds, at the end of the register
+                values[1] = u"乙-%1"_s.arg(change);
+                written = records->add(values, &why, nullptr);
+                break;
+            case 2:
+            case 3: // changes, anywhere
+                records->moveTo(1 + int(random.bounded(records->recordCount())));
+                values = records->currentRow().values();
+                values[9] = QString::number(2500 + change);
+                written = records->write(values, &why, nullptr);
+                break;
+            default: // deletes, anywhere
+                records->moveTo(1 + int(random.bounded(records->recordCount())));
+                records->deleteCurrent();
+                written = records->purge(&why, nullptr);
+            }
+            if (!written)
+                fail(why);
+        }
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    watch.start();
+    loop.exec();
+    other.join();
+    // The last changes' gathering and showing are part of the run.
+    QElapsedTimer tail;
+    tail.start();
+    while (tail.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    meter.stop();
+    const int heard = context.engine.file(u"sj"_s).recordCount();
+    const int stored = openRegister(connect(uri), u"读者"_s)->recordCount();
+    if (heard != stored)
+        fail(u"after the changes heard the window counts %1 records, the server holds %2"_s.arg(heard).arg(stored));
+    return meter.longestMs();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QString uri = qEnvironmentVariable("XIUHE_TEST_SERVER_URI");
     if (uri.isEmpty())
         fail(u"XIUHE_TEST_SERVER_URI is not set: run bench/server_bench.sh"_s);
@@ -285,6 +381,9 @@ int main(int argc, char *argv[])
     print("server_query_strict_ms", median(ours));
     print("server_query_raw_ms", median(theirs));
     print("server_query_strict_ratio", median(ours) / median(theirs));
+
+    // ---- another workstation's changes heard while the window is open
+    print("server_heard_max_stall_ms", heardWhileBrowsing(uri));
 
     // ---- two workstations adding at once
     constexpr int addsEach = 2000;
