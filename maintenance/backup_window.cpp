@@ -83,7 +83,10 @@ void 数据备份窗口::执行()
             设置进度(20);
             const QString archive = 路径();
             设置进度(40);
-            failure = 数据备份(m_session.root, store::dataDir(m_session.root), archive, key, 响应(40));
+            const QString root = m_session.root;
+            在后台执行(40, [&](const 保持响应 &respond, const 口令来源 &) {
+                failure = 数据备份(root, store::dataDir(root), archive, key, respond);
+            });
             // The files are open again before any box is shown: the main window
             // may repaint behind it.
             const QString reopenFailure = 重新打开数据文件(m_session);

@@ -57,6 +57,11 @@ protected:
     保持响应 响应(int from = 0);
     // For an encrypted archive: the clerk is asked through the platform's seam.
     口令来源 问口令();
+    // Runs work on a thread of its own, for work on files nothing here has
+    // open: this thread goes on painting and ticking (the clerk's clicks and
+    // keys wait), the bar follows the work from `from` to 100, and a
+    // passphrase the work asks for is asked here. Returns when it has ended.
+    void 在后台执行(int from, const std::function<void(const 保持响应 &, const 口令来源 &)> &work);
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

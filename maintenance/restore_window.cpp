@@ -68,7 +68,10 @@ void 数据恢复窗口::执行()
             entry.完成(result.成功);
         } else {
             m_session.engine.closeAll();
-            result = 恢复数据文件(m_session.root, 路径(), 响应(), 问口令());
+            const QString archive = 路径();
+            在后台执行(0, [&](const 保持响应 &respond, const 口令来源 &ask) {
+                result = 恢复数据文件(m_session.root, archive, respond, ask);
+            });
             const QString reopenFailure = 重新打开数据文件(m_session);
             // Another register, or the same one reopened: it starts at its first record.
             m_session.登记.重新显示登记册(1);
