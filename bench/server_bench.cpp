@@ -6,6 +6,11 @@
 //   server_save_ratio          a version-checked change with its audit entry
 //   server_query_strict_ratio  a query for one child's name, result file written
 //   server_adds_per_s_two_workstations  two connections adding at once
+//   server_notify_p99_ms      ten workstations adding and changing 5 records a
+//   server_save_p99_ms        second each for 30 s: from one's commit to each
+//                             other one hearing it, and each save; with the
+//                             records lost, doubled or refused as conflicts
+//                             (each changes only its own records: none is real)
 //   server_heard_max_stall_ms  the longest the window stops answering while
 //                              another workstation's changes (ten a second)
 //                              are heard and shown
@@ -18,6 +23,8 @@
 #include "support/generated_register.h"
 #include "support/stall_meter.h"
 
+#include "server/change_listener.h"
+#include "server/heard_changes.h"
 #include "server/pg_connection.h"
 #include "server/pg_result.h"
 #include "server/server_register.h"
@@ -33,8 +40,13 @@
 
 #include <libpq-fe.h>
 
+#include <QMutex>
+#include <QThread>
+
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +207,168 @@ double heardWhileBrowsing(const QString &uri)
     if (heard != stored)
         fail(u"after the changes heard the window counts %1 records, the server holds %2"_s.arg(heard).arg(stored));
     return meter.longestMs();
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+// What the ten workstations saw, shared between their threads.
+struct Ward
+{
+    using Clock = std::chrono::steady_clock;
+    // (record id, how many announcements of it came before) -> when its commit returned
+    std::map<std::pair<qint64, int>, Clock::time_point> committed;
+    // the same key -> when each other workstation heard it
+    std::map<std::pair<qint64, int>, std::vector<Clock::time_point>> heard;
+    std::vector<double> savesMs;
+    int falseConflicts = 0;
+    int registersOutOfStep = 0;
+    QMutex mutex;
+};
+
+// One workstation: its own connection, register and change listener on a
+// thread with its own event loop; adds and changes its own records at a
+// steady pace, takes in what the others announce as the program does.
+void workstation(const QString &uri, int number, int perSecond, int seconds, Ward &ward)
+{
+    const QString clerk = u"站%1"_s.arg(number);
+    const std::shared_ptr<server::PgConnection> connection = connect(uri);
+    std::unique_ptr<server::ServerRegister> records = openRegister(connection, clerk);
+    QString error;
+    std::unique_ptr<server::ChangeListener> listener = server::ChangeListener::open(uri, &error);
+    if (!listener)
+        fail(error);
+    listener->ignoreChangesOf(connection->backendPid());
+    std::map<qint64, int> announcementsHeard;
+    server::HeardChanges pending;
+    QTimer gather;
+    gather.setSingleShot(true);
+    gather.setInterval(150);
+    QObject::connect(listener.get(), &server::ChangeListener::recordChanged,
+                     [&](const QString &, qint64 id, server::ChangeListener::Change change) {
+                         const Ward::Clock::time_point now = Ward::Clock::now();
+                         {
+                             QMutexLocker lock(&ward.mutex);
+                             ward.heard[{id, announcementsHeard[id]++}].push_back(now);
+                         }
+                         if (change == server::ChangeListener::Change::Deleted)
+                             pending.gone(id);
+                         else
+                             pending.there(id);
+                         if (!gather.isActive())
+                             gather.start();
+                     });
+    QObject::connect(&gather, &QTimer::timeout, [&] {
+        QString why;
+        if (!records->learn(std::exchange(pending, {}), &why))
+            fail(why);
+    });
+
+    std::vector<qint64> mine;
+    std::map<qint64, int> ownAnnouncements;
+    QRandomGenerator random{quint32(number)};
+    QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+    int done = 0;
+    QEventLoop loop;
+    QTimer pace;
+    pace.setInterval(1000 / perSecond);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        if (done == perSecond * seconds) {
+            pace.stop();
+            // The others' last announcements still to come.
+            QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+            return;
+        }
+        QString why;
+        const bool adding = mine.empty() || done % 2 == 0;
+        if (!adding)
+            records->moveTo(records->recordNumberOfId(mine[random.bounded(int(mine.size()))]));
+        // An add names the record after its workstation; a change sets the weight alone.
+        QVariantList change(values.size());
+        change[9] = QString::number(2500 + done);
+        values[1] = u"%1-%2"_s.arg(clerk).arg(done);
+        store::AuditEntry entry;
+        entry.time = QDateTime::currentDateTime();
+        entry.operatorName = clerk;
+        entry.event = adding ? u"新增记录"_s : u"修改记录"_s;
+        const audit::写入随改动 companion(QString(), entry);
+        const Ward::Clock::time_point start = Ward::Clock::now();
+        const bool saved = adding ? records->add(values, &why, &companion) : records->write(change, &why, &companion);
+        const Ward::Clock::time_point end = Ward::Clock::now();
+        QMutexLocker lock(&ward.mutex);
+        if (!saved) {
+            if (!records->isConflict())
+                fail(why);
+            ++ward.falseConflicts;
+        } else {
+            const qint64 id = records->recordId();
+            if (adding)
+                mine.push_back(id);
+            ward.committed[{id, ownAnnouncements[id]++}] = end;
+            ward.savesMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        }
+        ++done;
+    });
+    pace.start();
+    loop.exec();
+    const int stored = openRegister(connect(uri), u"读者"_s)->recordCount();
+    QMutexLocker lock(&ward.mutex);
+    if (records->recordCount() != stored)
+        ++ward.registersOutOfStep;
+}
+
+void tenWorkstations(const QString &uri, const std::shared_ptr<server::PgConnection> &connection)
+{
+    constexpr int stations = 10;
+    constexpr int perSecond = 5;
+    constexpr int seconds = 30;
+    Ward ward;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int number = 1; number <= stations; ++number) {
+        threads.emplace_back(
+            QThread::create([&uri, number, &ward] { workstation(uri, number, perSecond, seconds, ward); }));
+        threads.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &thread : threads)
+        thread->wait();
+
+    std::vector<double> notifyMs;
+    int unheard = 0;
+    for (const auto &[key, at] : ward.committed) {
+        const auto heard = ward.heard.find(key);
+        const size_t hearers = heard == ward.heard.end() ? 0 : heard->second.size();
+        unheard += int(stations - 1 - std::min<size_t>(hearers, stations - 1));
+        if (heard != ward.heard.end())
+            for (const Ward::Clock::time_point when : heard->second)
+                notifyMs.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(when - at).count()));
+    }
+    // Every workstation's adds once each: none lost, none doubled.
+    const server::PgResult rows =
+        connection->exec("SELECT count(*), count(DISTINCT " + column(u"新生儿姓名"_s) +
+                         ") FROM register_records WHERE " + column(u"新生儿姓名"_s) + " LIKE '站%'");
+    if (!rows.ok())
+        fail(connection->failure(u"数"_s, rows));
+    int adds = 0;
+    for (const auto &[key, at] : ward.committed)
+        adds += key.second == 0;
+    const int found = int(rows.int64(0, 0));
+    const int distinct = int(rows.int64(0, 1));
+    print("server_workstations", stations, 0);
+    print("server_notify_p50_ms", percentile(notifyMs, 0.5));
+    print("server_notify_p99_ms", percentile(notifyMs, 0.99));
+    print("server_notify_unheard", unheard, 0);
+    print("server_save_p50_ms", percentile(ward.savesMs, 0.5));
+    print("server_save_p99_ms", percentile(ward.savesMs, 0.99));
+    print("server_saves_ten_workstations", double(ward.savesMs.size()), 0);
+    print("server_records_lost", std::max(0, adds - distinct), 0);
+    print("server_records_doubled", found - distinct, 0);
+    print("server_false_conflicts", ward.falseConflicts, 0);
+    print("server_registers_out_of_step", ward.registersOutOfStep, 0);
 }
 
 } // namespace
@@ -409,6 +583,9 @@ int main(int argc, char *argv[])
     for (std::thread &workstation : workstations)
         workstation.join();
     print("server_adds_per_s_two_workstations", 2 * addsEach / (timer.nsecsElapsed() / 1e9), 0);
+
+    // ---- ten workstations adding and changing at a steady pace
+    tenWorkstations(uri, connection);
 
     if (sink == 0)
         fail(u"nothing was read"_s);
