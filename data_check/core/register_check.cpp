@@ -429,8 +429,12 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
         f.出生证编号 = t.出生证编号;
         f.新生儿姓名 = t.新生儿姓名;
     }
-    std::stable_sort(result->发现列表.begin(), result->发现列表.end(),
-                     [](const 发现 &a, const 发现 &b) { return a.记录号 < b.记录号; });
+    // The rules' findings came in record order; only the duplicates found
+    // after them need sorting before the two run together.
+    const auto byRecord = [](const 发现 &a, const 发现 &b) { return a.记录号 < b.记录号; };
+    std::stable_sort(result->发现列表.begin() + firstDuplicate, result->发现列表.end(), byRecord);
+    std::inplace_merge(result->发现列表.begin(), result->发现列表.begin() + firstDuplicate, result->发现列表.end(),
+                       byRecord);
     if (progress)
         progress(n, total);
     return true;

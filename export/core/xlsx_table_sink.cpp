@@ -238,7 +238,8 @@ bool XlsxTableSink::finish(const std::function<bool()> &keepGoing)
     std::unique_ptr<QThread> packing(QThread::create([workbook, &result] { result = workbook_close(workbook); }));
     packing->start();
     bool cancelled = false;
-    while (!packing->wait(QDeadlineTimer(50)))
+    // Often enough that the window answers as if nothing else were going on.
+    while (!packing->wait(QDeadlineTimer(10)))
         if (!cancelled && !keepGoing())
             cancelled = true;
     if (cancelled)

@@ -1,0 +1,148 @@
+// The longest the window stops answering during the long steps a clerk runs
+// from the menus, on a register of generated certificates (200,000, or
+// XIUHE_BENCH_RECORDS): each step opened as its menu entry opens it, its
+// button pressed, every box answered as a clerk going ahead would. Measured
+// on the GUI thread by a timer due every millisecond, from the menu entry
+// until the step's result shows:
+//   export_xlsx_max_stall_ms  文件 → 导出… to an XLSX file, until it is told
+//   data_check_max_stall_ms   工具 → 数据检查…, until the findings show
+//   statistics_max_stall_ms   报表 → 统计分析, 统计 pressed, until the tables show
+#include "app/main_window.h"
+#include "data_check/data_check_window_opener.h"
+#include "export/export_opener.h"
+#include "session/session.h"
+#include "statistics/statistics_window_opener.h"
+#include "store/data_files.h"
+#include "store/password_hash.h"
+#include "support/answering_platform.h"
+#include "support/bench_output.h"
+#include "support/generated_register.h"
+#include "support/stall_meter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using bench::fail;
+using bench::print;
+
+namespace {
+
+// Runs open (which may hold its own window open, modally), asking done every
+// few milliseconds meanwhile; once done says the result shows, the meter
+// stops and the window done named is closed. Without done, the step ends
+// when open returns. The longest stall until then.
+double stallOf(const std::function<void()> &open, const std::function<QDialog *()> &done = {})
+{
+    bench::StallMeter meter;
+    double longest = -1;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (longest >= 0 || !done)
+            return;
+        if (QDialog *finished = done()) {
+            meter.stop();
+            longest = meter.longestMs();
+            finished->reject();
+        }
+    });
+    meter.start();
+    watch.start();
+    open();
+    if (!done) {
+        meter.stop();
+        longest = meter.longestMs();
+    }
+    while (longest < 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
+
+template <typename T> T *shown(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == name)
+            return qobject_cast<T *>(top);
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    store::passwords::useFastCostForTests();
+    const int recordCount = bench::registerRecords();
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail(u"no temporary folder"_s);
+    const QString root = dir.filePath(u"ward"_s);
+    {
+        store::RecordEngine engine;
+        if (const store::DataFilesResult opened = store::openDataFiles(engine, root, QDate(2025, 1, 1), u"kite"_s);
+            !opened.ok)
+            fail(opened.message);
+        engine.closeAll();
+        QFile::remove(store::dataFile(root, u"sj.kx"_s));
+        QString error;
+        if (!bench::writeGeneratedRegister(store::dataFile(root, u"sj.kx"_s), recordCount, &error))
+            fail(error);
+    }
+    print("records", recordCount, 0);
+
+    bench::AnsweringPlatform seams;
+    session::Session context(root, seams.get());
+    if (const store::DataFilesResult opened = store::openDataFiles(context.engine, root, QDate(2025, 1, 1), u"kite"_s);
+        !opened.ok)
+        fail(opened.message);
+    context.当前操作员 = u"超级用户"_s;
+    context.当前操作员类型 = u"超级用户"_s;
+    app::主窗口 window(context);
+    window.登录成功();
+    QApplication::processEvents();
+
+    // ---- the export, told when written
+    seams.answerFilesWith(dir.filePath(u"导出.xlsx"_s));
+    print("export_xlsx_max_stall_ms", stallOf([&] { exporting::导出记录(context, &window); }));
+    if (seams.texts().isEmpty() || !seams.texts().last().startsWith(u"已导出%1条记录"_s.arg(recordCount)))
+        fail(u"export: %1"_s.arg(seams.texts().join(u" | "_s)));
+
+    // ---- the data check, its findings in its window
+    print("data_check_max_stall_ms",
+          stallOf([&] { data_check::打开数据检查窗口(context, &window); },
+                  [] {
+                      auto *check = shown<QDialog>(u"数据检查窗口"_s);
+                      auto *result = check ? check->findChild<QLabel *>(u"检查结果"_s) : nullptr;
+                      return result && result->text().startsWith(u"共检查"_s) ? check : nullptr;
+                  }));
+
+    // ---- the statistics, 统计 pressed once the window shows
+    bool pressed = false;
+    print("statistics_max_stall_ms", stallOf([&] { statistics::打开统计分析窗口(context, &window); },
+                                             [&]() -> QDialog * {
+                                                 auto *statistics = shown<QDialog>(u"统计分析窗口"_s);
+                                                 if (!statistics)
+                                                     return nullptr;
+                                                 auto *summary = statistics->findChild<QLabel *>(u"统计说明"_s);
+                                                 if (!pressed) {
+                                                     pressed = true;
+                                                     statistics->findChild<QAbstractButton *>(u"按钮统计"_s)->click();
+                                                     return nullptr;
+                                                 }
+                                                 return summary && !summary->text().startsWith(u"正在统计"_s) &&
+                                                                !summary->text().isEmpty()
+                                                            ? statistics
+                                                            : nullptr;
+                                             }));
+    return 0;
+}
