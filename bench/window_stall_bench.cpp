@@ -7,7 +7,11 @@
 //   export_xlsx_max_stall_ms  文件 → 导出… to an XLSX file, until it is told
 //   data_check_max_stall_ms   工具 → 数据检查…, until the findings show
 //   statistics_max_stall_ms   报表 → 统计分析, 统计 pressed, until the tables show
+//   trail_check_max_stall_ms  工具 → 操作日志…, 校验日志 pressed over a trail of
+//                             as many entries as records, until it is told
 #include "app/main_window.h"
+#include "audit/audit_log_window_opener.h"
+#include "audit/core/audit_log.h"
 #include "data_check/data_check_window_opener.h"
 #include "export/export_opener.h"
 #include "session/session.h"
@@ -17,6 +21,7 @@
 #include "support/answering_platform.h"
 #include "support/bench_output.h"
 #include "support/generated_register.h"
+#include "support/generated_trail.h"
 #include "support/stall_meter.h"
 
 #include <QAbstractButton>
@@ -105,6 +110,8 @@ int main(int argc, char **argv)
     if (const store::DataFilesResult opened = store::openDataFiles(context.engine, root, QDate(2025, 1, 1), u"kite"_s);
         !opened.ok)
         fail(opened.message);
+    if (QString error; !bench::appendGeneratedTrail(audit::日志文件(context), recordCount, &error))
+        fail(error);
     context.当前操作员 = u"超级用户"_s;
     context.当前操作员类型 = u"超级用户"_s;
     app::主窗口 window(context);
@@ -144,5 +151,21 @@ int main(int argc, char **argv)
                                                             ? statistics
                                                             : nullptr;
                                              }));
+
+    // ---- the trail's check, 校验日志 pressed once the window shows
+    pressed = false;
+    print("trail_check_max_stall_ms", stallOf([&] { audit::打开操作日志窗口(context, &window); },
+                                              [&]() -> QDialog * {
+                                                  auto *trail = shown<QDialog>(u"操作日志窗口"_s);
+                                                  if (!trail)
+                                                      return nullptr;
+                                                  if (!pressed) {
+                                                      pressed = true;
+                                                      trail->findChild<QAbstractButton *>(u"校验按钮"_s)->click();
+                                                      return nullptr;
+                                                  }
+                                                  return seams.texts().last().startsWith(u"操作日志完整"_s) ? trail
+                                                                                                            : nullptr;
+                                              }));
     return 0;
 }
