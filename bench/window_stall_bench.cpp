@@ -7,6 +7,8 @@
 //   export_xlsx_max_stall_ms  文件 → 导出… to an XLSX file, until it is told
 //   data_check_max_stall_ms   工具 → 数据检查…, until the findings show
 //   statistics_max_stall_ms   报表 → 统计分析, 统计 pressed, until the tables show
+//   ledger_max_stall_ms       证件管理 → 对账…, 对账 pressed over a ledger of as
+//                             many issued forms as records, until the sum shows
 //   trail_check_max_stall_ms  工具 → 操作日志…, 校验日志 pressed over a trail of
 //                             as many entries as records, until it is told
 #include "app/main_window.h"
@@ -14,18 +16,22 @@
 #include "audit/core/audit_log.h"
 #include "data_check/data_check_window_opener.h"
 #include "export/export_opener.h"
+#include "ledger/core/ledger_file.h"
+#include "ledger/ledger_window_openers.h"
 #include "session/session.h"
 #include "statistics/statistics_window_opener.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "support/answering_platform.h"
 #include "support/bench_output.h"
+#include "support/generated_ledger.h"
 #include "support/generated_register.h"
 #include "support/generated_trail.h"
 #include "support/stall_meter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -112,6 +118,12 @@ int main(int argc, char **argv)
         fail(opened.message);
     if (QString error; !bench::appendGeneratedTrail(audit::日志文件(context), recordCount, &error))
         fail(error);
+    {
+        ledger::LedgerFile ledgerFile;
+        if (QString error; !bench::fillGeneratedLedger(
+                ledgerFile, store::dataFile(root, ledger::LedgerFile::fileName()), recordCount, &error))
+            fail(error);
+    }
     context.当前操作员 = u"超级用户"_s;
     context.当前操作员类型 = u"超级用户"_s;
     app::主窗口 window(context);
@@ -151,6 +163,25 @@ int main(int argc, char **argv)
                                                             ? statistics
                                                             : nullptr;
                                              }));
+
+    // ---- the ledger's reconciliation over most of the issued forms
+    pressed = false;
+    print("ledger_max_stall_ms",
+          stallOf([&] { ledger::打开对账窗口(context, &window); },
+                  [&]() -> QDialog * {
+                      auto *reconciliation = shown<QDialog>(u"对账窗口"_s);
+                      if (!reconciliation)
+                          return nullptr;
+                      if (!pressed) {
+                          pressed = true;
+                          reconciliation->findChild<QDateEdit *>(u"起始日期框"_s)->setDate(QDate(2026, 2, 1));
+                          reconciliation->findChild<QDateEdit *>(u"截止日期框"_s)->setDate(QDate(2027, 12, 31));
+                          reconciliation->findChild<QAbstractButton *>(u"对账按钮"_s)->click();
+                          return nullptr;
+                      }
+                      auto *sum = reconciliation->findChild<QLabel *>(u"结果标签"_s);
+                      return sum && sum->text().startsWith(u"期初结存"_s) ? reconciliation : nullptr;
+                  }));
 
     // ---- the trail's check, 校验日志 pressed once the window shows
     pressed = false;
