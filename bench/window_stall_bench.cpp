@@ -7,6 +7,7 @@
 //   export_xlsx_max_stall_ms  文件 → 导出… to an XLSX file, until it is told
 //   data_check_max_stall_ms   工具 → 数据检查…, until the findings show
 //   statistics_max_stall_ms   报表 → 统计分析, 统计 pressed, until the tables show
+//   report_max_stall_ms       报表 → 报表打印预览, until its first page is painted
 //   ledger_max_stall_ms       证件管理 → 对账…, 对账 pressed over a ledger of as
 //                             many issued forms as records, until the sum shows
 //   trail_check_max_stall_ms  工具 → 操作日志…, 校验日志 pressed over a trail of
@@ -18,6 +19,9 @@
 #include "export/export_opener.h"
 #include "ledger/core/ledger_file.h"
 #include "ledger/ledger_window_openers.h"
+#include "printing/report_page_view.h"
+#include "printing/report_preview.h"
+#include "printing/report_preview_window.h"
 #include "session/session.h"
 #include "statistics/statistics_window_opener.h"
 #include "store/data_files.h"
@@ -163,6 +167,18 @@ int main(int argc, char **argv)
                                                             ? statistics
                                                             : nullptr;
                                              }));
+
+    // ---- the report's preview, as the toolbar opens it, until its first page shows
+    bool painted = false;
+    print("report_max_stall_ms", stallOf([&] {
+              printing::打印报表(context, &window, [&](printing::ReportPreviewWindow &preview) {
+                  preview.pageView()->pagePainted = [&](int) { painted = true; };
+                  preview.show();
+                  while (!painted)
+                      QApplication::processEvents(QEventLoop::AllEvents, 5);
+                  preview.close();
+              });
+          }));
 
     // ---- the ledger's reconciliation over most of the issued forms
     pressed = false;
