@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     QString error;
     if (!bench::writeGeneratedRegister(bulkPath, recordCount, &error))
         fail(error);
-    store::RecordHandle sj = engine.file(session::别名::sj);
+    store::RecordHandle sj = engine.file(store::别名::sj);
     if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath) ||
         !sj.appendFrom(bulkPath))
         fail(engine.lastError());
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     qsizetype sink = 0;
     for (int run = 0; run < refillRuns; ++run) {
         timer.restart();
-        model.refill(session::别名::sj);
+        model.refill(store::别名::sj);
         list->doItemsLayout();
         const int rowHeight = std::max(1, list->sizeHintForRow(0));
         const int visibleRows = list->viewport()->height() / rowHeight + 1;

@@ -99,7 +99,7 @@ struct Register
         QString error;
         if (!bench::writeGeneratedRegister(bulk, count, &error))
             fail(error);
-        store::RecordHandle sj = session.engine.file(session::别名::sj);
+        store::RecordHandle sj = session.engine.file(store::别名::sj);
         if (!sj.appendFrom(bulk))
             fail(sj.lastError());
         session.engine.close(u"bulk"_s);

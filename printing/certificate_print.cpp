@@ -9,10 +9,10 @@
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_print_settings.h"
 #include "printing/core/certificate_sheet_bounds.h"
-#include "session/aliases.h"
-#include "session/data_check.h"
 #include "session/form_ledger.h"
+#include "session/record_checks.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 
 #include <QDir>
@@ -130,7 +130,7 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
 
     CertificatePrintSettings settings;
     {
-        store::RecordHandle 设置 = session.engine.file(session::别名::id);
+        store::RecordHandle 设置 = session.engine.file(store::别名::id);
         if (!设置.isOpen()) {
             报错(session, parent, u"无法读取打印设置，证明没有打印。"_s);
             return;

@@ -37,7 +37,7 @@ OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geomet
 } // namespace
 
 打印定位窗口::打印定位窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id))
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(store::别名::id))
 {
     setObjectName(u"打印定位窗口"_s);
     建立控件();

@@ -39,7 +39,7 @@ QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
 } // namespace
 
 报表设置窗口::报表设置窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id)),
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(store::别名::id)),
       m_字体(报表字体(u"宋体"_s, 默认对话框字号))
 {
     setObjectName(u"报表设置窗口"_s);

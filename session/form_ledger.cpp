@@ -36,7 +36,7 @@ std::optional<ledger::签发记录> 有效签发(const ledger::LedgerStore &file
 QString 打印内容(const Session &session, const store::RecordRow &record)
 {
     QStringList lines;
-    for (const store::字段定义 &field : std::as_const(session.engine).file(别名::sj).fields())
+    for (const store::字段定义 &field : std::as_const(session.engine).file(store::别名::sj).fields())
         lines << field.name + u'：' + audit::值文字(record.value(field.name));
     return lines.join(u'\n');
 }

@@ -6,7 +6,7 @@
 #include "ledger/core/ledger_entries.h"
 #include "ledger/core/ledger_store.h"
 #include "ledger/core/reconciliation.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "session/register.h"
 
 #include "audit/core/record_events.h"
-#include "session/aliases.h"
 #include "session/form_ledger.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/date_text.h"
 
 #include <QFileInfo>
@@ -35,7 +35,7 @@ int 限定(int recordNumber, int count)
 
 } // namespace
 
-Register::Register(Session &session) : m_session(session), m_shown(别名::sj), m_记录范围(全部记录)
+Register::Register(Session &session) : m_session(session), m_shown(store::别名::sj), m_记录范围(全部记录)
 {
     m_命令集.setListener(
         [this](命令 entry, bool enabled) { emit commandEnabledChanged(static_cast<int>(entry), enabled); });
@@ -43,7 +43,7 @@ Register::Register(Session &session) : m_session(session), m_shown(别名::sj), 
 
 QString Register::登记册别名()
 {
-    return 别名::sj;
+    return store::别名::sj;
 }
 
 store::ConstRecordHandle Register::显示文件() const
@@ -58,12 +58,12 @@ store::RecordHandle Register::显示()
 
 store::RecordHandle Register::登记册()
 {
-    return m_session.engine.file(别名::sj);
+    return m_session.engine.file(store::别名::sj);
 }
 
 store::ConstRecordHandle Register::登记册() const
 {
-    return std::as_const(m_session.engine).file(别名::sj);
+    return std::as_const(m_session.engine).file(store::别名::sj);
 }
 
 const store::RecordRow &Register::当前记录() const
@@ -159,7 +159,7 @@ void Register::全部刷新()
 
 void Register::登录后显示()
 {
-    m_shown = 别名::sj;
+    m_shown = store::别名::sj;
     m_记录范围 = 全部记录;
     // An ordinary user's panel has no leading blank; a query left shows one.
     设置操作员提示(m_session.是管理员() ? 普通操作员提示() : u"操作员："_s + m_session.当前操作员);
@@ -171,7 +171,7 @@ void Register::登录后显示()
 
 void Register::显示登记册(int recordNumber)
 {
-    m_shown = 别名::sj;
+    m_shown = store::别名::sj;
     m_记录范围 = 全部记录;
     store::RecordHandle sj = 登记册();
     // A number taken in a result, or in a register that has since shrunk,
@@ -220,8 +220,8 @@ void Register::进入查询(const QString &resultAlias, const QString &记录范
 void Register::查询未找到()
 {
     const bool wasQuery = 查询模式();
-    m_session.engine.close(别名::cx);
-    m_session.engine.close(别名::cx1);
+    m_session.engine.close(store::别名::cx);
+    m_session.engine.close(store::别名::cx1);
     显示登记册(m_返回记录号);
     显示了记录();
     emit counterChanged(计数文字());
@@ -299,7 +299,7 @@ bool Register::选择登记记录()
     // A second query condition copies from the first result, so the way back
     // may take two steps; the bound only guards against a damaged link.
     QString alias = m_shown;
-    for (int step = 0; alias != 别名::sj; ++step) {
+    for (int step = 0; alias != store::别名::sj; ++step) {
         const store::RecordHandle copy = m_session.engine.file(alias);
         const qint64 sourceId = copy.sourceRecordId();
         const QString source = QFileInfo(copy.sourcePath()).completeBaseName();
@@ -357,7 +357,7 @@ store::RecordRow Register::新记录() const
     // The form's choices that a new record does not reset (畸形, 分娩方式 …)
     // carry over from the record shown before it.
     const store::RecordRow &before = 当前记录();
-    store::RecordHandle 模板文件 = m_session.engine.file(别名::mr);
+    store::RecordHandle 模板文件 = m_session.engine.file(store::别名::mr);
     模板文件.first();
     const store::RecordRow &模板 = 模板文件.currentRow();
     const store::RecordRow base = before.isEmpty() ? 登记册().currentRow() : before;
@@ -460,7 +460,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     QList<数据问题> findings = 数据检查(values, m_session.platform.clock.now());
     // A numbered form's serial is put to the clerk with the other findings,
     // before anything is written.
-    const store::FieldList fields = std::as_const(m_session.engine).file(别名::sj).fields();
+    const store::FieldList fields = std::as_const(m_session.engine).file(store::别名::sj).fields();
     for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
         if (fields.at(i).name == u"出生证编号"_s)
             if (const auto finding = 证件台账(m_session).检查编号(values.at(i).toString(), recordId, false))
@@ -506,7 +506,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     // register comes into view at it, so what the clerk changes, voids or
     // deletes next is this very record.
     if (查询模式()) {
-        m_shown = 别名::sj;
+        m_shown = store::别名::sj;
         m_记录范围 = 全部记录;
         设置操作员提示(普通操作员提示());
     }
@@ -712,7 +712,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
 
 void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
 {
-    if (alias != 别名::sj)
+    if (alias != store::别名::sj)
         return;
     if (查询模式()) {
         // The result in view is this workstation's own copy: it stays as the
@@ -737,7 +737,7 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
 void Register::服务器已恢复()
 {
     // As if others had changed everything: nothing in particular is the shown record's.
-    别处已改动(别名::sj, {});
+    别处已改动(store::别名::sj, {});
 }
 
 } // namespace session

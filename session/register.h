@@ -1,8 +1,8 @@
 #pragma once
 
 #include "session/command_sets.h"
-#include "session/data_check.h"
 #include "session/operation_outcome.h"
+#include "session/record_checks.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
 

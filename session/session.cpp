@@ -9,13 +9,13 @@ Session::Session(QString root, platform::Platform platform, store::AppSettings s
 {
 }
 
-void Session::使用服务器(std::unique_ptr<ServerLink> link)
+void Session::使用服务器(std::unique_ptr<server::ServerLink> link)
 {
     服务器 = std::move(link);
     if (!服务器)
         return;
-    QObject::connect(服务器.get(), &ServerLink::changedElsewhere, &登记, &Register::别处已改动);
-    QObject::connect(服务器.get(), &ServerLink::reconnected, &登记, &Register::服务器已恢复);
+    QObject::connect(服务器.get(), &server::ServerLink::changedElsewhere, &登记, &Register::别处已改动);
+    QObject::connect(服务器.get(), &server::ServerLink::reconnected, &登记, &Register::服务器已恢复);
 }
 
 QString Session::dataFile(const QString &name) const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "session/aliases.h"
+#include "server/server_link.h"
 #include "session/register.h"
-#include "session/server_link.h"
+#include "store/aliases.h"
 #include "store/app_settings.h"
 #include "store/record_engine.h"
 
@@ -32,10 +32,10 @@ public:
 
     // Set when the register is kept on a database server; null for the
     // record files of the data folder.
-    std::unique_ptr<ServerLink> 服务器;
+    std::unique_ptr<server::ServerLink> 服务器;
     // Takes the server the registers are open on: the register in view
     // follows other workstations' changes and the server's return.
-    void 使用服务器(std::unique_ptr<ServerLink> link);
+    void 使用服务器(std::unique_ptr<server::ServerLink> link);
 
     QString 当前操作员;
     QString 当前操作员类型; // "管理员" or "普通用户"

@@ -1,5 +1,6 @@
 #include "store/schema.h"
 
+#include "store/aliases.h"
 #include "store/date_text.h"
 #include "store/password_hash.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 QStringList standingFileNames()
 {
-    return {u"sj.kx"_s, u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s};
+    return {别名::文件名(别名::sj), 别名::文件名(别名::mr), 别名::文件名(别名::id), 别名::文件名(别名::yh)};
 }
 
 QString ledgerFileName()
@@ -87,13 +88,13 @@ FieldList 设置字段()
 FieldList fieldsFor(const QString &fileName)
 {
     const QString alias = QFileInfo(fileName).completeBaseName().toLower();
-    if (alias == u"sj"_s || alias == u"cx"_s || alias == u"cx1"_s || alias == u"sj1"_s)
+    if (alias == 别名::sj || alias == 别名::cx || alias == 别名::cx1 || alias == 别名::sj1)
         return 证明字段();
-    if (alias == u"mr"_s)
+    if (alias == 别名::mr)
         return 模板字段();
-    if (alias == u"yh"_s)
+    if (alias == 别名::yh)
         return 用户字段();
-    if (alias == u"id"_s)
+    if (alias == 别名::id)
         return 设置字段();
     return {};
 }

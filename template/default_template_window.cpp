@@ -30,7 +30,7 @@ const QString 女 = u"女"_s;
 } // namespace
 
 默认模板窗口::默认模板窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_模板文件(session.engine.file(session::别名::mr))
+    : QDialog(parent), m_session(session), m_模板文件(session.engine.file(store::别名::mr))
 {
     setObjectName(u"默认模板窗口"_s);
     建立控件();

@@ -2,6 +2,7 @@
 
 #include "audit/core/audit_log.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/audit_file.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
@@ -44,9 +45,9 @@ QString 系统账户()
 QString 登记记录数(const QString &root)
 {
     store::RecordEngine engine;
-    if (!engine.open(store::dataFile(root, u"sj.kx"_s)))
+    if (!engine.open(store::dataFile(root, store::别名::文件名(store::别名::sj))))
         return u"无法读取"_s;
-    return QString::number(engine.file(u"sj"_s).recordCount());
+    return QString::number(engine.file(store::别名::sj).recordCount());
 }
 
 } // namespace

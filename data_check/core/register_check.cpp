@@ -2,7 +2,7 @@
 
 #include "store/field_value.h"
 
-#include "session/data_check.h"
+#include "session/record_checks.h"
 #include "store/record_engine.h"
 #include "store/utf8_text.h"
 

@@ -3,7 +3,7 @@
 #include "printing/core/report_columns.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_settings.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/date_text.h"
 #include "store/record_engine.h"
 

@@ -1,6 +1,6 @@
 #include "printing/core/report_settings.h"
 
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +9,7 @@ namespace printing {
 
 报表设置 报表设置::读取(const store::RecordEngine &records)
 {
-    const store::ConstRecordHandle engine = records.file(session::别名::id);
+    const store::ConstRecordHandle engine = records.file(store::别名::id);
     报表设置 settings;
     settings.标题 = engine.readText(u"标题"_s);
     settings.标题字号 = engine.readInteger(u"标题字号"_s);

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::SessionFixture;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 class TestSessionRules : public QObject
 {

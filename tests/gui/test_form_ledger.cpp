@@ -153,7 +153,7 @@ private slots:
         QVERIFY2(question.text.contains(u"出生证编号Q440009999不在已入库的空白证件中"_s), qPrintable(question.text));
         QCOMPARE(question.defaultButton, Answer::No);
         QCOMPARE(f.session->登记.编辑状态(), session::EditMode::修改);
-        QCOMPARE(f.session->engine.file(session::别名::sj).readAt(1, u"出生证编号"_s).toString(), before);
+        QCOMPARE(f.session->engine.file(store::别名::sj).readAt(1, u"出生证编号"_s).toString(), before);
         QCOMPARE(f.edit(u"出生证编号"_s)->text(), u"Q440009999"_s);
         // A serial in stock saves without a word about it.
         f.platform.messages.clear();

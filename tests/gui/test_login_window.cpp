@@ -1,5 +1,5 @@
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -100,11 +100,11 @@ struct 场景
     // Field of the users record at that number, read without disturbing the window.
     QString 用户字段(int number, const QString &field)
     {
-        return context.engine.file(session::别名::yh).readAt(number, field).toString();
+        return context.engine.file(store::别名::yh).readAt(number, field).toString();
     }
     bool 改用户字段(int number, const QString &field, const QString &value)
     {
-        store::RecordHandle yh = context.engine.file(session::别名::yh);
+        store::RecordHandle yh = context.engine.file(store::别名::yh);
         yh.moveTo(number);
         return yh.write(QVariantMap{{field, value}});
     }
@@ -312,7 +312,7 @@ void TestLoginWindow::emptyUsersFile()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    store::RecordHandle yh = s.context.engine.file(session::别名::yh);
+    store::RecordHandle yh = s.context.engine.file(store::别名::yh);
     while (yh.recordCount() > 0) {
         yh.first();
         yh.deleteCurrent();
@@ -756,7 +756,7 @@ bool 建立旧用户文件(const QString &root, const QList<QVariantList> &recor
     if (!engine.create(path, fields) || !engine.open(path))
         return false;
     for (const QVariantList &record : records) {
-        if (!engine.file(session::别名::yh).add(record))
+        if (!engine.file(store::别名::yh).add(record))
             return false;
     }
     engine.closeAll();

@@ -4,8 +4,8 @@
 #include "query/query_window.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
 #include "support/gui/data_folder.h"
@@ -34,7 +34,7 @@ using platform::Answer;
 using platform::Icon;
 using testing_support::choose;
 using testing_support::onlyBox;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 namespace {
 

@@ -61,7 +61,7 @@ struct Run
                 boxesAtLogin = int(boxes->shown().size());
             auto *window = dynamic_cast<app::主窗口 *>(parent);
             windowHiddenDuringLogin = window && !window->isVisible();
-            recordDuringLogin = context.engine.file(session::别名::yh).recordNumber();
+            recordDuringLogin = context.engine.file(store::别名::yh).recordNumber();
             rangeDuringLogin = context.登记.记录范围();
             saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled() &&
                                  !window->actions().item(app::菜单项::撤消)->isEnabled() &&

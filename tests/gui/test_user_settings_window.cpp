@@ -1,9 +1,9 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
-#include "session/aliases.h"
 #include "session/session.h"
 #include "session/users_service.h"
+#include "store/aliases.h"
 #include "store/password_hash.h"
 #include "support/core/audit_entries.h"
 #include "support/gui/data_folder.h"
@@ -124,7 +124,7 @@ struct 场景
 
     QList<用户记录> 用户文件()
     {
-        const store::RecordHandle yh = session.engine.file(session::别名::yh);
+        const store::RecordHandle yh = session.engine.file(store::别名::yh);
         QList<用户记录> users;
         for (int n = 1; n <= yh.recordCount(); ++n) {
             users.append({yh.readAt(n, u"用户名"_s).toString(), yh.readAt(n, u"密码"_s).toString(),
@@ -163,10 +163,10 @@ struct 场景
     bool 进入查询模式()
     {
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!session.engine.file(session::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
+        if (!session.engine.file(store::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
             !session.engine.open(path))
             return false;
-        session.登记.进入查询(session::别名::cx, u"全部"_s);
+        session.登记.进入查询(store::别名::cx, u"全部"_s);
         return true;
     }
 };
@@ -404,7 +404,7 @@ private slots:
         场景 s;
         {
             // Only an ordinary user left: an older file may hold just that.
-            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            store::RecordHandle yh = s.session.engine.file(store::别名::yh);
             yh.moveTo(1);
             yh.deleteCurrent();
             QVERIFY(yh.purge());
@@ -553,7 +553,7 @@ private slots:
     {
         场景 s;
         {
-            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            store::RecordHandle yh = s.session.engine.file(store::别名::yh);
             yh.moveTo(2);
             QVERIFY(yh.write(QVariantMap{{u"密码"_s, u"plain"_s}, {u"密码回答问题"_s, u"猫"_s}}));
         }
@@ -631,7 +631,7 @@ private slots:
         场景 s;
         if (query)
             QVERIFY(s.进入查询模式());
-        const QString expected = query ? session::别名::cx : session::别名::sj;
+        const QString expected = query ? store::别名::cx : store::别名::sj;
         bool stepsRan = false;
         QTimer::singleShot(0, [&] {
             auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());

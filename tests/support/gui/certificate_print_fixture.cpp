@@ -55,7 +55,7 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (all.contains(fields.at(i).name))
             values[i] = all.value(fields.at(i).name);
-    store::RecordHandle sj = session->engine.file(session::别名::sj);
+    store::RecordHandle sj = session->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     const bool added = sj.add(values);
     sj.moveTo(recordNumber);
@@ -64,14 +64,14 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 
 bool CertificatePrintFixture::setSettings(const QVariantMap &values)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.write(values);
 }
 
 QVariant CertificatePrintFixture::setting(const QString &field)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.read(field);
 }

@@ -75,7 +75,7 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
 {
     if (!isReady())
         return; // keeps the first failure to report
-    store::RecordHandle sj = context->engine.file(session::别名::sj);
+    store::RecordHandle sj = context->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     if (!sj.add(registerValues(changes)))
         m_failure = sj.lastError();
