@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/translations.h"
+#include "audit/core/change_entries.h"
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
 #include "audit/startup_chain_check.h"
@@ -208,7 +209,7 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
 
     maintenance::清除合并残留(root);
 
-    session::Session session(root, platform, store::AppSettings::load(root));
+    session::Session session(root, platform, audit::改动条目(), store::AppSettings::load(root));
     // Said once, after whatever the start comes to: a settings file made
     // afresh matters less than why the program did not start.
     QStringList notices;

@@ -19,7 +19,7 @@ class QWidget;
 
 namespace session {
 
-class Session;
+class RunState;
 
 // What the form holds, as it reports it after showing a record and after
 // every change the clerk makes.
@@ -50,7 +50,7 @@ class Register : public QObject
     Q_OBJECT
 
 public:
-    explicit Register(Session &session);
+    explicit Register(RunState &run);
 
     // ---- what is in view
     bool 查询模式() const { return m_shown != 登记册别名(); }
@@ -221,7 +221,7 @@ private:
     void 显示了记录();
     void 全部刷新();
 
-    Session &m_session;
+    RunState &m_run;
     QString m_shown;
     QString m_记录范围;
     int m_返回记录号 = 0;

@@ -1,11 +1,9 @@
 #include "session/session.h"
 
-#include "store/data_files.h"
-
 namespace session {
 
-Session::Session(QString root, platform::Platform platform, store::AppSettings settings)
-    : root(std::move(root)), platform(platform), settings(std::move(settings)), 登记(*this)
+Session::Session(QString root, platform::Platform platform, const 改动留痕 &trail, store::AppSettings settings)
+    : RunState(std::move(root), platform, trail, std::move(settings)), 登记(*this)
 {
 }
 
@@ -16,11 +14,6 @@ void Session::使用服务器(std::unique_ptr<server::ServerLink> link)
         return;
     QObject::connect(服务器.get(), &server::ServerLink::changedElsewhere, &登记, &Register::别处已改动);
     QObject::connect(服务器.get(), &server::ServerLink::reconnected, &登记, &Register::服务器已恢复);
-}
-
-QString Session::dataFile(const QString &name) const
-{
-    return store::dataFile(root, name);
 }
 
 } // namespace session

@@ -119,7 +119,7 @@ void 默认模板窗口::按钮11被单击()
     const QVariantList values{
         m_单选框10->isChecked() ? 男 : 女, m_ss->text(),           m_s1->text(), m_xx->text(), m_x1->text(),
         m_出生地点分类1->text(),           m_接生机构名称1->text()};
-    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改模板, engine, values);
+    const audit::写入随改动 entry = audit::设置条目(m_session.经手方(), audit::事件::修改模板, engine, values);
     // A template file without its record has nothing to write into.
     const bool written = m_模板文件.isOpen() && engine.recordCount() > 0 && engine.write(values, &entry);
     auto &messages = m_session.platform.messages;

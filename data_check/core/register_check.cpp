@@ -21,7 +21,7 @@ namespace data_check {
 
 namespace {
 
-using ScanValue = store::RecordEngine::ScanValue;
+using ScanValue = store::ScanValue;
 using store::utf8::bytes;
 
 // The stored form is "yyyy-MM-dd HH:mm:ss": its time of day, read as a wall

@@ -53,10 +53,10 @@ namespace {
 
 // One record's values as one key: its stored texts, each with its length, so
 // no two different records run together into the same key.
-QByteArray recordKey(std::span<const store::RecordEngine::ScanValue> values)
+QByteArray recordKey(std::span<const store::ScanValue> values)
 {
     QByteArray key;
-    for (const store::RecordEngine::ScanValue &value : values) {
+    for (const store::ScanValue &value : values) {
         key += QByteArray::number(value.text.size());
         key += ':';
         key += QByteArrayView(value.text.data(), value.text.size());
@@ -72,7 +72,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
     for (const store::字段定义 &field : fields)
         names << field.name;
     QSet<QByteArray> here;
-    if (!sj.scan(names, [&here](std::span<const store::RecordEngine::ScanValue> values) {
+    if (!sj.scan(names, [&here](std::span<const store::ScanValue> values) {
             here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
         }))
         return -1;
@@ -81,12 +81,11 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         return -1;
     int already = 0;
     *total = 0;
-    const bool read = archived.file(QFileInfo(source).completeBaseName())
-                          .scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
-                              ++*total;
-                              already +=
-                                  here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
-                          });
+    const bool read =
+        archived.file(QFileInfo(source).completeBaseName()).scan(names, [&](std::span<const store::ScanValue> values) {
+            ++*total;
+            already += here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+        });
     return read ? already : -1;
 }
 

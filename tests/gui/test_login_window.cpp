@@ -1,3 +1,4 @@
+#include "audit/core/change_entries.h"
 #include "session/session.h"
 #include "store/aliases.h"
 #include "store/data_files.h"
@@ -52,7 +53,7 @@ const QStringList 设置按钮{u"保存设置"_s, u"设置密码"_s, u"返回"_s
 struct 场景
 {
     explicit 场景(const QDateTime &now = QDateTime(QDate(2024, 3, 6), QTime(9, 30)), store::AppSettings settings = {})
-        : context(dir.path(), fake.get(), std::move(settings))
+        : context(dir.path(), fake.get(), audit::改动条目(), std::move(settings))
     {
         fake.clock.set(now);
     }

@@ -1,6 +1,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "audit/core/change_entries.h"
 #include "query/query_window.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
@@ -47,7 +48,7 @@ public:
         if (!m_dir.isValid())
             return;
         store::passwords::useFastCostForTests();
-        session = std::make_unique<session::Session>(m_dir.path(), fake.get());
+        session = std::make_unique<session::Session>(m_dir.path(), fake.get(), audit::改动条目());
         if (const QString failure = testing_support::openDataFolder(*session); !failure.isEmpty()) {
             qWarning("%s", qPrintable(failure));
             return;
@@ -242,7 +243,7 @@ void TestQueryWindow::controlsAtTheirPositions()
 
     // The window needs nothing of the data files to be laid out.
     testing_support::FakePlatform fake;
-    session::Session session(QDir::tempPath(), fake.get());
+    session::Session session(QDir::tempPath(), fake.get(), audit::改动条目());
     query::QueryWindow window(session);
     QWidget *control = window.findChild<QWidget *>(name);
     QVERIFY(control);

@@ -1,6 +1,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "audit/core/change_entries.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -66,7 +67,7 @@ struct 场景
 {
     QTemporaryDir dir;
     testing_support::FakePlatform fake;
-    session::Session session{dir.path(), fake.get()};
+    session::Session session{dir.path(), fake.get(), audit::改动条目()};
     std::unique_ptr<default_template::默认模板窗口> window;
 
     场景()
@@ -301,7 +302,7 @@ private slots:
         // The clerk goes through the main window: 参数设置, then 添加.
         QTemporaryDir dir;
         testing_support::FakePlatform fake;
-        session::Session session(dir.path(), fake.get());
+        session::Session session(dir.path(), fake.get(), audit::改动条目());
         QCOMPARE(testing_support::openDataFolder(session), QString());
         app::WindowOpeners openers = app::WindowOpeners::standard();
         app::主窗口 window(session, openers);

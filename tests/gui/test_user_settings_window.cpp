@@ -1,6 +1,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "audit/core/change_entries.h"
 #include "session/session.h"
 #include "session/users_service.h"
 #include "store/aliases.h"
@@ -59,7 +60,7 @@ struct 场景
 {
     QTemporaryDir dir;
     testing_support::FakePlatform fake;
-    session::Session session{dir.path(), fake.get()};
+    session::Session session{dir.path(), fake.get(), audit::改动条目()};
     std::unique_ptr<users::用户设置窗口> window;
 
     场景()

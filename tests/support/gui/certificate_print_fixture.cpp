@@ -2,6 +2,7 @@
 
 #include "app/command_actions.h"
 #include "app/main_window.h"
+#include "audit/core/change_entries.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -19,7 +20,7 @@ namespace testing_support {
 CertificatePrintFixture::CertificatePrintFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
-    session = std::make_unique<session::Session>(dir.path(), platform.get());
+    session = std::make_unique<session::Session>(dir.path(), platform.get(), audit::改动条目());
     m_failure = store.open(*session, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*session);
