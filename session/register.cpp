@@ -37,7 +37,7 @@ int 限定(int recordNumber, int count)
 Register::Register(RunState &run) : m_run(run), m_shown(store::别名::sj), m_记录范围(全部记录)
 {
     m_命令集.setListener(
-        [this](命令 entry, bool enabled) { emit commandEnabledChanged(static_cast<int>(entry), enabled); });
+        [this](开关项 entry, bool enabled) { emit commandEnabledChanged(static_cast<int>(entry), enabled); });
 }
 
 QString Register::登记册别名()
@@ -107,7 +107,7 @@ QString Register::结果提示() const
     return u"符合条件有"_s + QString::number(记录数()) + u"条！"_s;
 }
 
-QString Register::普通操作员提示() const
+QString Register::管理员提示() const
 {
     return u" 操作员："_s + m_run.当前操作员;
 }
@@ -161,7 +161,7 @@ void Register::登录后显示()
     m_shown = store::别名::sj;
     m_记录范围 = 全部记录;
     // An ordinary user's panel has no leading blank; a query left shows one.
-    设置操作员提示(m_run.是管理员() ? 普通操作员提示() : u"操作员："_s + m_run.当前操作员);
+    设置操作员提示(m_run.是管理员() ? 管理员提示() : u"操作员："_s + m_run.当前操作员);
     显示了记录();
     设置记录提示(登记册总数提示());
     刷新列表();
@@ -183,7 +183,7 @@ void Register::离开查询(QWidget *parent)
     if (!查询模式() || !离开(parent))
         return;
     显示登记册(m_返回记录号);
-    设置操作员提示(普通操作员提示());
+    设置操作员提示(管理员提示());
     全部刷新();
     设置记录提示(登记册总数提示());
 }
@@ -192,7 +192,7 @@ int Register::回到登记册()
 {
     if (查询模式()) {
         显示登记册(m_返回记录号);
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
     return 记录号();
 }
@@ -213,7 +213,7 @@ void Register::进入查询(const QString &resultAlias, const QString &记录范
     显示了记录();
     设置记录提示(结果提示());
     刷新列表();
-    设置操作员提示(普通操作员提示() + u"    右键单击退出查询！"_s);
+    设置操作员提示(管理员提示() + u"    右键单击退出查询！"_s);
 }
 
 void Register::查询未找到()
@@ -229,7 +229,7 @@ void Register::查询未找到()
     if (wasQuery) {
         刷新列表();
         设置记录提示(登记册总数提示());
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
 }
 
@@ -507,7 +507,7 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     if (查询模式()) {
         m_shown = store::别名::sj;
         m_记录范围 = 全部记录;
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
     emit counterChanged(计数文字());
     刷新列表();
@@ -568,7 +568,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
     m_返回记录号 = 记录号();
     if (!查询模式())
         设置记录提示(登记册总数提示()); // a hint that it changed elsewhere is settled
-    return 拒绝(状况::完成, u"修改成功！"_s, {}, Icon::Information, u"出生编号"_s);
+    return 操作结果{状况::完成, u"修改成功！"_s, {}, Icon::Information, u"出生编号"_s};
 }
 
 void Register::撤消编辑()
@@ -682,7 +682,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
         // An emptied result has nothing left to show: the register comes back.
         if (shown.recordCount() == 0) {
             显示登记册(m_返回记录号);
-            设置操作员提示(普通操作员提示());
+            设置操作员提示(管理员提示());
         }
     }
     // The label counts what is in view: a result's records, or the register's.

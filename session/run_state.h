@@ -5,6 +5,7 @@
 #include "session/change_trail.h"
 #include "store/aliases.h"
 #include "store/app_settings.h"
+#include "store/operator_type.h"
 #include "store/record_engine.h"
 
 #include <QString>
@@ -37,8 +38,8 @@ public:
     std::unique_ptr<server::ServerLink> 服务器;
 
     QString 当前操作员;
-    QString 当前操作员类型; // "管理员" or "普通用户"
-    bool 是管理员() const { return 当前操作员类型 == QStringLiteral("管理员"); }
+    std::optional<store::操作员类型> 当前操作员类型; // nothing until someone logs in
+    bool 是管理员() const { return 当前操作员类型 == store::操作员类型::管理员; }
 
     // The operator logged in, this run's clock and its trail, for an entry now.
     经手 经手方() const;

@@ -3,6 +3,7 @@
 #include "session/run_state.h"
 #include "store/aliases.h"
 #include "store/gbk_text.h"
+#include "store/operator_type.h"
 #include "store/password_hash.h"
 
 #include <QVariantMap>
@@ -20,8 +21,8 @@ const QString 字段提示问题 = u"密码提示问题"_s;
 const QString 字段回答 = u"密码回答问题"_s;
 const QString 字段类型 = u"类型"_s;
 
-const QString 管理员 = u"管理员"_s;
-const QString 普通用户 = u"普通用户"_s;
+const QString 管理员 = store::类型文字(store::操作员类型::管理员);
+const QString 普通用户 = store::类型文字(store::操作员类型::普通用户);
 
 // Older users files keep every text field this many bytes wide.
 constexpr int 默认字段宽度 = 8;

@@ -2,6 +2,7 @@
 
 #include "store/aliases.h"
 #include "store/date_text.h"
+#include "store/operator_type.h"
 #include "store/password_hash.h"
 
 #include <QFileInfo>
@@ -170,8 +171,9 @@ QList<QVariantList> 首次用户记录(const QString &初始密码)
 {
     // Each value gets its own salt, so the four hashes differ although the text is the same.
     QList<QVariantList> users;
-    for (const auto &[name, type] : {std::pair{u"超级用户"_s, u"管理员"_s}, std::pair{u"普通用户"_s, u"普通用户"_s}})
-        users.append({name, passwords::hash(初始密码), 初始密码, passwords::hash(初始密码), type});
+    for (const auto &[name, type] :
+         {std::pair{u"超级用户"_s, 操作员类型::管理员}, std::pair{u"普通用户"_s, 操作员类型::普通用户}})
+        users.append({name, passwords::hash(初始密码), 初始密码, passwords::hash(初始密码), 类型文字(type)});
     return users;
 }
 

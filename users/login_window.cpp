@@ -5,6 +5,7 @@
 #include "platform/placed_controls.h"
 #include "session/session.h"
 #include "store/date_text.h"
+#include "store/operator_type.h"
 #include "users/login_pictures.h"
 
 #include <QComboBox>
@@ -272,7 +273,7 @@ void 登录窗口::进入()
         return;
     }
     m_session.当前操作员 = m_用户->用户名;
-    m_session.当前操作员类型 = m_用户->类型;
+    m_session.当前操作员类型 = store::操作员类型于(m_用户->类型);
     audit::登录成功(m_session.经手方(), m_用户->用户名);
     accept();
 }

@@ -366,7 +366,7 @@ void TestRecordChecks::declinedSaveWritesNothingAndNamesTheField()
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     f.session->当前操作员 = u"超级用户"_s;
-    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->当前操作员类型 = store::操作员类型::管理员;
     session::Register &登记 = f.session->登记;
     // What the form's boxes would hold for the values below.
     const auto typed = [](const QString &control) {

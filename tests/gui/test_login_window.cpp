@@ -352,7 +352,7 @@ void TestLoginWindow::loginSetsOperatorAndAccepts()
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
     QVERIFY(!s.窗口().isVisible());
     QCOMPARE(s.context.当前操作员, user);
-    QCOMPARE(s.context.当前操作员类型, type);
+    QVERIFY(s.context.当前操作员类型 == store::操作员类型于(type));
     QVERIFY(s.fake.messages.shown().isEmpty());
 }
 
@@ -443,7 +443,7 @@ void TestLoginWindow::closingWithoutLoginRejects()
     });
     QCOMPARE(window.exec(), int(QDialog::Rejected));
     QVERIFY(s.context.当前操作员.isEmpty());
-    QVERIFY(s.context.当前操作员类型.isEmpty());
+    QVERIFY(!s.context.当前操作员类型);
 }
 
 void TestLoginWindow::selectionChangePutsFocusInPassword()
@@ -804,7 +804,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     s.点击(1);
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
     QCOMPARE(s.context.当前操作员, u"老王"_s);
-    QCOMPARE(s.context.当前操作员类型, u"管理员"_s);
+    QVERIFY(s.context.当前操作员类型 == store::操作员类型::管理员);
 }
 
 void TestLoginWindow::legacyAnswerServesRecovery()

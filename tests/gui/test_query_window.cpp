@@ -55,7 +55,7 @@ public:
         }
         window = std::make_unique<app::主窗口>(*session, app::WindowOpeners::standard());
         session->当前操作员 = u"张医生"_s;
-        session->当前操作员类型 = u"管理员"_s;
+        session->当前操作员类型 = store::操作员类型::管理员;
         window->登录成功();
         m_ok = true;
     }

@@ -84,7 +84,7 @@ void TestReportCommands::init()
     QVERIFY(testing_support::addBirths(m_session->engine, 4));
     m_window = std::make_unique<app::主窗口>(*m_session); // the real windows behind the commands
     m_session->当前操作员 = u"超级用户"_s;
-    m_session->当前操作员类型 = u"管理员"_s;
+    m_session->当前操作员类型 = store::操作员类型::管理员;
     m_window->登录成功();
 }
 

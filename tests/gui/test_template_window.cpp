@@ -307,7 +307,7 @@ private slots:
         app::WindowOpeners openers = app::WindowOpeners::standard();
         app::主窗口 window(session, openers);
         session.当前操作员 = u"超级用户"_s;
-        session.当前操作员类型 = u"管理员"_s;
+        session.当前操作员类型 = store::操作员类型::管理员;
         window.登录成功();
 
         bool ran = false;

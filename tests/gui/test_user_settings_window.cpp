@@ -662,7 +662,7 @@ private slots:
         场景 s;
         app::主窗口 main(s.session, app::WindowOpeners::standard());
         s.session.当前操作员 = u"超级用户"_s;
-        s.session.当前操作员类型 = u"管理员"_s;
+        s.session.当前操作员类型 = store::操作员类型::管理员;
         main.登录成功();
 
         QStringList listed;

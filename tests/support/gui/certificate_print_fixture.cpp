@@ -42,7 +42,7 @@ bool CertificatePrintFixture::loggedIn()
         return false;
     }
     session->当前操作员 = u"超级用户"_s;
-    session->当前操作员类型 = u"管理员"_s;
+    session->当前操作员类型 = store::操作员类型::管理员;
     window->登录成功();
     return true;
 }
@@ -84,7 +84,7 @@ QAction *CertificatePrintFixture::打印() const
 
 QAction *CertificatePrintFixture::定位设置() const
 {
-    return window->actions().item(app::菜单项::定位设置);
+    return window->actions().item(app::命令号::定位设置);
 }
 
 QLineEdit *CertificatePrintFixture::edit(const QString &name) const

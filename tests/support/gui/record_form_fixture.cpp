@@ -45,7 +45,7 @@ RecordFormFixture::~RecordFormFixture()
 void RecordFormFixture::login(const QString &user, const QString &type)
 {
     context->当前操作员 = user;
-    context->当前操作员类型 = type;
+    context->当前操作员类型 = store::操作员类型于(type);
     window->登录成功();
 }
 

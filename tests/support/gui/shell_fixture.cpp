@@ -82,7 +82,7 @@ ShellFixture::~ShellFixture()
 void ShellFixture::logIn(const QString &name, const QString &type)
 {
     context->当前操作员 = name;
-    context->当前操作员类型 = type;
+    context->当前操作员类型 = store::操作员类型于(type);
     window->登录成功();
 }
 
