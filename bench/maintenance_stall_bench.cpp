@@ -5,6 +5,7 @@
 // thread by a timer due every millisecond, from the press until the box
 // saying how it went:
 //   backup_max_stall_ms, restore_max_stall_ms, merge_max_stall_ms
+#include "audit/core/change_entries.h"
 #include "maintenance/backup_window.h"
 #include "maintenance/merge_window.h"
 #include "maintenance/restore_window.h"
@@ -34,13 +35,13 @@ namespace {
 // A session on a data folder, logged in as the administrator.
 struct Ward
 {
-    Ward(const QString &root, platform::QtPlatform &qtPlatform) : context(root, qtPlatform.get())
+    Ward(const QString &root, platform::QtPlatform &qtPlatform) : context(root, qtPlatform.get(), audit::改动条目())
     {
         const store::DataFilesResult opened = store::openDataFiles(context.engine, root, QDate(2025, 1, 1), u"kite"_s);
         if (!opened.ok)
             fail(opened.message);
         context.当前操作员 = u"超级用户"_s;
-        context.当前操作员类型 = u"超级用户"_s;
+        context.当前操作员类型 = store::操作员类型::管理员;
     }
     session::Session context;
 };

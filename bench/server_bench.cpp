@@ -16,8 +16,9 @@
 //                              are heard and shown
 #include "app/main_window.h"
 #include "audit/core/audit_log.h"
+#include "audit/core/change_entries.h"
 #include "platform/qt_platform.h"
-#include "session/server_link.h"
+#include "server/server_link.h"
 #include "session/session.h"
 #include "support/bench_output.h"
 #include "support/generated_register.h"
@@ -134,13 +135,13 @@ double heardWhileBrowsing(const QString &uri)
     QTemporaryDir root;
     QDir(root.path()).mkpath(u"data"_s);
     platform::QtPlatform qtPlatform;
-    session::Session context(root.path(), qtPlatform.get());
+    session::Session context(root.path(), qtPlatform.get(), audit::改动条目());
     QString error;
-    context.使用服务器(session::ServerLink::open(uri, context.engine, &error));
+    context.使用服务器(server::ServerLink::open(uri, context.engine, &error));
     if (!context.服务器)
         fail(error);
     context.当前操作员 = u"甲"_s;
-    context.当前操作员类型 = u"普通用户"_s;
+    context.当前操作员类型 = store::操作员类型::普通用户;
     context.服务器->setClerk(u"甲"_s);
     app::主窗口 window(context);
     window.登录成功();
@@ -425,8 +426,7 @@ int main(int argc, char *argv[])
             timer.restart();
             if (!records->scan(
                     {u"新生儿姓名"_s, u"出生时间"_s}, first, listRows,
-                    [&](std::span<const store::RecordEngine::ScanValue> values) { sink += values[0].text.size(); },
-                    &error))
+                    [&](std::span<const store::ScanValue> values) { sink += values[0].text.size(); }, &error))
                 fail(error);
             ours.push_back(timer.nsecsElapsed() / 1e6);
         };

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "audit/audit_log_window_opener.h"
 #include "audit/core/audit_log.h"
+#include "audit/core/change_entries.h"
 #include "data_check/data_check_window_opener.h"
 #include "export/export_opener.h"
 #include "ledger/core/ledger_file.h"
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
     print("records", recordCount, 0);
 
     bench::AnsweringPlatform seams;
-    session::Session context(root, seams.get());
+    session::Session context(root, seams.get(), audit::改动条目());
     if (const store::DataFilesResult opened = store::openDataFiles(context.engine, root, QDate(2025, 1, 1), u"kite"_s);
         !opened.ok)
         fail(opened.message);
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
             fail(error);
     }
     context.当前操作员 = u"超级用户"_s;
-    context.当前操作员类型 = u"超级用户"_s;
+    context.当前操作员类型 = store::操作员类型::管理员;
     app::主窗口 window(context);
     window.登录成功();
     QApplication::processEvents();

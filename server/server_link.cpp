@@ -1,4 +1,4 @@
-#include "session/server_link.h"
+#include "server/server_link.h"
 
 #include "server/pg_connection.h"
 #include "server/server_address.h"
@@ -6,6 +6,7 @@
 #include "server/server_import.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 #include "store/record_store.h"
 
@@ -13,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace session {
+namespace server {
 
 namespace {
 
@@ -29,15 +30,15 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-server::ServerRegister *serverRegister(const store::RecordEngine &engine, const QString &alias)
+ServerRegister *serverRegister(const store::RecordEngine &engine, const QString &alias)
 {
-    return dynamic_cast<server::ServerRegister *>(engine.storeOf(alias));
+    return dynamic_cast<ServerRegister *>(engine.storeOf(alias));
 }
 
 } // namespace
 
 ServerLink::ServerLink(QString uri, store::RecordEngine &engine)
-    : m_uri(std::move(uri)), m_address(server::displayAddress(m_uri)), m_engine(engine)
+    : m_uri(std::move(uri)), m_address(displayAddress(m_uri)), m_engine(engine)
 {
     m_gather.setSingleShot(true);
     m_gather.setInterval(gatherMs);
@@ -50,23 +51,23 @@ ServerLink::~ServerLink() = default;
 
 std::unique_ptr<ServerLink> ServerLink::open(const QString &address, store::RecordEngine &engine, QString *error)
 {
-    if (const QString why = server::checkAddress(address); !why.isEmpty()) {
+    if (const QString why = checkAddress(address); !why.isEmpty()) {
         fail(error, why);
         return nullptr;
     }
     std::unique_ptr<ServerLink> link(new ServerLink(address, engine));
-    std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(address, error);
+    std::shared_ptr<PgConnection> connection = PgConnection::open(address, error);
     if (!connection)
         return nullptr;
     bool initialised = false;
-    if (!server::schema::isInitialised(*connection, &initialised, error))
+    if (!schema::isInitialised(*connection, &initialised, error))
         return nullptr;
     if (!initialised) {
         fail(error, u"服务器“%1”上还没有登记册。请先用 xiuhe-birthcert --init-server 建立，"
                     u"或用 --import-to-server 导入现有的数据文件夹。"_s.arg(connection->address()));
         return nullptr;
     }
-    std::unique_ptr<server::ChangeListener> listener = link->startListening(error);
+    std::unique_ptr<ChangeListener> listener = link->startListening(error);
     if (!listener || !link->attachAll(connection, error))
         return nullptr;
     link->hearWith(std::move(listener));
@@ -74,11 +75,11 @@ std::unique_ptr<ServerLink> ServerLink::open(const QString &address, store::Reco
     return link;
 }
 
-bool ServerLink::attachAll(const std::shared_ptr<server::PgConnection> &connection, QString *error)
+bool ServerLink::attachAll(const std::shared_ptr<PgConnection> &connection, QString *error)
 {
-    std::vector<std::pair<QString, std::unique_ptr<server::ServerRegister>>> opened;
-    for (const server::schema::Table &table : server::schema::tables()) {
-        std::unique_ptr<server::ServerRegister> store = server::ServerRegister::open(connection, table.alias, error);
+    std::vector<std::pair<QString, std::unique_ptr<ServerRegister>>> opened;
+    for (const schema::Table &table : schema::tables()) {
+        std::unique_ptr<ServerRegister> store = ServerRegister::open(connection, table.alias, error);
         if (!store)
             return false;
         store->setClerk(m_clerk);
@@ -101,24 +102,24 @@ bool ServerLink::attachAll(const std::shared_ptr<server::PgConnection> &connecti
     return true;
 }
 
-std::unique_ptr<server::ChangeListener> ServerLink::startListening(QString *error) const
+std::unique_ptr<ChangeListener> ServerLink::startListening(QString *error) const
 {
-    return server::ChangeListener::open(m_uri, error);
+    return ChangeListener::open(m_uri, error);
 }
 
-void ServerLink::hearWith(std::unique_ptr<server::ChangeListener> listener)
+void ServerLink::hearWith(std::unique_ptr<ChangeListener> listener)
 {
     listener->ignoreChangesOf(m_connection->backendPid());
-    connect(listener.get(), &server::ChangeListener::recordChanged, this, &ServerLink::heard);
-    connect(listener.get(), &server::ChangeListener::connectionLost, this, &ServerLink::lose);
+    connect(listener.get(), &ChangeListener::recordChanged, this, &ServerLink::heard);
+    connect(listener.get(), &ChangeListener::connectionLost, this, &ServerLink::lose);
     m_listener = std::move(listener);
 }
 
 void ServerLink::setClerk(const QString &name)
 {
     m_clerk = name;
-    for (const server::schema::Table &table : server::schema::tables())
-        if (server::ServerRegister *store = serverRegister(m_engine, table.alias))
+    for (const schema::Table &table : schema::tables())
+        if (ServerRegister *store = serverRegister(m_engine, table.alias))
             store->setClerk(name);
 }
 
@@ -126,7 +127,7 @@ bool ServerLink::appendAudit(store::AuditEntry *entry, QString *error)
 {
     if (!m_connection)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
-    const bool written = server::trail::append(*m_connection, entry, error);
+    const bool written = trail::append(*m_connection, entry, error);
     if (!written)
         checkConnection();
     return written;
@@ -141,9 +142,9 @@ bool ServerLink::exportRegisters(const QString &folder, QString *error)
     if (!m_connection->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, action, error))
         return false;
     bool exported = true;
-    for (const server::schema::Table &table : server::schema::tables()) {
-        server::ServerRegister *store = serverRegister(m_engine, table.alias);
-        if (!store || !store->exportTo(QDir(folder).filePath(table.alias + u".kx"_s), error)) {
+    for (const schema::Table &table : schema::tables()) {
+        ServerRegister *store = serverRegister(m_engine, table.alias);
+        if (!store || !store->exportTo(QDir(folder).filePath(store::别名::文件名(table.alias)), error)) {
             exported = false;
             break;
         }
@@ -160,14 +161,14 @@ bool ServerLink::replaceRegisters(const QString &folder, QString *error)
 {
     if (!m_connected)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
-    if (!server::replaceFromDataFolder(*m_connection, folder, nullptr, error)) {
+    if (!replaceFromDataFolder(*m_connection, folder, nullptr, error)) {
         checkConnection();
         return false;
     }
     // The announcements of the restore are this workstation's own and never
     // come back here: each register learns the new set now.
-    for (const server::schema::Table &table : server::schema::tables()) {
-        if (server::ServerRegister *store = serverRegister(m_engine, table.alias)) {
+    for (const schema::Table &table : schema::tables()) {
+        if (ServerRegister *store = serverRegister(m_engine, table.alias)) {
             if (!store->reload(error))
                 return false;
             store->first();
@@ -176,13 +177,13 @@ bool ServerLink::replaceRegisters(const QString &folder, QString *error)
     return true;
 }
 
-void ServerLink::heard(const QString &alias, qint64 id, server::ChangeListener::Change change)
+void ServerLink::heard(const QString &alias, qint64 id, ChangeListener::Change change)
 {
-    server::HeardChanges &changes = m_heard[alias];
+    HeardChanges &changes = m_heard[alias];
     // Id 0 names no record: the register was replaced whole (a restore).
     if (id == 0)
         changes.wholeRegister();
-    else if (change == server::ChangeListener::Change::Deleted)
+    else if (change == ChangeListener::Change::Deleted)
         changes.gone(id);
     else
         changes.there(id);
@@ -192,9 +193,9 @@ void ServerLink::heard(const QString &alias, qint64 id, server::ChangeListener::
 
 void ServerLink::applyHeard()
 {
-    const QHash<QString, server::HeardChanges> heard = std::exchange(m_heard, {});
+    const QHash<QString, HeardChanges> heard = std::exchange(m_heard, {});
     for (auto it = heard.constBegin(); it != heard.constEnd(); ++it) {
-        server::ServerRegister *store = serverRegister(m_engine, it.key());
+        ServerRegister *store = serverRegister(m_engine, it.key());
         if (!store)
             continue;
         QString why;
@@ -233,10 +234,10 @@ void ServerLink::retryNow()
     if (m_connected)
         return;
     QString error;
-    std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(m_uri, &error);
+    std::shared_ptr<PgConnection> connection = PgConnection::open(m_uri, &error);
     if (!connection)
         return;
-    std::unique_ptr<server::ChangeListener> listener = startListening(&error);
+    std::unique_ptr<ChangeListener> listener = startListening(&error);
     if (!listener || !attachAll(connection, &error))
         return;
     hearWith(std::move(listener));
@@ -245,4 +246,4 @@ void ServerLink::retryNow()
     emit reconnected();
 }
 
-} // namespace session
+} // namespace server

@@ -12,15 +12,13 @@
 
 #include <memory>
 
-namespace server {
-class PgConnection;
-}
-
 namespace store {
 class RecordEngine;
 }
 
-namespace session {
+namespace server {
+
+class PgConnection;
 
 // The database server this run keeps its register on, when one is set up:
 // the connection the standing registers (sj, mr, id, yh) share in the
@@ -43,7 +41,7 @@ public:
     QString uri() const { return m_uri; }
     bool isConnected() const { return m_connected; }
     // The connection the registers share, for what lives beside them (the ledger).
-    std::shared_ptr<server::PgConnection> connection() const { return m_connection; }
+    std::shared_ptr<PgConnection> connection() const { return m_connection; }
     // Who this workstation's changes are written as.
     void setClerk(const QString &name);
     // An event that changes no record, appended to the server's trail.
@@ -69,26 +67,26 @@ signals:
 private:
     ServerLink(QString uri, store::RecordEngine &engine);
     // The four registers on this connection, each on the record it rested on.
-    bool attachAll(const std::shared_ptr<server::PgConnection> &connection, QString *error);
+    bool attachAll(const std::shared_ptr<PgConnection> &connection, QString *error);
     // Listening starts before the registers read their ids, so nothing
     // committed in between goes unheard (what was read already is heard
     // again, harmlessly); hearWith then takes its announcements in.
-    std::unique_ptr<server::ChangeListener> startListening(QString *error) const;
-    void hearWith(std::unique_ptr<server::ChangeListener> listener);
-    void heard(const QString &alias, qint64 id, server::ChangeListener::Change change);
+    std::unique_ptr<ChangeListener> startListening(QString *error) const;
+    void hearWith(std::unique_ptr<ChangeListener> listener);
+    void heard(const QString &alias, qint64 id, ChangeListener::Change change);
     void applyHeard();
     void lose(const QString &why);
 
     QString m_uri;
     QString m_address;
     store::RecordEngine &m_engine;
-    std::shared_ptr<server::PgConnection> m_connection;
-    std::unique_ptr<server::ChangeListener> m_listener;
+    std::shared_ptr<PgConnection> m_connection;
+    std::unique_ptr<ChangeListener> m_listener;
     QString m_clerk;
     bool m_connected = false;
-    QHash<QString, server::HeardChanges> m_heard;
+    QHash<QString, HeardChanges> m_heard;
     QTimer m_gather; // announcements arriving together are applied together
     QTimer m_retry;
 };
 
-} // namespace session
+} // namespace server
