@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <memory>
+
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -272,7 +274,15 @@ bool XlsxTableSink::copyIntoPlace(const std::function<bool()> &keepGoing)
             return false;
         }
     }
-    return store::commitSaved(m_out, &m_reason);
+    // Putting a long file in place waits for the disk: aside too, the window
+    // kept alive meanwhile. Nothing here touches the file until it is done.
+    bool committed = false;
+    std::unique_ptr<QThread> committing(
+        QThread::create([this, &committed] { committed = store::commitSaved(m_out, &m_reason); }));
+    committing->start();
+    while (!committing->wait(QDeadlineTimer(10)))
+        keepGoing();
+    return committed;
 }
 
 } // namespace exporting
