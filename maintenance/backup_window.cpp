@@ -90,6 +90,7 @@ void 数据备份窗口::执行()
             // The files are open again before any box is shown: the main window
             // may repaint behind it.
             const QString reopenFailure = 重新打开数据文件(m_session);
+            等登记册计数();
             m_session.登记.重新显示登记册(记录号);
             if (!reopenFailure.isEmpty())
                 m_session.platform.messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);

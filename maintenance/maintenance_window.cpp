@@ -3,9 +3,12 @@
 #include "maintenance/file_filter.h"
 #include "platform/placed_controls.h"
 #include "session/session.h"
+#include "store/aliases.h"
+#include "store/record_engine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -135,6 +138,15 @@ void 维护窗口::在后台执行(int from, const std::function<void(const 保�
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     follow();
+}
+
+void 维护窗口::等登记册计数()
+{
+    const store::RecordHandle sj = m_session.engine.file(store::别名::sj);
+    // Bounded: should the idle steps stop, the count is read at once after all.
+    const QDeadlineTimer enough(10'000);
+    while (sj.isOpen() && !sj.isCounted() && !enough.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 响应间隔毫秒);
 }
 
 void 维护窗口::选择文件()

@@ -62,6 +62,11 @@ protected:
     // keys wait), the bar follows the work from `from` to 100, and a
     // passphrase the work asks for is asked here. Returns when it has ended.
     void 在后台执行(int from, const std::function<void(const 保持响应 &, const 口令来源 &)> &work);
+    // After the register was opened again: its ids are learnt in the event
+    // loop's idle steps while the window goes on answering, so showing its
+    // count afterwards reads nothing more (a million ids read at once would
+    // freeze the window).
+    void 等登记册计数();
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

@@ -64,6 +64,7 @@ void 数据合并窗口::执行()
             return m_session.platform.messages.show(this, question) == platform::Answer::Yes;
         };
         result = 合并数据(m_session.engine, m_session.root, 路径(), 响应(), 问口令(), confirmRepeats);
+        等登记册计数();
         m_session.登记.重新显示登记册(记录号);
     }
     if (!result.成功)

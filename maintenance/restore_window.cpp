@@ -73,6 +73,7 @@ void 数据恢复窗口::执行()
                 result = 恢复数据文件(m_session.root, archive, respond, ask);
             });
             const QString reopenFailure = 重新打开数据文件(m_session);
+            等登记册计数();
             // Another register, or the same one reopened: it starts at its first record.
             m_session.登记.重新显示登记册(1);
             entry.完成(result.成功);
