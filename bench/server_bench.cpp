@@ -15,6 +15,7 @@
 #include "server/server_register.h"
 #include "server/server_schema.h"
 #include "server/server_values.h"
+#include "store/record_file_writer.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
@@ -258,8 +259,9 @@ int main(int argc, char *argv[])
         const auto program = [&] {
             QFile::remove(result);
             timer.restart();
+            store::RecordFileWriter copy(result, records->fields());
             if (!records->copyMatching(
-                    result, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
+                    copy, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
                 fail(error);
             ours.push_back(timer.nsecsElapsed() / 1e6);
         };

@@ -1,6 +1,7 @@
 #include "store/record_engine.h"
 
 #include "store/record_file.h"
+#include "store/record_file_writer.h"
 
 #include <QFileInfo>
 
@@ -386,8 +387,9 @@ bool RecordHandle::copyMatching(const QString &newPath, const store::Predicate &
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, predicate, &error) || engine().fail(error);
 }
 
 bool RecordHandle::copyMatching(const QString &newPath, const QString &field, const store::FieldPredicate &predicate)
@@ -402,8 +404,9 @@ bool RecordHandle::copyMatching(const QString &newPath, const QString &field, co
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, field, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, field, predicate, &error) || engine().fail(error);
 }
 
 bool RecordHandle::appendFrom(const QString &path)

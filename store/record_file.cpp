@@ -4,6 +4,7 @@
 #include "store/field_value.h"
 #include "store/gbk_text.h"
 #include "store/record_file_format.h"
+#include "store/record_file_writer.h"
 #include "store/scratch_file.h"
 #include "store/sqlite_transaction.h"
 
@@ -69,18 +70,6 @@ QString fieldScanSql(const FieldList &fields)
 {
     const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
     return u"SELECT kx_id%1 FROM kx_records WHERE kx_id >= ?1 ORDER BY kx_id"_s.arg(columns);
-}
-
-// Parameter 1 is the source link, the fields follow from 2.
-QString insertSql(const FieldList &fields)
-{
-    QStringList columns{u"kx_source_id"_s};
-    QStringList parameters{u"?1"_s};
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        columns << kx::quoteIdentifier(fields.at(i).name);
-        parameters << u"?%1"_s.arg(i + 2);
-    }
-    return u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(columns.join(u", "_s), parameters.join(u", "_s));
 }
 
 // For field i, parameter 2i+1 says whether to set it and 2i+2 holds the value;
@@ -218,7 +207,7 @@ bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
 bool RecordFile::prepareStatements()
 {
     m_selectRow = SqliteStatement(m_db.handle(), selectRowSql(*m_fields), true);
-    m_insert = SqliteStatement(m_db.handle(), insertSql(*m_fields), true);
+    m_insert = SqliteStatement(m_db.handle(), kx::insertSql(*m_fields), true);
     m_update = SqliteStatement(m_db.handle(), updateSql(*m_fields), true);
     return m_selectRow.isValid() && m_insert.isValid() && m_update.isValid();
 }
@@ -657,7 +646,7 @@ bool RecordFile::scan(const QStringList &names, int first, int count, const Scan
     return true;
 }
 
-bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
+bool RecordFile::copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error)
 {
     std::vector<qint64> ids;
     {
@@ -676,19 +665,19 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
             return rc == SQLITE_DONE || rc == SQLITE_ROW;
         }();
         if (!read)
-            return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath),
+            return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()),
                                                                  sqliteReason(m_db.errorCode(), m_db.errorMessage())));
     }
-    return copyIds(newPath, ids, error);
+    return copyIds(result, ids, error);
 }
 
-bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+bool RecordFile::copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                               QString *error)
 {
     std::vector<qint64> ids;
     if (!matchingIds(field, predicate, &ids))
-        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), sqliteFailure(u"读取记录"_s)));
-    return copyIds(newPath, ids, error);
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()), sqliteFailure(u"读取记录"_s)));
+    return copyIds(result, ids, error);
 }
 
 bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const
@@ -711,68 +700,31 @@ bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predica
     return ok;
 }
 
-bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const
+bool RecordFile::copyIds(RecordFileWriter &result, const std::vector<qint64> &ids, QString *error) const
 {
     const auto refuse = [&](const QString &reason) {
-        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()), reason));
     };
-    if (isSameFile(newPath, m_path))
-        return refuse(u"不能复制到记录所在的文件本身。"_s);
-    const QFileInfo target(newPath);
-    if (!target.absoluteDir().exists())
-        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
-    if (target.isDir())
-        return refuse(u"这是一个文件夹。"_s);
-
-    ScratchFile scratch(newPath);
-    if (!scratch.isValid())
-        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
-    {
-        SqliteDatabase out;
-        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
-        if (rc != SQLITE_OK)
-            return refuse(sqliteReason(rc, QString()));
-        // Nobody sees the scratch file before it is complete and synced, so a
-        // journal on disk would only add syncs: a failed copy drops the file.
-        // (OFF is refused on a defensive connection; MEMORY costs as little.)
-        out.exec("PRAGMA journal_mode = MEMORY");
-        QString detail;
-        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
-            return refuse(sqliteReason(out.errorCode(), detail));
-
-        SqliteTransaction transaction(out);
-        SqliteStatement insert(out.handle(), insertSql(*m_fields));
-        // Fields from column 2, as in a scan.
-        SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
-                                                  kx::columnList(*m_fields)));
-        if (!transaction.isActive() || !insert.isValid())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-        if (!select.isValid())
+    QString failure;
+    if (result.begin(QFileInfo(m_path).absoluteFilePath(), &failure) != RecordFileWriter::Failure::None)
+        return refuse(failure);
+    // Fields from column 2, as in a scan.
+    SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
+                                              kx::columnList(*m_fields)));
+    if (!select.isValid())
+        return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+    for (const qint64 id : ids) {
+        select.bindInt64(1, id);
+        const int rc = select.step();
+        const bool added = rc != SQLITE_ROW || result.addStored(id, select, 2, &failure);
+        select.reset();
+        if (!added)
+            return refuse(failure);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-        for (const qint64 id : ids) {
-            select.bindInt64(1, id);
-            rc = select.step();
-            if (rc == SQLITE_ROW) {
-                insert.bindInt64(1, id);
-                for (qsizetype i = 0; i < m_fields->size(); ++i)
-                    insert.bindValue(int(i) + 2, select.columnValue(int(i) + 2));
-                const int inserted = insert.step();
-                insert.reset();
-                if (inserted != SQLITE_DONE) {
-                    select.reset();
-                    return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-                }
-            }
-            select.reset();
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-        }
-        if (!transaction.commit())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
     }
-    QString moveError;
-    if (!scratch.moveIntoPlace(true, &moveError))
-        return refuse(moveError);
+    if (!result.finish(&failure))
+        return refuse(failure);
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "store/gbk_text.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
-#include "store/scratch_file.h"
+#include "store/record_file_writer.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -662,24 +662,23 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
     if (const QString problem = checkSource(source, fields, bound, &facts); !problem.isEmpty())
         return problem;
 
-    ScratchFile scratch(target);
-    if (!scratch.isValid())
-        return u"无法在文件夹“%1”中写入。"_s.arg(native(QFileInfo(target).absolutePath()));
+    RecordFileWriter writer(target, fields, RecordFileWriter::Links::Kept,
+                            copy == Copy::Scratch ? RecordFileWriter::Durability::Scratch
+                                                  : RecordFileWriter::Durability::Kept);
     {
-        SqliteDatabase out;
+        SqliteDatabase &out = writer.database();
         const auto writeFailure = [&](const QString &detail = {}) {
             return u"无法写入文件“%1”：%2"_s.arg(native(target), detail.isEmpty() ? out.errorMessage() : detail);
         };
-        if (out.open(scratch.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK)
-            return writeFailure();
-        // The scratch file is dropped unless complete: a journal on disk would
-        // only add syncs.
-        out.exec("PRAGMA journal_mode = MEMORY");
         QString error;
-        if (!initialise(out, fields, facts.sourcePath, &error))
+        switch (writer.beginWithoutTransaction(facts.sourcePath, &error)) {
+        case RecordFileWriter::Failure::None:
+            break;
+        case RecordFileWriter::Failure::Place:
+            return error;
+        case RecordFileWriter::Failure::Write:
             return writeFailure(error);
-        if (copy == Copy::Scratch)
-            out.exec("PRAGMA synchronous = OFF");
+        }
 
         RowCheck check;
         qint64 copied = 0;
@@ -706,7 +705,7 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
             return why;
     }
     QString moveError;
-    if (!scratch.moveIntoPlace(true, &moveError))
+    if (!writer.finish(&moveError))
         return moveError;
     if (progress)
         progress(1.0);
