@@ -77,8 +77,7 @@ public:
     bool copyMatching(store::RecordFileWriter &result, const Predicate &predicate, QString *error) override;
     bool copyMatching(store::RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
-    // Adds a record file's records (same fields) in one transaction: all or none.
-    bool appendFrom(const QString &path, QString *error) override;
+    bool appendRecords(store::RecordFeed &records, QString *error) override;
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;

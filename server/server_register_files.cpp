@@ -2,19 +2,14 @@
 
 #include "server/server_values.h"
 #include "store/field_value.h"
-#include "store/record_file_format.h"
+#include "store/record_feed.h"
 #include "store/record_file_writer.h"
-#include "store/sqlite_database.h"
-#include "store/sqlite_statement.h"
-#include "store/sqlite_transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 
 #include <algorithm>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -116,37 +111,9 @@ bool ServerRegister::copyRows(store::RecordFileWriter &result, const Predicate &
     return true;
 }
 
-bool ServerRegister::appendFrom(const QString &path, QString *error)
+bool ServerRegister::appendRecords(store::RecordFeed &records, QString *error)
 {
     m_conflict = false;
-    const auto refuse = [&](const QString &reason) {
-        return fail(error, u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), reason));
-    };
-    if (!QFileInfo::exists(path))
-        return refuse(store::kx::openFailureText(store::RecordEngine::OpenFailure::Missing, {}));
-    store::SqliteDatabase source;
-    if (const int opened = source.open(path, SQLITE_OPEN_READONLY); opened != SQLITE_OK)
-        return refuse(store::kx::openFailureText(store::kx::failureOf(opened), {}));
-    store::FieldList sourceFields;
-    QString sourceOrigin;
-    store::RecordEngine::OpenFailure kind = store::RecordEngine::OpenFailure::None;
-    QString detail;
-    if (!store::kx::readHeader(source, &sourceFields, &sourceOrigin, &kind, &detail))
-        return refuse(store::kx::openFailureText(kind, detail));
-    if (sourceFields.size() != m_fields->size())
-        return refuse(u"它有%1个字段，登记册有%2个字段。"_s.arg(sourceFields.size()).arg(m_fields->size()));
-    for (qsizetype i = 0; i < sourceFields.size(); ++i) {
-        if (sourceFields.at(i).name != m_fields->at(i).name)
-            return refuse(u"它的第%1个字段是“%2”，登记册的第%1个字段是“%3”。"_s.arg(i + 1).arg(sourceFields.at(i).name,
-                                                                                               m_fields->at(i).name));
-        if (sourceFields.at(i).type != m_fields->at(i).type)
-            return refuse(u"字段“%1”的类型与登记册不同。"_s.arg(m_fields->at(i).name));
-    }
-    store::SqliteStatement rows(source.handle(),
-                                u"SELECT %1 FROM kx_records ORDER BY kx_id"_s.arg(store::kx::columnList(*m_fields)));
-    if (!rows.isValid())
-        return refuse(store::kx::openFailureText(store::kx::failureOf(rows.prepareResult()), source.errorMessage()));
-
     QByteArrayList columns{"changed_by"};
     for (qsizetype i = 0; i < m_fields->size(); ++i)
         columns << values::quoted(m_fields->at(i).name);
@@ -187,24 +154,23 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
         waiting = 0;
         return true;
     };
-    int step = SQLITE_ROW;
-    for (int number = 1; (step = rows.step()) == SQLITE_ROW; ++number) {
+    QVariantList record;
+    for (int number = 1; records.next(&record); ++number) {
         params << m_clerk.toUtf8();
         for (qsizetype i = 0; i < m_fields->size(); ++i) {
             QString problem;
-            const auto stored =
-                store::values::toStored(m_fields->at(i), store::values::read(m_fields->at(i), rows, int(i)), &problem);
+            const auto stored = store::values::toStored(m_fields->at(i), record.value(i), &problem);
             if (!stored)
-                return refuse(u"第%1条记录：%2"_s.arg(number).arg(problem));
+                return fail(error, u"第%1条记录：%2"_s.arg(number).arg(problem));
             params << values::toParam(*stored);
         }
         if (++waiting == appendBatchRows && !flush())
             return fail(error, failure);
     }
-    if (step == SQLITE_DONE && !flush())
+    if (!records.problem().isEmpty())
+        return fail(error, records.problem());
+    if (!flush())
         return fail(error, failure);
-    if (step != SQLITE_DONE)
-        return refuse(store::kx::openFailureText(store::kx::failureOf(step), source.errorMessage()));
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 

@@ -70,7 +70,7 @@ public:
     bool copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error) override;
     bool copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
-    bool appendFrom(const QString &path, QString *error) override;
+    bool appendRecords(RecordFeed &records, QString *error) override;
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;
