@@ -706,9 +706,21 @@ bool RecordFile::copyIds(RecordFileWriter &result, const std::vector<qint64> &id
     const auto refuse = [&](const QString &reason) {
         return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()), reason));
     };
+    // The copy's own failures in the clerk's words while its file is open
+    // (a full disk, no right to write); the writer's own texts otherwise.
     QString failure;
-    if (result.begin(QFileInfo(m_path).absoluteFilePath(), &failure) != RecordFileWriter::Failure::None)
+    const auto copyFailure = [&] {
+        SqliteDatabase &out = result.database();
+        return out.isOpen() ? sqliteReason(out.errorCode(), failure) : failure;
+    };
+    switch (result.begin(QFileInfo(m_path).absoluteFilePath(), &failure)) {
+    case RecordFileWriter::Failure::None:
+        break;
+    case RecordFileWriter::Failure::Place:
         return refuse(failure);
+    case RecordFileWriter::Failure::Write:
+        return refuse(copyFailure());
+    }
     // Fields from column 2, as in a scan.
     SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
                                               kx::columnList(*m_fields)));
@@ -720,12 +732,12 @@ bool RecordFile::copyIds(RecordFileWriter &result, const std::vector<qint64> &id
         const bool added = rc != SQLITE_ROW || result.addStored(id, select, 2, &failure);
         select.reset();
         if (!added)
-            return refuse(failure);
+            return refuse(copyFailure());
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
     }
     if (!result.finish(&failure))
-        return refuse(failure);
+        return refuse(copyFailure());
     return true;
 }
 
