@@ -232,9 +232,13 @@ inline constexpr std::array<命令行, 命令数> 命令表{{
      .menuObjectName = u"菜单定位设置",
      .shortcut = u"Ctrl+W",
      .adminOnly = true},
-    // The printer beside this workstation, not the register's: whoever
-    // prints may pick it, as the first 打印 asks anyone to.
-    {.id = 命令号::打印机设置, .menu = 菜单::设置, .menuCaption = u"打印机设置…", .menuObjectName = u"菜单打印机设置"},
+    // Kept for this workstation, not in the register; with none chosen the
+    // first 打印 asks whoever prints.
+    {.id = 命令号::打印机设置,
+     .menu = 菜单::设置,
+     .menuCaption = u"打印机设置…",
+     .menuObjectName = u"菜单打印机设置",
+     .adminOnly = true},
     {.id = 命令号::数据备份,
      .menu = 菜单::工具,
      .menuCaption = u"数据备份",

@@ -80,7 +80,7 @@ bool 打印前询问(session::Session &session, QWidget *parent, CertificatePrin
     platform::Message question{
         {}, u"询问！"_s, platform::Icon::Question, {platform::Answer::Yes, platform::Answer::No}, platform::Answer::No};
     if (across) {
-        text += u"改为横向打印，证明就能全部印在纸上。\n按“改为横向”改用横向并打印；仍要这样打印吗？"_s;
+        text += u"改为横向，证明就能全部印在纸上（按“改为横向”，以后也横向打印）。\n仍要按纵向打印吗？"_s;
         question.buttons.prepend(platform::Answer::Other);
         question.otherButton = u"改为横向"_s;
     } else {
