@@ -3,6 +3,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/printer_painter_sheet.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +132,10 @@ std::optional<FormPaper> QtFormPrinter::choosePaper(QWidget *parent, const FormP
     dialog.setWindowTitle(u"选择打印出生医学证明的打印机和纸张"_s);
     // A certificate is one sheet on a real printer: no file, range or copies to pick.
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Choosing prints nothing: the dialog's button must not say it does.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(u"确定"_s);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
