@@ -91,8 +91,8 @@ void ReportPreviewWindow::showCurrentPage(int page)
 void ReportPreviewWindow::打印()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_renderer.pageLayout());
     printer.setFullPage(true);
+    ReportRenderer::用版面(printer, m_renderer.pageLayout());
     printer.setFromTo(0, 0);
     if (!m_platform.printers.preparePrinter(printer, this))
         return;

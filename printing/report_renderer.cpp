@@ -165,6 +165,16 @@ void ReportRenderer::paintPage(QPainter &painter, int index, qreal pixelsPerMill
     painter.restore();
 }
 
+void ReportRenderer::用版面(QPagedPaintDevice &device, const QPageLayout &layout)
+{
+    // One by one: a print queue refuses a whole layout whose margins lie
+    // inside its unprintable edge (setPageLayout fails, and the job stays on
+    // the queue's default paper upright), while it takes size and orientation.
+    device.setPageSize(layout.pageSize());
+    device.setPageOrientation(layout.orientation());
+    device.setPageMargins(layout.margins(), layout.units());
+}
+
 bool ReportRenderer::print(QPagedPaintDevice &device, int fromPage, int toPage) const
 {
     if (auto *printer = dynamic_cast<QPrinter *>(&device)) {
@@ -172,13 +182,13 @@ bool ReportRenderer::print(QPagedPaintDevice &device, int fromPage, int toPage) 
         if (const QString name = m_grid.pageSettings().文档名; !name.isEmpty())
             printer->setDocName(name);
     }
-    QPageLayout layout = pageLayout();
+    // A paper of the report's size already there (a printer's own A4, picked
+    // in its dialog) is kept as the device has it.
     const QPageLayout current = device.pageLayout();
     const QSizeF have = current.fullRect(QPageLayout::Millimeter).size();
     const QSizeF want = paperSize();
-    if (std::abs(have.width() - want.width()) < 0.5 && std::abs(have.height() - want.height()) < 0.5)
-        layout = QPageLayout(current.pageSize(), current.orientation(), QMarginsF(), QPageLayout::Millimeter);
-    device.setPageLayout(layout);
+    if (std::abs(have.width() - want.width()) >= 0.5 || std::abs(have.height() - want.height()) >= 0.5)
+        用版面(device, pageLayout());
     const int first = std::max(1, fromPage);
     const int last = toPage > 0 ? std::min(toPage, pageCount()) : pageCount();
     QPainter painter;

@@ -29,6 +29,9 @@ public:
     // The page layout of the page settings: the paper, no printer margins
     // (the grid keeps its own), landscape when the paper is wider than high.
     QPageLayout pageLayout() const;
+    // Puts a layout on a device (a printer before its dialog, say) so that a
+    // print queue takes its paper and orientation.
+    static void 用版面(QPagedPaintDevice &device, const QPageLayout &layout);
 
     // Paints one page (0-based) with its top-left corner at the painter's
     // origin, at pixelsPerMillimetre device pixels to a millimetre.
