@@ -72,7 +72,7 @@ printing::CertificateValues shown(CertificatePrintFixture &f)
 
 QString storedText(CertificatePrintFixture &f, const QString &field)
 {
-    return f.session->engine.file(session::别名::sj).readAt(1, field).toString();
+    return f.session->engine.file(store::别名::sj).readAt(1, field).toString();
 }
 
 // Types over the box's text as a clerk does, which starts modifying the shown record.
@@ -157,7 +157,7 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     QCOMPARE(f.platform.messages.boxes(), (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true)}));
     QCOMPARE(f.platform.formPrinter.jobs.size(), 2);
     QCOMPARE(f.platform.formPrinter.jobs.at(1).steps, f.platform.formPrinter.jobs.at(0).steps);
-    QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
+    QCOMPARE(f.session->登记.显示文件别名(), store::别名::sj);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
     // Each form spent is in the trail, with the record it was spent on.
     QStringList prints;
@@ -351,7 +351,7 @@ void TestCertificatePrint::printsTheRecordShownInQueryMode()
     QVERIFY(choose(f.打印()));
     QCOMPARE(textAt(f.platform.formPrinter.jobs.first().steps, 230, 260), u"查询到的"_s);
     // The result stays in view.
-    QCOMPARE(f.session->登记.显示文件别名(), session::别名::cx);
+    QCOMPARE(f.session->登记.显示文件别名(), store::别名::cx);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"查询到的"_s);
 }
 
@@ -424,7 +424,7 @@ void TestCertificatePrint::emptyRegisterPrintsNothing()
 {
     CertificatePrintFixture f;
     {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         sj.deleteCurrent();
         QVERIFY(sj.purge());
@@ -459,7 +459,7 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
 
     CertificatePrintFixture f;
     {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         QVERIFY(sj.write(
             QVariantMap{{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"体重"_s, u"200"_s}, {u"是否作废"_s, voided}}));
@@ -691,7 +691,7 @@ void TestCertificatePrint::voidedCertificateAsksFirst()
 
     CertificatePrintFixture f;
     {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         QVERIFY(sj.write(QVariantMap{{u"是否作废"_s, true}}));
     }
@@ -709,7 +709,7 @@ void TestCertificatePrint::voidedCertificateAsksFirst()
     QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
     QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
     // The register still holds it as voided.
-    QVERIFY(f.session->engine.file(session::别名::sj).readAt(1, u"是否作废"_s).toBool());
+    QVERIFY(f.session->engine.file(store::别名::sj).readAt(1, u"是否作废"_s).toBool());
 }
 
 QTEST_MAIN(TestCertificatePrint)
