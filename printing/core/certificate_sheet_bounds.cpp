@@ -125,11 +125,6 @@ QList<纸边> 超出纸边(const PrintSteps &steps, const QRectF &reach)
     return edges;
 }
 
-QList<纸边> 证明超出纸边(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet)
-{
-    return 超出纸边(证明版面(values, X, Y), 可印范围(sheet));
-}
-
 出界内容 证明出界内容(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet)
 {
     const QRectF reach = 可印范围(sheet);
@@ -153,28 +148,6 @@ QString 出界内容::文字() const
     add(u"第一副联"_s, 第一副联, 第一副联全部);
     add(u"第二副联"_s, 第二副联, 第二副联全部);
     return parts.join(u'；');
-}
-
-QString 纸边文字(const QList<纸边> &edges)
-{
-    QStringList names;
-    for (纸边 edge : edges) {
-        switch (edge) {
-        case 纸边::左:
-            names << u"左边"_s;
-            break;
-        case 纸边::右:
-            names << u"右边"_s;
-            break;
-        case 纸边::上:
-            names << u"上边"_s;
-            break;
-        case 纸边::下:
-            names << u"下边"_s;
-            break;
-        }
-    }
-    return names.join(u'、');
 }
 
 CertificateValues 样张证明值()

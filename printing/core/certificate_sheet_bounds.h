@@ -33,9 +33,6 @@ enum class 纸边 { 左, 右, 上, 下 };
 // The edges of `reach` some written run crosses, each once, in the order 左 右 上 下.
 QList<纸边> 超出纸边(const PrintSteps &steps, const QRectF &reach);
 
-// The same for the whole certificate (main page and both side parts).
-QList<纸边> 证明超出纸边(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet);
-
 // The values of the certificate that would not reach the paper, by part,
 // each value once in printing order.
 struct 出界内容
@@ -51,9 +48,6 @@ struct 出界内容
     QString 文字() const;
 };
 出界内容 证明出界内容(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet);
-
-// The edges as the clerk reads them: "左边、上边".
-QString 纸边文字(const QList<纸边> &edges);
 
 // A certificate whose values have the length most certificates have, for
 // judging offsets when no record is at hand.

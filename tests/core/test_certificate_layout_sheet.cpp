@@ -48,8 +48,6 @@ private slots:
     void edgesCrossed();
     void everydayCertificateAtOffsets_data();
     void everydayCertificateAtOffsets();
-    void edgesAsTheClerkReadsThem_data();
-    void edgesAsTheClerkReadsThem();
     void valuesLostAsTheClerkReadsThem_data();
     void valuesLostAsTheClerkReadsThem();
 };
@@ -167,23 +165,8 @@ void TestCertificateLayoutSheet::everydayCertificateAtOffsets()
     QFETCH(int, Y);
     QFETCH(int, orientation);
     QFETCH(Edges, edges);
-    QCOMPARE(printing::证明超出纸边(printing::样张证明值(), X, Y, a4(orientation == 1)), edges);
-}
-
-void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem_data()
-{
-    QTest::addColumn<Edges>("edges");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << Edges{} << QString();
-    QTest::newRow("one") << Edges{纸边::右} << u"右边"_s;
-    QTest::newRow("all") << Edges{纸边::左, 纸边::右, 纸边::上, 纸边::下} << u"左边、右边、上边、下边"_s;
-}
-
-void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem()
-{
-    QFETCH(Edges, edges);
-    QFETCH(QString, text);
-    QCOMPARE(printing::纸边文字(edges), text);
+    const PrintSteps steps = printing::证明版面(printing::样张证明值(), X, Y);
+    QCOMPARE(printing::超出纸边(steps, printing::可印范围(a4(orientation == 1))), edges);
 }
 
 void TestCertificateLayoutSheet::valuesLostAsTheClerkReadsThem_data()

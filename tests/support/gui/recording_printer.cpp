@@ -27,11 +27,13 @@ std::optional<platform::FormSheet> RecordingPrinter::sheet(const platform::FormP
         m_failure = failureText;
         return std::nullopt;
     }
+    // Nothing chosen: the system's default queue on its A4, as Qt's printer has it.
+    const platform::FormPaper used = paper.chosen() ? paper : platform::FormPaper{u"默认打印机"_s, u"A4"_s, {210, 297}};
     platform::FormSheet result;
-    result.printerName = paper.printerName;
-    result.paperName = paper.paperName;
+    result.printerName = used.printerName;
+    result.paperName = used.paperName;
     result.landscape = orientation == 1;
-    result.size = result.landscape ? paper.millimetres.transposed() : paper.millimetres;
+    result.size = result.landscape ? used.millimetres.transposed() : used.millimetres;
     const QMarginsF laid =
         result.landscape ? QMarginsF(margins.bottom(), margins.left(), margins.top(), margins.right()) : margins;
     result.printable = QRectF(QPointF(0, 0), result.size).marginsRemoved(laid);
