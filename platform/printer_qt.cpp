@@ -42,16 +42,6 @@ QPageSize pageSizeOf(const FormPaper &paper)
     return QPageSize(paper.millimetres, QPageSize::Millimeter, paper.paperName, QPageSize::FuzzyMatch);
 }
 
-// Printers report their printable margins for the paper standing upright; a
-// landscape job is that paper turned a quarter counter-clockwise, as print
-// queues turn it, so its left edge is the upright paper's bottom edge.
-QMarginsF laidMargins(const QMarginsF &upright, bool landscape)
-{
-    if (!landscape)
-        return upright;
-    return {upright.bottom(), upright.left(), upright.top(), upright.right()};
-}
-
 } // namespace
 
 QStringList QtFormPrinter::systemPrinters()
@@ -149,21 +139,15 @@ std::optional<FormSheet> QtFormPrinter::sheet(const FormPaper &paper, int orient
     m_failure.clear();
     if (!printerInstalled())
         return pdfSheet();
-    // Asked upright, then turned: see laidMargins.
+    // Asked upright, then turned (FormSheet::laid): Qt reports the queue's
+    // margins unturned whatever the orientation.
     const std::unique_ptr<QPrinter> printer = formPrinter(paper, 0);
     if (!printer)
         return std::nullopt;
     QPageLayout layout = printer->pageLayout();
     layout.setUnits(QPageLayout::Millimeter);
-    const bool landscape = orientation == 1;
-    FormSheet sheet;
-    sheet.printerName = printer->printerName();
-    sheet.paperName = layout.pageSize().name();
-    const QSizeF upright = layout.pageSize().size(QPageSize::Millimeter);
-    sheet.size = landscape ? upright.transposed() : upright;
-    sheet.printable = QRectF(QPointF(0, 0), sheet.size).marginsRemoved(laidMargins(layout.minimumMargins(), landscape));
-    sheet.landscape = landscape;
-    return sheet;
+    return FormSheet::laid(printer->printerName(), layout.pageSize().name(),
+                           layout.pageSize().size(QPageSize::Millimeter), layout.minimumMargins(), orientation == 1);
 }
 
 void QtFormPrinter::setJobStatus(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -30,6 +31,13 @@ struct FormSheet
     bool landscape = false;
 
     friend bool operator==(const FormSheet &, const FormSheet &) = default;
+
+    // Paper of an upright size whose printer leaves `uprightMargins` unreached
+    // (as printers report them, for the paper standing), laid for a job. A
+    // landscape job is the paper turned a quarter counter-clockwise, as print
+    // queues turn it: its left edge is the upright paper's bottom edge.
+    static FormSheet laid(QString printerName, QString paperName, QSizeF upright, QMarginsF uprightMargins,
+                          bool landscape);
 };
 
 } // namespace platform

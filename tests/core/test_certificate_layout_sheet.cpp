@@ -42,6 +42,7 @@ class TestCertificateLayoutSheet : public QObject
 
 private slots:
     void reachInTenthsOfAMillimetre();
+    void paperLaidForTheJob();
     void inkOfARun_data();
     void inkOfARun();
     void edgesCrossed_data();
@@ -57,6 +58,22 @@ void TestCertificateLayoutSheet::reachInTenthsOfAMillimetre()
     QCOMPARE(printing::可印范围(a4(true)), landscapeA4);
     QCOMPARE(printing::可印范围(a4(false)), portraitA4);
     QCOMPARE(printing::可印范围(a4(false, 6.35)), QRectF(63.5, 63.5, 2100 - 127, 2970 - 127));
+}
+
+void TestCertificateLayoutSheet::paperLaidForTheJob()
+{
+    // A printer leaving 5 mm left, 4 at the top, 3 right and 6 at the foot of the paper standing.
+    const QMarginsF margins(5, 4, 3, 6);
+    const auto upright = platform::FormSheet::laid(u"甲"_s, u"A4"_s, QSizeF(210, 297), margins, false);
+    QCOMPARE(upright.size, QSizeF(210, 297));
+    QCOMPARE(upright.printable, QRectF(5, 4, 202, 287));
+    QVERIFY(!upright.landscape);
+    // Turned a quarter counter-clockwise: the foot comes to the left, the left edge to the top.
+    const auto across = platform::FormSheet::laid(u"甲"_s, u"A4"_s, QSizeF(210, 297), margins, true);
+    QCOMPARE(across.size, QSizeF(297, 210));
+    QCOMPARE(across.printable, QRectF(6, 5, 287, 202));
+    QVERIFY(across.landscape);
+    QCOMPARE(across.printerName, u"甲"_s);
 }
 
 void TestCertificateLayoutSheet::inkOfARun_data()

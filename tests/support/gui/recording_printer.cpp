@@ -29,15 +29,7 @@ std::optional<platform::FormSheet> RecordingPrinter::sheet(const platform::FormP
     }
     // Nothing chosen: the system's default queue on its A4, as Qt's printer has it.
     const platform::FormPaper used = paper.chosen() ? paper : platform::FormPaper{u"默认打印机"_s, u"A4"_s, {210, 297}};
-    platform::FormSheet result;
-    result.printerName = used.printerName;
-    result.paperName = used.paperName;
-    result.landscape = orientation == 1;
-    result.size = result.landscape ? used.millimetres.transposed() : used.millimetres;
-    const QMarginsF laid =
-        result.landscape ? QMarginsF(margins.bottom(), margins.left(), margins.top(), margins.right()) : margins;
-    result.printable = QRectF(QPointF(0, 0), result.size).marginsRemoved(laid);
-    return result;
+    return platform::FormSheet::laid(used.printerName, used.paperName, used.millimetres, margins, orientation == 1);
 }
 
 platform::Printer::Start RecordingPrinter::startDocument(const platform::FormPaper &paper, int orientation, QWidget *)
