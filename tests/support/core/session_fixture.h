@@ -44,6 +44,7 @@ private:
     struct NoPrinter final : platform::PrinterProvider
     {
         bool preparePrinter(QPrinter &, QWidget *) override { return false; }
+        bool printerInstalled() const override { return false; }
     };
     struct NoBrowser final : platform::UrlOpener
     {

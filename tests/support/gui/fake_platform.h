@@ -85,11 +85,13 @@ class FakePrinterProvider final : public platform::PrinterProvider
 {
 public:
     bool preparePrinter(QPrinter &printer, QWidget *parent) override;
+    bool printerInstalled() const override { return installed; }
     void nextLayout(const QPageLayout &layout) { m_layouts.enqueue(layout); }
     bool allAnswersUsed() const { return m_layouts.isEmpty(); }
 
-    QString outputFile;  // set by the test; empty: a file in the temp folder
-    bool cancel = false; // answer the print dialog with Cancel
+    QString outputFile;     // set by the test; empty: a file in the temp folder
+    bool installed = false; // as on a machine with no print queue, whatever this machine has
+    bool cancel = false;    // answer the print dialog with Cancel
     int jobs = 0;
     QList<QPageLayout> offered; // the paper and orientation each dialog opened with
     QList<QPageLayout> chosen;  // the paper and orientation each job left the dialog with
