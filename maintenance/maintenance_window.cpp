@@ -109,7 +109,12 @@ void 维护窗口::设置进度(int value)
     return [this] { return m_session.platform.passphrases.passphraseFor(this, 路径()); };
 }
 
-void 维护窗口::在后台执行(int from, const std::function<void(const 保持响应 &, const 口令来源 &)> &work)
+登记维护::窗口配合 维护窗口::配合()
+{
+    return {[this](int from, const 登记维护::后台工作 &work) { 在后台执行(from, work); }, [this] { 等登记册计数(); }};
+}
+
+void 维护窗口::在后台执行(int from, const 登记维护::后台工作 &work)
 {
     std::atomic<int> percent = -1;
     const 保持响应 feedback([&percent](int value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/core/readable_archive.h"
+#include "maintenance/core/register_upkeep.h"
 #include "maintenance/core/work_feedback.h"
 
 #include <QDialog>
@@ -61,12 +62,14 @@ protected:
     // open: this thread goes on painting and ticking (the clerk's clicks and
     // keys wait), the bar follows the work from `from` to 100, and a
     // passphrase the work asks for is asked here. Returns when it has ended.
-    void 在后台执行(int from, const std::function<void(const 保持响应 &, const 口令来源 &)> &work);
+    void 在后台执行(int from, const 登记维护::后台工作 &work);
     // After the register was opened again: its ids are learnt in the event
     // loop's idle steps while the window goes on answering, so showing its
     // count afterwards reads nothing more (a million ids read at once would
     // freeze the window).
     void 等登记册计数();
+    // Both, for the register's upkeep.
+    登记维护::窗口配合 配合();
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

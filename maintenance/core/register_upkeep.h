@@ -1,0 +1,75 @@
+#pragma once
+
+#include "maintenance/core/data_merge.h"
+#include "maintenance/core/data_restore.h"
+#include "maintenance/core/work_feedback.h"
+#include "platform/core/passphrase.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace session {
+class Session;
+}
+
+namespace maintenance {
+
+// What a backup, a restore and a merge do for the register at hand, so the
+// windows never ask where it is kept: the data folder's record files,
+// closed while the work runs and opened again after it, or the registers on
+// a database server, which stay open and are read or replaced there.
+class 登记维护
+{
+public:
+    explicit 登记维护(session::Session &session) : m_session(session) {}
+
+    // The window's progress bar: set it to a figure, or hand the work a
+    // feedback that moves it on from one.
+    struct 进度条
+    {
+        std::function<void(int percent)> 设置;
+        std::function<保持响应(int from)> 响应;
+    };
+
+    // How the window lets the work run, each part optional: work on files
+    // nothing here has open may run on a thread of its own while the window
+    // goes on answering (后台: from, the bar's figure it starts at; the work is
+    // given the feedback and passphrase source to use there); and after the
+    // register is opened again the window may answer until it is counted.
+    // Empty parts: the work runs here, the count is read at once.
+    using 后台工作 = std::function<void(const 保持响应 &respond, const 口令来源 &ask)>;
+    struct 窗口配合
+    {
+        std::function<void(int from, const 后台工作 &work)> 后台;
+        std::function<void()> 等计数;
+    };
+
+    struct 备份结果
+    {
+        QString 失败;         // empty on success, else the message for the clerk
+        QString 重新打开失败; // the record files would not open again afterwards
+    };
+    备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar,
+                  const 窗口配合 &window = {});
+
+    // The register shows its first record afterwards; reopenFailure: as for a backup.
+    恢复结果 恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask, QString *reopenFailure,
+                  const 窗口配合 &window = {});
+
+    合并结果 合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
+                  const 重复确认 &confirmRepeats, const 窗口配合 &window = {});
+
+    // Whether this workstation backs the register up by itself: not one kept
+    // on a server, which is backed up there.
+    bool 自动备份() const;
+
+private:
+    static void 运行(const 窗口配合 &window, int from, const 保持响应 &respond, const 口令来源 &ask,
+                     const 后台工作 &work);
+    static void 等计数(const 窗口配合 &window);
+
+    session::Session &m_session;
+};
+
+} // namespace maintenance
