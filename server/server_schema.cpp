@@ -1,5 +1,6 @@
 #include "server/server_schema.h"
 
+#include "server/register_indexes.h"
 #include "server/server_audit.h"
 #include "server/server_ledger.h"
 #include "server/server_values.h"
@@ -133,6 +134,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     for (const Table &table : tables()) {
         statements << createTable(table);
         statements << triggers(table);
+        statements << indexes::createStatements(table);
     }
     statements << trail::createStatements();
     statements << ServerLedger::createStatements();

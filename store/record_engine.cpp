@@ -376,6 +376,17 @@ bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> r
     return f->scanRecords(fields, recordNumbers, visit, &error) || engine().fail(error);
 }
 
+bool RecordHandle::idsWithText(const QString &field, const QString &text, QList<qint64> *ids)
+{
+    RecordStore *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    if (f->fieldPosition(field) < 0)
+        return engine().fail(u"记录文件中没有字段“%1”。"_s.arg(field));
+    QString error;
+    return f->idsWithText(field, text, ids, &error) || engine().fail(error);
+}
+
 bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
 {
     RecordStore *f = file();

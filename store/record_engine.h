@@ -198,6 +198,9 @@ public:
     // number that is no record is passed over.
     bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
                      const RecordEngine::RecordsVisitor &visit);
+    // The ids of the records whose field holds this text, spaces at either
+    // end aside (see RecordStore::idsWithText); the cursor stays put.
+    bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids);
     bool copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query

@@ -657,6 +657,32 @@ bool RecordFile::scan(const QStringList &names, int first, int count, const Scan
     return true;
 }
 
+bool RecordFile::idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error)
+{
+    if (fieldPosition(field) < 0)
+        return fail(error, u"记录文件中没有字段“%1”。"_s.arg(field));
+    if (kx::indexedFields().contains(field) && !m_indexed.contains(field)) {
+        // Made once, in a transaction of its own, and kept in the file: a
+        // reader of the format passes over an index it does not need.
+        SqliteTransaction transaction(m_db);
+        if (!transaction.isActive() || m_db.exec(kx::indexSql(field).toUtf8().constData()) != SQLITE_OK ||
+            !transaction.commit())
+            return fail(error, sqliteFailure(u"建立查找编号的索引"_s));
+        m_indexed.insert(field);
+    }
+    SqliteStatement select(m_db.handle(),
+                           u"SELECT kx_id FROM kx_records WHERE %1 = ?1 ORDER BY kx_id"_s.arg(kx::indexedValue(field)));
+    if (!select.isValid())
+        return fail(error, sqliteFailure(u"查找记录"_s));
+    select.bindText(1, text.trimmed());
+    int rc = SQLITE_OK;
+    while ((rc = select.step()) == SQLITE_ROW)
+        ids->append(select.columnInt64(0));
+    if (rc != SQLITE_DONE)
+        return fail(error, sqliteFailure(u"查找记录"_s));
+    return true;
+}
+
 bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
 {
     std::vector<qint64> ids;

@@ -79,6 +79,10 @@ public:
         }
         return true;
     }
+    // The ids of the records whose field holds this text, spaces at either
+    // end aside, ascending; the cursor stays where it is. Answered from an
+    // index where the store keeps one, so a save may ask it every time.
+    virtual bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error) = 0;
     virtual bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) = 0;
     virtual bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
                               QString *error) = 0;

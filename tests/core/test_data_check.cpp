@@ -376,7 +376,8 @@ void TestDataCheck::declinedSaveWritesNothingAndNamesTheField()
                                                    {u"父亲身份证"_s, 父亲号码}};
         return boxes.value(control);
     };
-    const QVariantList values = record({{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"新生儿姓名"_s, u"新的"_s}});
+    const QVariantList values = record(
+        {{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"新生儿姓名"_s, u"新的"_s}, {u"出生证编号"_s, u"20030918"_s}});
 
     QList<QStringList> asked;
     for (bool answer : {false, true}) {
@@ -395,7 +396,7 @@ void TestDataCheck::declinedSaveWritesNothingAndNamesTheField()
     // A record with nothing wrong is saved without asking.
     asked.clear();
     登记.开始新增();
-    QVERIFY(登记.保存新增(record({}), typed,
+    QVERIFY(登记.保存新增(record({{u"出生证编号"_s, u"20030919"_s}}), typed,
                           [&](const QList<数据问题> &) {
                               asked << QStringList();
                               return false;

@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/fixture_serials.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 #include "support/gui/shell_fixture.h"
@@ -85,6 +86,8 @@ public:
                 values[i] = mother;
             else if (fields.at(i).name == u"该记录操作员"_s)
                 values[i] = u"张医生"_s;
+            else if (fields.at(i).name == u"出生证编号"_s)
+                values[i] = testing_support::fixtureSerial(session->engine.file(别名::sj).recordCount() + 1);
             // The demonstration record's numbers are made up: saving a family
             // member would stop at the data check's question.
             else if (fields.at(i).name.endsWith(u"身份证号"_s))
@@ -672,7 +675,7 @@ void TestQueryWindow::lastRecordRuleCountsTheRegister()
         f.fake.messages.answerNext(Answer::Yes);
         QVERIFY(choose(f.window->actions().toolbarEntry(4)));
         QCOMPARE(f.fake.messages.texts(),
-                 QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：李强"_s});
+                 QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030920　新生儿姓名：李强"_s});
         QVERIFY(!registerNames(f).contains(u"李强"_s));
         QCOMPARE(f.countIn(别名::sj), 4);
     }

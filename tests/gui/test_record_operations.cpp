@@ -118,6 +118,7 @@ private slots:
     void doubtfulCertificateAsksBeforeSaving_data();
     void doubtfulCertificateAsksBeforeSaving();
     void voidedCertificateSavedWithoutQuestion();
+    void serialOfAnotherRecordAsksBeforeSaving();
 
     // Rights.
     void ordinaryUserCannotModifyAnothersRecord();
@@ -618,6 +619,37 @@ void TestRecordOperations::voidedCertificateSavedWithoutQuestion()
     QCOMPARE(storedText(f, 1, u"体重"_s), u"20"_s);
 }
 
+// A new record on the form number of a record already in the register: one
+// question with the data check's findings, naming the serial and the record.
+void TestRecordOperations::serialOfAnotherRecordAsksBeforeSaving()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    f.命令(u"添加"_s);
+    f.edit(u"出生证编号"_s)->setText(u"20030917"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年12月12日7时8分"_s);
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150023"_s);
+    f.命令(u"保存"_s);
+
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"这份证明有以下内容可能填错了，请核对：\n"
+                     u"1、母亲身份证号的校验位应为8，输入的是3\n"
+                     u"2、出生证编号20030917已用在登记册第1条记录（示范一）上，每个编号只对应一张印好的证明。\n"
+                     u"仍要保存吗？"_s,
+                     u"提醒！"_s, Icon::Warning));
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
+
+    // A number of its own, and the record is saved without a question.
+    f.edit(u"出生证编号"_s)->setText(u"20030918"_s);
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150028"_s);
+    f.platform.messages.clear();
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList());
+    QCOMPARE(storedText(f, 2, u"出生证编号"_s), u"20030918"_s);
+}
+
 // ---------------------------------------------------------------- rights
 
 void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
@@ -759,7 +791,7 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(),
-             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：三号"_s});
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030919　新生儿姓名：三号"_s});
     QCOMPARE(engine.recordCount(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"二号"_s);
@@ -919,7 +951,7 @@ void TestRecordOperations::deleteOfQueryResultReachesRegister()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(),
-             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：二号"_s});
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030918　新生儿姓名：二号"_s});
     QCOMPARE(f.context->engine.file(u"cx"_s).recordCount(), 0);
     // The emptied result has nothing to show: the register is in view again.
     QVERIFY(!f.context->登记.查询模式());

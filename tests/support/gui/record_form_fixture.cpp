@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/fixture_serials.h"
 #include "support/core/real_identity_numbers.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/shell_fixture.h"
@@ -77,7 +78,9 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
         return; // keeps the first failure to report
     store::RecordHandle sj = context->engine.file(session::别名::sj);
     const int recordNumber = sj.recordNumber();
-    if (!sj.add(registerValues(changes)))
+    QVariantMap own{{u"出生证编号"_s, fixtureSerial(sj.recordCount() + 1)}};
+    own.insert(changes);
+    if (!sj.add(registerValues(own)))
         m_failure = sj.lastError();
     sj.moveTo(recordNumber);
 }
