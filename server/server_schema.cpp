@@ -145,7 +145,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     return true;
 }
 
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error)
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error)
 {
     const QString action = u"在服务器上建立登记册"_s;
     PgTransaction transaction(connection);
@@ -155,7 +155,7 @@ bool initialise(PgConnection &connection, const QString &初始密码, const QDa
         return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{
-        {tableFor(u"sj"_s), store::schema::示范记录(today)},
+        {tableFor(u"sj"_s), store::schema::示范记录()},
         {tableFor(u"mr"_s), store::schema::首次模板记录()},
         {tableFor(u"id"_s), store::schema::首次设置记录()},
     };

@@ -236,7 +236,7 @@ QString dataFile(const QString &root, const QString &name)
 DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now, const QString &初始密码)
 {
     const QList<StandingFile> files = {
-        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录(now.date())}, {}, {}},
+        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录()}, {}, {}},
         {u"mr.kx"_s, schema::模板字段(), {schema::首次模板记录()}, u"模板文件"_s, u"设置 → 参数设置"_s},
         {u"id.kx"_s,
          schema::设置字段(),

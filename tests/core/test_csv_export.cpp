@@ -44,7 +44,7 @@ public:
     // The sample record with one field changed.
     bool addWith(const QString &field, const QVariant &value)
     {
-        QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+        QVariantList values = store::schema::示范记录();
         values[fieldNames().indexOf(field)] = value;
         return sj().add(values);
     }

@@ -55,7 +55,7 @@ QString widestValue(int width)
 QList<QVariantList> fixture()
 {
     const auto record = [](const QList<std::pair<QString, QVariant>> &changes) {
-        QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+        QVariantList values = store::schema::示范记录();
         for (const auto &[name, value] : changes)
             values[column(name)] = value;
         return values;
@@ -265,9 +265,9 @@ void TestRecordExport::awkwardCells_data()
     QTest::newRow("unset date") << 2 << u"签发日期"_s << QJsonValue() << QString();
     // An issue date is a day, not a time at midnight.
     QTest::newRow("issue date") << 1 << u"签发日期"_s
-                                << QJsonValue(QJsonObject{{u"date"_s, u"2026-12-13 00:00:00"_s},
+                                << QJsonValue(QJsonObject{{u"date"_s, u"2003-12-20 00:00:00"_s},
                                                           {u"format"_s, u"yyyy-mm-dd"_s}})
-                                << u"2026-12-13"_s;
+                                << u"2003-12-20"_s;
     QTest::newRow("date at midnight") << 2 << u"出生时间"_s
                                       << QJsonValue(QJsonObject{{u"date"_s, u"2026-01-02 00:00:00"_s},
                                                                 {u"format"_s, u"yyyy-mm-dd hh:mm"_s}})

@@ -30,7 +30,7 @@ struct Extra
 // first-run record (示范一) bears 20030917.
 bool add(session::Session &session, const Extra &extra)
 {
-    QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields.at(i).name == u"出生证编号"_s)

@@ -362,7 +362,7 @@ void TestServerRegister::initialiseRefusesADatabaseWithTables()
     const std::unique_ptr<server::PgConnection> connection = database.connect();
     QVERIFY(connection->exec("CREATE TABLE someone_elses (x integer)").ok());
     QString error;
-    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, QDate(2024, 5, 1), &error));
+    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, &error));
     QVERIFY2(error.contains(connection->address()), qPrintable(error));
     bool initialised = true;
     QVERIFY(server::schema::isInitialised(*connection, &initialised, &error));

@@ -123,6 +123,10 @@ void TestServerMaintenance::mergeAddsAnArchivesRecordsOnTheServer()
         MaintenanceShell alone;
         QVERIFY(alone.loggedIn());
         QVERIFY(alone.addChildren({u"己"_s, u"庚"_s}));
+        // The workstation's own demonstration record, not the server's.
+        store::RecordHandle sj = alone.session().engine.file(u"sj"_s);
+        sj.first();
+        QVERIFY(sj.write(QVariantMap{{u"备注"_s, u"工作站的示范记录"_s}}));
         QVERIFY(
             alone.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
     }

@@ -53,7 +53,7 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
     QVariantMap all = realIdentityNumbers();
     all.insert(u"出生证编号"_s, fixtureSerial(sj.recordCount() + 1));
     all.insert(changes);
-    QVariantList values = store::schema::示范记录(platform.clock.now().date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (all.contains(fields.at(i).name))

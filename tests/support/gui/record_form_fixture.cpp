@@ -63,7 +63,7 @@ QVariantList RecordFormFixture::registerValues(const QVariantMap &changes) const
 {
     QVariantMap all = realIdentityNumbers();
     all.insert(changes);
-    QVariantList values = store::schema::示范记录(platform.clock.now().date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (all.contains(fields.at(i).name))
