@@ -4,6 +4,7 @@
 #include "server/pg_connection.h"
 
 #include <memory>
+#include <vector>
 
 namespace server {
 
@@ -37,6 +38,18 @@ public:
     QList<ledger::废证记录> 记录废证(qint64 recordId) const override;
     QList<qint64> 编号所属记录(const QString &serial) const override;
     QString 逐次用证(const QString &end, const std::function<void(const ledger::用证 &)> &visit) const override;
+
+    // Inside the caller's transaction, once an archive's records are in (the
+    // server's ids of them, added, in the archive's order; archiveIds: their
+    // ids in the archive's register, in the same order): the archive's
+    // ledger (a file the program rebuilt from it) merged into the server's,
+    // each issue and spoil pointing at the record it went to among those
+    // added. A form the archive issued that is issued here too, one spoiled
+    // in both, or a batch that overlaps one here without being the same
+    // batch refuses the whole merge, naming them (the caller then rolls
+    // back). Empty when merged.
+    QString 并入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+                         const std::vector<qint64> &added);
 
 private:
     // Whether the tables are there: a register set up before the ledger

@@ -87,6 +87,13 @@ public:
     bool exportTo(const QString &newPath, QString *error);
     // Adds a record file's records (same fields) in one transaction: all or none.
     bool appendFrom(const QString &path, QString *error) override;
+    // The same, with more written in that transaction once the records are
+    // in: within gets the connection, the records' ids in the file and the
+    // server's ids of them, both in the file's order, and returns why not
+    // (then nothing of either is written).
+    using AlongWith = std::function<QString(const std::shared_ptr<PgConnection> &connection,
+                                            const std::vector<qint64> &fileIds, const std::vector<qint64> &added)>;
+    bool appendFrom(const QString &path, QString *error, const AlongWith &within);
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;

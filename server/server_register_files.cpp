@@ -172,6 +172,11 @@ bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate
 
 bool ServerRegister::appendFrom(const QString &path, QString *error)
 {
+    return appendFrom(path, error, {});
+}
+
+bool ServerRegister::appendFrom(const QString &path, QString *error, const AlongWith &within)
+{
     m_conflict = false;
     const auto refuse = [&](const QString &reason) {
         return fail(error, u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), reason));
@@ -196,8 +201,8 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
         if (sourceFields.at(i).type != m_fields->at(i).type)
             return refuse(u"字段“%1”的类型与登记册不同。"_s.arg(m_fields->at(i).name));
     }
-    store::SqliteStatement rows(source.handle(),
-                                u"SELECT %1 FROM kx_records ORDER BY kx_id"_s.arg(store::kx::columnList(*m_fields)));
+    store::SqliteStatement rows(
+        source.handle(), u"SELECT %1, kx_id FROM kx_records ORDER BY kx_id"_s.arg(store::kx::columnList(*m_fields)));
     if (!rows.isValid())
         return refuse(store::kx::openFailureText(store::kx::failureOf(rows.prepareResult()), source.errorMessage()));
 
@@ -224,6 +229,7 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
     if (!transaction.isActive())
         return fail(error, m_connection->failure(action));
     std::vector<qint64> added;
+    std::vector<qint64> fileIds;
     QList<PgParam> params;
     int waiting = 0;
     QString failure;
@@ -243,6 +249,7 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
     };
     int step = SQLITE_ROW;
     for (int number = 1; (step = rows.step()) == SQLITE_ROW; ++number) {
+        fileIds.push_back(rows.columnInt64(int(m_fields->size())));
         params << m_clerk.toUtf8();
         for (qsizetype i = 0; i < m_fields->size(); ++i) {
             QString problem;
@@ -259,6 +266,9 @@ bool ServerRegister::appendFrom(const QString &path, QString *error)
         return fail(error, failure);
     if (step != SQLITE_DONE)
         return refuse(store::kx::openFailureText(store::kx::failureOf(step), source.errorMessage()));
+    if (within)
+        if (const QString why = within(m_connection, fileIds, added); !why.isEmpty())
+            return fail(error, why);
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 
