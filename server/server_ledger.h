@@ -50,6 +50,14 @@ public:
     // back). Empty when merged.
     QString 并入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
                          const std::vector<qint64> &added);
+    // The same for a restore, which replaces the records but not the
+    // server's ledger, a log of forms that were printed or spoiled whatever
+    // the records say now (the workstation's role may not delete from it):
+    // the archive's rows join it, pointing at the restored records; a form
+    // or batch the server already holds, or one overlapping it, stays as the
+    // server has it. Empty when written.
+    QString 恢复备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+                         const std::vector<qint64> &added);
 
 private:
     // Whether the tables are there: a register set up before the ledger
@@ -57,6 +65,8 @@ private:
     bool hasTables() const;
     QString 写入(const std::function<QString()> &rows, const QList<const store::AuditCompanion *> &audits,
                  bool create = false);
+    QString 带入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+                         const std::vector<qint64> &added, bool keepWhatIsHere);
     QString 插入签发(const ledger::签发记录 &issue);
     QString 插入废证(const ledger::废证记录 &spoiled);
 

@@ -4,6 +4,7 @@
 #include "store/sqlite_statement.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -58,7 +59,19 @@ QStringList serialsOf(const ledger::LedgerFile &file, const char *table)
 QString ServerLedger::并入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
                                    const std::vector<qint64> &added)
 {
-    const QString action = u"合并空白证件台账"_s;
+    return 带入备份台账(archivedLedger, archiveIds, added, false);
+}
+
+QString ServerLedger::恢复备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+                                   const std::vector<qint64> &added)
+{
+    return 带入备份台账(archivedLedger, archiveIds, added, true);
+}
+
+QString ServerLedger::带入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+                                   const std::vector<qint64> &added, bool keepWhatIsHere)
+{
+    const QString action = keepWhatIsHere ? u"恢复空白证件台账"_s : u"合并空白证件台账"_s;
     ledger::LedgerFile archived;
     QString error;
     if (!archived.open(archivedLedger, false, &error))
@@ -128,8 +141,10 @@ QString ServerLedger::并入备份台账(const QString &archivedLedger, const st
     }
     if (!overlaps.isEmpty())
         problems << u"备份中入库的号段%1与服务器上的号段重叠。"_s.arg(列举(overlaps));
-    if (!problems.isEmpty())
+    if (!problems.isEmpty() && !keepWhatIsHere)
         return u"备份中的空白证件台账与服务器上的台账冲突，没有合并任何记录：\n"_s + problems.join(u'\n');
+    const QSet<QString> issuedHere(twiceIssued->cbegin(), twiceIssued->cend());
+    const QSet<QString> spoiledHere(twiceSpoiled->cbegin(), twiceSpoiled->cend());
 
     for (const ledger::入库批次 &b : std::as_const(newBatches))
         if (!m_connection->run(
@@ -144,19 +159,22 @@ QString ServerLedger::并入备份台账(const QString &archivedLedger, const st
     QHash<qint64, qint64> recordIds;
     for (size_t k = 0; k < archiveIds.size() && k < added.size(); ++k)
         recordIds.insert(archiveIds[k], added[k]);
-    for (const auto &[sql, insert, columns] :
+    for (const auto &[sql, insert, columns, here] :
          {std::tuple{"SELECT serial, prefix, width, number, record_id, kind, reason, operator, issued_at, printed "
                      "FROM issues ORDER BY id",
                      QByteArray("INSERT INTO ledger_issues (serial, prefix, width, number, record_id, kind, reason, "
                                 "operator, issued_at, printed) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"),
-                     10},
+                     10, &issuedHere},
           std::tuple{"SELECT serial, prefix, width, number, record_id, reason, note, operator, spoiled_at "
                      "FROM spoiled ORDER BY id",
                      QByteArray("INSERT INTO ledger_spoiled (serial, prefix, width, number, record_id, reason, note, "
                                 "operator, spoiled_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"),
-                     9}}) {
+                     9, &spoiledHere}}) {
         store::SqliteStatement rows(archived.database().handle(), QString::fromLatin1(sql));
         while (rows.step() == SQLITE_ROW) {
+            // The server's ledger is a log: a form it already holds stays as it is.
+            if (here->contains(rows.columnText(0)))
+                continue;
             QList<PgParam> params;
             for (int c = 0; c < columns; ++c)
                 params << (c == 4 ? QByteArray::number(recordIds.value(rows.columnInt64(4), 0))

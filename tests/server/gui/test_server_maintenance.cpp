@@ -95,6 +95,7 @@ private slots:
     void refusedArchiveLeavesTheServerAsItWas();
     void mergeCarriesTheLedgerOntoTheServer_data();
     void mergeCarriesTheLedgerOntoTheServer();
+    void restoreCarriesTheLedgerOntoTheServer();
 };
 
 void TestServerMaintenance::serverArchiveRestoresIntoADataFolder()
@@ -275,6 +276,50 @@ void TestServerMaintenance::mergeCarriesTheLedgerOntoTheServer()
     // The same batch once; the form issued there points at the server's record of 己.
     QCOMPARE(ledgerOnServer(database), (QStringList{u"入库 Q440000001–Q440000100"_s, u"签发 Q440000002 己"_s,
                                                     u"签发 %1 示范一"_s.arg(issuedOnServer), u"作废 Q440000005"_s}));
+}
+
+// A restore onto the server brings the archive's ledger along, its forms
+// pointing at the records restored; what the server's ledger already holds
+// stays (a log of forms printed: the workstation may not delete from it).
+void TestServerMaintenance::restoreCarriesTheLedgerOntoTheServer()
+{
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"folder.cssj"_s);
+    {
+        MaintenanceShell alone;
+        QVERIFY(alone.loggedIn());
+        QVERIFY(alone.addChildren({u"丙"_s, u"丁"_s}));
+        store::RecordHandle sj = alone.session().engine.file(u"sj"_s);
+        sj.moveTo(2);
+        ledger::LedgerFile file;
+        QVERIFY(file.open(alone.dataFile(u"zj.kx"_s), true, nullptr));
+        QCOMPARE(file.入库(ledgerBatch(440000001, 440000100), nullptr), QString());
+        QCOMPARE(file.入库(ledgerBatch(440000150, 440000250), nullptr), QString());
+        QCOMPARE(file.签发(ledgerIssue(u"Q440000002"_s, sj.recordId()), {}), QString());
+        QCOMPARE(file.签发(ledgerIssue(u"Q440000009"_s, sj.recordId()), {}), QString());
+        QVERIFY(
+            alone.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+    }
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    {
+        std::shared_ptr<server::PgConnection> connection = database.connect();
+        server::ServerLedger ward(connection);
+        QCOMPARE(ward.入库(ledgerBatch(440000001, 440000100), nullptr), QString());
+        QCOMPARE(ward.入库(ledgerBatch(440000200, 440000300), nullptr), QString());
+        QCOMPARE(ward.签发(ledgerIssue(u"Q440000009"_s, 1), {}), QString());
+    }
+    MaintenanceShell ward(database.uri());
+    QVERIFY(ward.loggedIn());
+    QVERIFY(ward.inWindow(u"菜单数据恢复"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"恢复(&Y)"_s); }));
+    QVERIFY2(ward.fake.messages.texts().value(0).startsWith(u"数据恢复成功！"_s),
+             qPrintable(ward.fake.messages.texts().join(u'|')));
+    QCOMPARE(namesOnServer(database).mid(1), (QStringList{u"丙"_s, u"丁"_s}));
+    // The same batch once, the overlapping one left out; Q440000002 goes to
+    // the restored 丙; Q440000009 stays as the server issued it, to a record
+    // the restore replaced.
+    QCOMPARE(ledgerOnServer(database), (QStringList{u"入库 Q440000001–Q440000100"_s, u"入库 Q440000200–Q440000300"_s,
+                                                    u"签发 Q440000002 丙"_s, u"签发 Q440000009 ?"_s}));
 }
 
 QTEST_MAIN(TestServerMaintenance)
