@@ -2,7 +2,9 @@
 
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
+#include "maintenance/core/auto_backup_setting.h"
 #include "maintenance/core/standing_files.h"
+#include "server/server_auto_backup.h"
 #include "session/session.h"
 #include "store/auto_backup_settings.h"
 #include "store/backup_history.h"
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QThread>
 #include <QWidget>
 
@@ -44,13 +47,37 @@ void AutoBackups::登录后()
         history.开始留意 = now;
         history.save(m_session.root);
     }
-    // The server's register is backed up from the server, not from here.
-    if (!m_session.服务器 && !m_thread &&
-        该自动备份(store::自动备份设置::load(m_session.root), history, 自动备份时机::登录后, now)) {
+    if (!m_thread && 轮到本机(自动备份时机::登录后, history, now)) {
         start(自动备份时机::登录后);
         return;
     }
     提醒未备份();
+}
+
+store::自动备份设置 AutoBackups::设置() const
+{
+    return 自动备份设置之(m_session);
+}
+
+bool AutoBackups::轮到本机(自动备份时机 moment, const store::备份记录 &history, const QDateTime &now)
+{
+    const store::自动备份设置 settings = 设置();
+    if (!该自动备份(settings, history, moment, now))
+        return false;
+    m_认领期间.clear();
+    if (!m_session.服务器)
+        return true;
+    // The first workstation to claim the period backs the register up; the
+    // others pass it by.
+    const QString period = 自动备份期间(settings, now);
+    bool mine = false;
+    QString why;
+    const auto connection = m_session.服务器->connection();
+    if (!connection || !server::auto_backup::认领(*connection, period, QSysInfo::machineHostName(), &mine, &why) ||
+        !mine)
+        return false;
+    m_认领期间 = period;
+    return true;
 }
 
 void AutoBackups::退出时()
@@ -63,9 +90,7 @@ void AutoBackups::退出时()
         waiting.exec();
         m_session.engine.closeAll();
     }
-    if (m_session.服务器 ||
-        !该自动备份(store::自动备份设置::load(m_session.root), store::备份记录::load(m_session.root),
-                    自动备份时机::退出时, m_session.platform.clock.now()))
+    if (!轮到本机(自动备份时机::退出时, store::备份记录::load(m_session.root), m_session.platform.clock.now()))
         return;
     QEventLoop waiting;
     connect(this, &AutoBackups::finished, &waiting, &QEventLoop::quit);
@@ -75,21 +100,26 @@ void AutoBackups::退出时()
 
 void AutoBackups::start(自动备份时机 moment)
 {
-    const store::自动备份设置 settings = store::自动备份设置::load(m_session.root);
-    if (moment == 自动备份时机::登录后) {
+    const store::自动备份设置 settings = 设置();
+    const bool onServer = m_session.服务器 != nullptr;
+    // A register on the server is read from the server on the backup's own
+    // connection: the workstation's files stay open and untouched.
+    if (moment == 自动备份时机::登录后 && !onServer) {
         // As 数据备份 does: the trail keeps the waiting entries, and the
         // files are closed so the archive holds them as one whole.
         audit::移入日志(m_session);
         m_记录号 = m_session.登记.回到登记册();
         m_session.engine.closeAll();
-        if (m_window) {
-            m_window->setEnabled(false);
-            if (auto *main = qobject_cast<QMainWindow *>(m_window))
-                main->statusBar()->showMessage(u"正在自动备份，请稍候……"_s);
-        }
     }
-    m_thread = QThread::create([this, root = m_session.root, settings, now = m_session.platform.clock.now()] {
-        m_result = 执行自动备份(root, settings.文件夹, settings.保留份数, now);
+    if (moment == 自动备份时机::登录后 && m_window) {
+        m_window->setEnabled(false);
+        if (auto *main = qobject_cast<QMainWindow *>(m_window))
+            main->statusBar()->showMessage(u"正在自动备份，请稍候……"_s);
+    }
+    const QString uri = onServer ? m_session.服务器->uri() : QString();
+    m_thread = QThread::create([this, root = m_session.root, uri, settings, now = m_session.platform.clock.now()] {
+        m_result = uri.isEmpty() ? 执行自动备份(root, settings.文件夹, settings.保留份数, now)
+                                 : 执行服务器自动备份(uri, root, settings.文件夹, settings.保留份数, now);
     });
     connect(m_thread, &QThread::finished, this, [this, moment] { finish(moment); });
     m_thread->start();
@@ -101,9 +131,16 @@ void AutoBackups::finish(自动备份时机 moment)
     delete m_thread;
     m_thread = nullptr;
     const bool login = moment == 自动备份时机::登录后;
+    // A period claimed for a backup that failed is another workstation's to try.
+    if (!m_result.成功 && !m_认领期间.isEmpty() && m_session.服务器)
+        if (const auto connection = m_session.服务器->connection()) {
+            QString ignored;
+            server::auto_backup::放弃(*connection, m_认领期间, &ignored);
+        }
     if (login) {
-        const QString reopenFailure = 重新打开数据文件(m_session);
-        m_session.登记.重新显示登记册(m_记录号);
+        const QString reopenFailure = m_session.服务器 ? QString() : 重新打开数据文件(m_session);
+        if (!m_session.服务器)
+            m_session.登记.重新显示登记册(m_记录号);
         if (m_window) {
             if (auto *main = qobject_cast<QMainWindow *>(m_window))
                 main->statusBar()->clearMessage();
