@@ -105,9 +105,9 @@ bool RecordEngine::inFieldOrder(const QString &alias, const QVariantMap &valuesB
     return true;
 }
 
-bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error)
+bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error, qint64 *records)
 {
-    return RecordFile::inspect(path, fields, error);
+    return RecordFile::inspect(path, fields, error, records);
 }
 
 void RecordEngine::closeFilesAt(const QString &path)

@@ -60,7 +60,9 @@ public:
     // fields, read without opening it for work (its records are not read):
     // for checking many files from elsewhere quickly. False (error says why)
     // when it is not.
-    static bool inspect(const QString &path, FieldList *fields, QString *error);
+    // records, when given, gets how many records it holds (counted through
+    // a mapping of the file, without copying its pages).
+    static bool inspect(const QString &path, FieldList *fields, QString *error, qint64 *records = nullptr);
     OpenFailure openFailure() const { return m_openFailure; }
     // Holds a register kept elsewhere (on a database server, say) under an
     // alias, as open() holds a file; an alias already open is closed first.

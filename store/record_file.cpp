@@ -181,7 +181,7 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
     return file;
 }
 
-bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
+bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error, qint64 *records)
 {
     const auto refuse = [&](OpenFailure kind, const QString &detail) {
         *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), kx::openFailureText(kind, detail));
@@ -212,6 +212,8 @@ bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
         return refuse(kx::failureOf(count.prepareResult()), db.errorMessage());
     if (const int rc = count.step(); rc != SQLITE_ROW)
         return refuse(kx::failureOf(rc), db.errorMessage());
+    if (records)
+        *records = count.columnInt64(0);
     return true;
 }
 

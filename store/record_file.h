@@ -34,7 +34,7 @@ public:
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
-    static bool inspect(const QString &path, FieldList *fields, QString *error);
+    static bool inspect(const QString &path, FieldList *fields, QString *error, qint64 *records = nullptr);
     static bool isSameFile(const QString &a, const QString &b);
 
     QString path() const override { return m_path; }
