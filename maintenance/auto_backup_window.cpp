@@ -2,6 +2,7 @@
 
 #include "maintenance/core/auto_backup_setting.h"
 #include "maintenance/core/backup_history_text.h"
+#include "maintenance/core/register_upkeep.h"
 #include "session/session.h"
 #include "store/app_settings.h"
 #include "store/auto_backup_settings.h"
@@ -90,7 +91,7 @@ QLabel *note(const QString &name, const QString &text, QWidget *parent)
                            u"超过保留份数时删除最旧的自动备份；只删除程序自己起名的“自动备份-日期-时间.cssj”，"
                            u"文件夹中的其它文件不动。"_s,
                            this));
-    if (session.服务器)
+    if (登记维护(session).自动备份设置共用())
         layout->addWidget(
             note(u"服务器说明"_s,
                  u"登记册在服务器上：这里的设置保存在服务器上，各工作站共用；每天（或每次退出的那个小时）"

@@ -3,8 +3,8 @@
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
 #include "maintenance/core/auto_backup_setting.h"
+#include "maintenance/core/register_upkeep.h"
 #include "maintenance/core/standing_files.h"
-#include "server/server_auto_backup.h"
 #include "session/session.h"
 #include "store/auto_backup_settings.h"
 #include "store/backup_history.h"
@@ -13,7 +13,6 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QSysInfo>
 #include <QThread>
 #include <QWidget>
 
@@ -62,22 +61,7 @@ store::自动备份设置 AutoBackups::设置() const
 bool AutoBackups::轮到本机(自动备份时机 moment, const store::备份记录 &history, const QDateTime &now)
 {
     const store::自动备份设置 settings = 设置();
-    if (!该自动备份(settings, history, moment, now))
-        return false;
-    m_认领期间.clear();
-    if (!m_session.服务器)
-        return true;
-    // The first workstation to claim the period backs the register up; the
-    // others pass it by.
-    const QString period = 自动备份期间(settings, now);
-    bool mine = false;
-    QString why;
-    const auto connection = m_session.服务器->connection();
-    if (!connection || !server::auto_backup::认领(*connection, period, QSysInfo::machineHostName(), &mine, &why) ||
-        !mine)
-        return false;
-    m_认领期间 = period;
-    return true;
+    return 该自动备份(settings, history, moment, now) && 登记维护(m_session).认领自动备份(settings, now, &m_认领期间);
 }
 
 void AutoBackups::退出时()
@@ -101,10 +85,10 @@ void AutoBackups::退出时()
 void AutoBackups::start(自动备份时机 moment)
 {
     const store::自动备份设置 settings = 设置();
-    const bool onServer = m_session.服务器 != nullptr;
     // A register on the server is read from the server on the backup's own
     // connection: the workstation's files stay open and untouched.
-    if (moment == 自动备份时机::登录后 && !onServer) {
+    const bool closing = 登记维护(m_session).自动备份时关闭文件();
+    if (moment == 自动备份时机::登录后 && closing) {
         // As 数据备份 does: the trail keeps the waiting entries, and the
         // files are closed so the archive holds them as one whole.
         audit::移入日志(m_session);
@@ -116,11 +100,10 @@ void AutoBackups::start(自动备份时机 moment)
         if (auto *main = qobject_cast<QMainWindow *>(m_window))
             main->statusBar()->showMessage(u"正在自动备份，请稍候……"_s);
     }
-    const QString uri = onServer ? m_session.服务器->uri() : QString();
-    m_thread = QThread::create([this, root = m_session.root, uri, settings, now = m_session.platform.clock.now()] {
-        m_result = uri.isEmpty() ? 执行自动备份(root, settings.文件夹, settings.保留份数, now)
-                                 : 执行服务器自动备份(uri, root, settings.文件夹, settings.保留份数, now);
-    });
+    m_thread =
+        QThread::create([this, work = 登记维护(m_session).自动备份工作(settings, m_session.platform.clock.now())] {
+            m_result = work();
+        });
     connect(m_thread, &QThread::finished, this, [this, moment] { finish(moment); });
     m_thread->start();
 }
@@ -132,14 +115,12 @@ void AutoBackups::finish(自动备份时机 moment)
     m_thread = nullptr;
     const bool login = moment == 自动备份时机::登录后;
     // A period claimed for a backup that failed is another workstation's to try.
-    if (!m_result.成功 && !m_认领期间.isEmpty() && m_session.服务器)
-        if (const auto connection = m_session.服务器->connection()) {
-            QString ignored;
-            server::auto_backup::放弃(*connection, m_认领期间, &ignored);
-        }
+    if (!m_result.成功)
+        登记维护(m_session).放弃自动备份(m_认领期间);
     if (login) {
-        const QString reopenFailure = m_session.服务器 ? QString() : 重新打开数据文件(m_session);
-        if (!m_session.服务器)
+        const bool closed = 登记维护(m_session).自动备份时关闭文件();
+        const QString reopenFailure = closed ? 重新打开数据文件(m_session) : QString();
+        if (closed)
             m_session.登记.重新显示登记册(m_记录号);
         if (m_window) {
             if (auto *main = qobject_cast<QMainWindow *>(m_window))

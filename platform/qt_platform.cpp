@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,7 @@ public:
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+    bool printerInstalled() const override { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 };
 
 class QtUrlOpener final : public UrlOpener

@@ -5,6 +5,9 @@
 
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
+#include "store/record_feed.h"
+#include "store/record_file_import.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -57,8 +60,11 @@ bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::
     if (expected < 0)
         return false;
     std::unique_ptr<ServerRegister> target = ServerRegister::open(connection, table.alias, error);
-    if (!target || !target->appendFrom(path, error, within))
+    if (!target)
         return false;
+    const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(path, table.fields, error);
+    if (!records || !target->appendRecords(*records, error, within))
+        return fail(error, u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), *error));
     const PgResult counted = connection->exec("SELECT count(*) FROM " + table.name);
     if (!counted.ok() || counted.rows() != 1)
         return fail(error, connection->failure(action, counted));
@@ -121,7 +127,7 @@ bool importLedger(PgConnection &connection, const QString &dataFolder, QStringLi
     QHash<qint64, qint64> recordIds;
     {
         store::SqliteDatabase sj;
-        if (sj.open(QDir(dataFolder).filePath(u"sj.kx"_s), SQLITE_OPEN_READONLY) != SQLITE_OK)
+        if (sj.open(QDir(dataFolder).filePath(store::别名::文件名(store::别名::sj)), SQLITE_OPEN_READONLY) != SQLITE_OK)
             return fail(error, u"%1失败：%2"_s.arg(action, sj.errorMessage()));
         store::SqliteStatement ids(sj.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
         qint64 k = 0;
@@ -180,7 +186,7 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     // Every file there before anything reaches the server.
     QList<std::pair<const schema::Table *, QString>> files;
     for (const schema::Table &table : schema::tables()) {
-        const QString path = QDir(dataFolder).filePath(table.alias + u".kx"_s);
+        const QString path = QDir(dataFolder).filePath(store::别名::文件名(table.alias));
         if (!QFileInfo(path).isFile())
             return fail(error, u"%1失败：数据文件夹中没有“%2”。"_s.arg(action, QDir::toNativeSeparators(path)));
         files.append({&table, path});
@@ -214,7 +220,7 @@ bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, 
     const QString action = u"用备份替换服务器上的登记册"_s;
     QList<std::pair<const schema::Table *, QString>> files;
     for (const schema::Table &table : schema::tables()) {
-        const QString path = QDir(dataFolder).filePath(table.alias + u".kx"_s);
+        const QString path = QDir(dataFolder).filePath(store::别名::文件名(table.alias));
         if (QFileInfo(path).isFile())
             files.append({&table, path});
     }
@@ -231,9 +237,9 @@ bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, 
         const QString ledgerPath = QDir(dataFolder).filePath(ledger::LedgerFile::fileName());
         ServerRegister::AlongWith ledgerRows;
         if (table->alias == u"sj"_s && QFileInfo(ledgerPath).isFile())
-            ledgerRows = [&ledgerPath](const std::shared_ptr<PgConnection> &on, const std::vector<qint64> &fileIds,
-                                       const std::vector<qint64> &added) {
-                return ServerLedger(on).恢复备份台账(ledgerPath, fileIds, added);
+            ledgerRows = [&ledgerPath, &path](const std::shared_ptr<PgConnection> &on,
+                                              const std::vector<qint64> &added) {
+                return ServerLedger(on).恢复备份台账(ledgerPath, path, added);
             };
         if (!connection.run("TRUNCATE " + table->name, {}, action, error) ||
             !copyCounted(shared, *table, path, action, &lines, error, ledgerRows))

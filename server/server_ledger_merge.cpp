@@ -1,6 +1,7 @@
 #include "server/server_ledger.h"
 
 #include "ledger/core/ledger_file.h"
+#include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
 #include <QHash>
@@ -56,19 +57,19 @@ QStringList serialsOf(const ledger::LedgerFile &file, const char *table)
 
 } // namespace
 
-QString ServerLedger::并入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+QString ServerLedger::并入备份台账(const QString &archivedLedger, const QString &archivedRegister,
                                    const std::vector<qint64> &added)
 {
-    return 带入备份台账(archivedLedger, archiveIds, added, false);
+    return 带入备份台账(archivedLedger, archivedRegister, added, false);
 }
 
-QString ServerLedger::恢复备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+QString ServerLedger::恢复备份台账(const QString &archivedLedger, const QString &archivedRegister,
                                    const std::vector<qint64> &added)
 {
-    return 带入备份台账(archivedLedger, archiveIds, added, true);
+    return 带入备份台账(archivedLedger, archivedRegister, added, true);
 }
 
-QString ServerLedger::带入备份台账(const QString &archivedLedger, const std::vector<qint64> &archiveIds,
+QString ServerLedger::带入备份台账(const QString &archivedLedger, const QString &archivedRegister,
                                    const std::vector<qint64> &added, bool keepWhatIsHere)
 {
     const QString action = keepWhatIsHere ? u"恢复空白证件台账"_s : u"合并空白证件台账"_s;
@@ -157,8 +158,14 @@ QString ServerLedger::带入备份台账(const QString &archivedLedger, const st
             return error;
     // The k-th of the archive's records is the k-th of those just added.
     QHash<qint64, qint64> recordIds;
-    for (size_t k = 0; k < archiveIds.size() && k < added.size(); ++k)
-        recordIds.insert(archiveIds[k], added[k]);
+    {
+        store::SqliteDatabase sj;
+        if (sj.open(archivedRegister, SQLITE_OPEN_READONLY) != SQLITE_OK)
+            return u"%1失败：%2"_s.arg(action, sj.errorMessage());
+        store::SqliteStatement ids(sj.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
+        for (size_t k = 0; k < added.size() && ids.step() == SQLITE_ROW; ++k)
+            recordIds.insert(ids.columnInt64(0), added[k]);
+    }
     for (const auto &[sql, insert, columns, here] :
          {std::tuple{"SELECT serial, prefix, width, number, record_id, kind, reason, operator, issued_at, printed "
                      "FROM issues ORDER BY id",

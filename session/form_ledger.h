@@ -6,7 +6,7 @@
 #include "ledger/core/ledger_entries.h"
 #include "ledger/core/ledger_store.h"
 #include "ledger/core/reconciliation.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class RecordRow;
 
 namespace session {
 
-class Session;
+class RunState;
 
 // Why a form is spoiled, as the clerk chose it.
 struct 废证原因选择
@@ -38,7 +38,7 @@ struct 废证原因选择
 class 证件台账
 {
 public:
-    explicit 证件台账(Session &session);
+    explicit 证件台账(RunState &run);
 
     QString 文件() const; // <root>/data/zj.kx
     bool 已启用() const;
@@ -104,7 +104,7 @@ private:
     // The ledger's part of 检查编号.
     std::optional<数据问题> 台账检查(const QString &serial, qint64 recordId, bool printing) const;
 
-    Session &m_session;
+    RunState &m_run;
 };
 
 // The state as the clerk reads it: "在库", "已于…签发给记录…", "已作废".

@@ -1,7 +1,7 @@
 #include "session/serial_uses.h"
 
-#include "session/aliases.h"
-#include "session/session.h"
+#include "session/run_state.h"
+#include "store/aliases.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,12 +15,12 @@ constexpr qsizetype 列出条数 = 3;
 
 } // namespace
 
-std::optional<数据问题> 编号已用于其他记录(Session &session, const QString &serial, qint64 recordId)
+std::optional<数据问题> 编号已用于其他记录(RunState &run, const QString &serial, qint64 recordId)
 {
     const QString text = serial.trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    store::RecordHandle sj = session.engine.file(别名::sj);
+    store::RecordHandle sj = run.engine.file(store::别名::sj);
     QList<qint64> ids;
     // A look-up that fails says nothing: the data check still finds the pair.
     if (!sj.idsWithText(u"出生证编号"_s, text, &ids))

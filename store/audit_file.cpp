@@ -1,6 +1,5 @@
 #include "store/audit_file.h"
 
-#include "store/audit_outbox.h"
 #include "store/scratch_file.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -196,11 +195,6 @@ bool appendStored(SqliteDatabase &db, const char *schema, const QString &time, c
     if (rc != SQLITE_DONE)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     return true;
-}
-
-bool append(const QString &path, AuditEntry *entry, QString *error)
-{
-    return drainThen(path, entry, nullptr, error);
 }
 
 // ---------------------------------------------------------------- reading

@@ -1,7 +1,12 @@
 #include "store/record_engine.h"
 
+#include "store/record_feed.h"
 #include "store/record_file.h"
+#include "store/record_file_format.h"
+#include "store/record_file_import.h"
+#include "store/record_file_writer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -342,13 +347,13 @@ bool RecordHandle::purge(const AuditCompanion *audit)
     return f->purge(&error, audit) || engine().fail(error);
 }
 
-bool RecordHandle::find(const RecordEngine::Predicate &predicate)
+bool RecordHandle::find(const store::Predicate &predicate)
 {
     RecordStore *f = file();
     return f && predicate && f->find(predicate);
 }
 
-bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit)
+bool RecordHandle::scan(const QStringList &fields, const store::ScanVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -357,7 +362,7 @@ bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisit
     return f->scan(fields, visit, &error) || engine().fail(error);
 }
 
-bool RecordHandle::scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit)
+bool RecordHandle::scan(const QStringList &fields, int first, int count, const store::ScanVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -367,7 +372,7 @@ bool RecordHandle::scan(const QStringList &fields, int first, int count, const R
 }
 
 bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
-                               const RecordEngine::RecordsVisitor &visit)
+                               const store::RecordsVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -387,7 +392,7 @@ bool RecordHandle::idsWithText(const QString &field, const QString &text, QList<
     return f->idsWithText(field, text, ids, &error) || engine().fail(error);
 }
 
-bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
+bool RecordHandle::copyMatching(const QString &newPath, const store::Predicate &predicate)
 {
     RecordStore *f = file();
     if (!f)
@@ -397,12 +402,12 @@ bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Pred
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, predicate, &error) || engine().fail(error);
 }
 
-bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
-                                const RecordEngine::FieldPredicate &predicate)
+bool RecordHandle::copyMatching(const QString &newPath, const QString &field, const store::FieldPredicate &predicate)
 {
     RecordStore *f = file();
     if (!f)
@@ -414,8 +419,9 @@ bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, field, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, field, predicate, &error) || engine().fail(error);
 }
 
 bool RecordHandle::appendFrom(const QString &path)
@@ -423,8 +429,18 @@ bool RecordHandle::appendFrom(const QString &path)
     RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
+    const auto refuse = [&](const QString &reason) {
+        return engine().fail(u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (RecordFile::isSameFile(path, f->path()))
+        return refuse(u"不能把记录文件追加到它自己。"_s);
+    if (!QFileInfo::exists(path))
+        return refuse(kx::openFailureText(RecordEngine::OpenFailure::Missing, {}));
     QString error;
-    return f->appendFrom(path, &error) || engine().fail(error);
+    const std::unique_ptr<RecordFeed> records = kx::readFromElsewhere(path, f->fields(), &error);
+    if (!records || !f->appendRecords(*records, &error))
+        return refuse(error);
+    return true;
 }
 
 } // namespace store

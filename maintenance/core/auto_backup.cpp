@@ -5,7 +5,9 @@
 #include "maintenance/core/private_scratch.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
+#include "store/record_file_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +56,11 @@ QString 读出服务器登记册(server::PgConnection &connection, const QString
     std::shared_ptr<server::PgConnection> shared(&connection, [](server::PgConnection *) {});
     for (const server::schema::Table &table : server::schema::tables()) {
         const auto store = server::ServerRegister::open(shared, table.alias, &why);
-        if (!store || !store->exportTo(QDir(folder).filePath(table.alias + u".kx"_s), &why)) {
+        // As the data folder's own file would hold them: no links to the server.
+        store::RecordFileWriter copy(QDir(folder).filePath(store::别名::文件名(table.alias)), table.fields,
+                                     store::RecordFileWriter::Links::None);
+        if (!store || !store->copyMatching(
+                          copy, [](const store::RecordRow &) { return true; }, &why)) {
             QString ignored;
             connection.run("ROLLBACK", {}, action, &ignored);
             return why;

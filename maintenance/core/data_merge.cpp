@@ -7,9 +7,10 @@
 #include "maintenance/core/directory_path.h"
 #include "server/server_ledger.h"
 #include "server/server_register.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
+#include "store/record_feed.h"
 #include "store/record_file_import.h"
 
 #include <QCryptographicHash>
@@ -45,17 +46,18 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
                                                          [&checking](double done) { checking.进度(done); });
         !why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
-    auto *target = dynamic_cast<server::ServerRegister *>(engine.storeOf(session::别名::sj));
+    auto *target = dynamic_cast<server::ServerRegister *>(engine.storeOf(store::别名::sj));
     if (!target)
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
     const int before = target->recordCount();
     QString error;
-    const auto ledgerRows = [&archivedLedger](const std::shared_ptr<server::PgConnection> &connection,
-                                              const std::vector<qint64> &fileIds, const std::vector<qint64> &added) {
+    const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(source, fields, &error);
+    const auto ledgerRows = [&](const std::shared_ptr<server::PgConnection> &connection,
+                                const std::vector<qint64> &added) {
         return archivedLedger.isEmpty() ? QString()
-                                        : server::ServerLedger(connection).并入备份台账(archivedLedger, fileIds, added);
+                                        : server::ServerLedger(connection).并入备份台账(archivedLedger, source, added);
     };
-    if (!target->appendFrom(source, &error, ledgerRows))
+    if (!records || !target->appendRecords(*records, &error, ledgerRows))
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(error), 0};
     respond.进度(1);
     return {true, false, {}, target->recordCount() - before};
@@ -67,10 +69,10 @@ namespace {
 
 // One record's values as one key: its stored texts, each with its length, so
 // no two different records run together into the same key.
-QByteArray recordKey(std::span<const store::RecordEngine::ScanValue> values)
+QByteArray recordKey(std::span<const store::ScanValue> values)
 {
     QByteArray key;
-    for (const store::RecordEngine::ScanValue &value : values) {
+    for (const store::ScanValue &value : values) {
         key += QByteArray::number(value.text.size());
         key += ':';
         key += QByteArrayView(value.text.data(), value.text.size());
@@ -86,7 +88,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
     for (const store::字段定义 &field : fields)
         names << field.name;
     QSet<QByteArray> here;
-    if (!sj.scan(names, [&here](std::span<const store::RecordEngine::ScanValue> values) {
+    if (!sj.scan(names, [&here](std::span<const store::ScanValue> values) {
             here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
         }))
         return -1;
@@ -95,19 +97,18 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         return -1;
     int already = 0;
     *total = 0;
-    const bool read = archived.file(QFileInfo(source).completeBaseName())
-                          .scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
-                              ++*total;
-                              already +=
-                                  here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
-                          });
+    const bool read =
+        archived.file(QFileInfo(source).completeBaseName()).scan(names, [&](std::span<const store::ScanValue> values) {
+            ++*total;
+            already += here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+        });
     return read ? already : -1;
 }
 
 } // namespace
 
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond,
-                  const 口令来源 &ask, const 重复确认 &confirmRepeats)
+                  const 口令来源 &ask, const 重复确认 &confirmRepeats, 登记册所在 where)
 {
     // What an earlier merge cut short left beside data goes first.
     清除合并残留(root);
@@ -145,7 +146,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
                         suffix),
                     0};
     }
-    if (!engine.file(session::别名::sj).isOpen())
+    if (!engine.file(store::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
     // The archive's ledger comes along: rebuilt from it as data first, then
     // checked against the one here before anything is written.
@@ -159,10 +160,6 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         if (const QString why = ledger::重建台账(archivedLedger); !why.isEmpty())
             return {false, false, u"备份中的空白证件台账不能合并：%1"_s.arg(why), 0};
     }
-    // A register that is no file here is kept elsewhere (on a database
-    // server), whose own ledger the archive's joins, in the server's
-    // transaction of the records.
-    const bool onServer = !QFileInfo(engine.pathOf(session::别名::sj)).isFile();
     const QString hereLedger = store::dataFile(root, ledger::LedgerFile::fileName());
     ledger::台账合并 ledgerMerge(archivedLedger, hereLedger);
     const auto refuse = [&](const QString &why) {
@@ -171,31 +168,33 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
             QFile::remove(hereLedger);
         return 合并结果{false, false, why, 0};
     };
-    if (hasLedger && !onServer) {
+    // A register on a server has the server's ledger, which the archive's
+    // joins in the server's transaction of the records (合并到服务器).
+    if (hasLedger && where != 登记册所在::服务器) {
         if (const QString why = ledgerMerge.检查(); !why.isEmpty())
             return refuse(why);
     }
-    const store::FieldList fields = engine.file(session::别名::sj).fields();
+    const store::FieldList fields = engine.file(store::别名::sj).fields();
     // Merging the register's own backup doubles every record: the clerk is
     // told how many are already here before any is appended.
     if (confirmRepeats) {
         int total = 0;
-        const int already = 已有记录数(engine.file(session::别名::sj), source, fields, &total);
+        const int already = 已有记录数(engine.file(store::别名::sj), source, fields, &total);
         if (already > 0 && !confirmRepeats(already, total)) {
             合并结果 declined = refuse({});
             declined.已放弃 = true;
             return declined;
         }
     }
-    // The server appends a file's records itself, in one transaction.
-    if (onServer)
+    // A server appends a file's records itself, in one transaction.
+    if (where == 登记册所在::服务器)
         return 合并到服务器(engine, source, hasLedger ? archivedLedger : QString(), fields, respond.部分(0.2, 1));
-    const QString target = engine.pathOf(session::别名::sj);
+    const QString target = engine.pathOf(store::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
     // in one transaction. The engine lets go of the file meanwhile and opens
     // it again afterwards, so it knows the new records.
-    engine.close(session::别名::sj);
+    engine.close(store::别名::sj);
     const 保持响应 appending = respond.部分(0.2, 1);
     qint64 appended = 0;
     // The ledger's rows in the register's own transaction: both or neither.

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace session {
+namespace server {
 class ServerLink;
 }
 
@@ -22,12 +22,12 @@ namespace maintenance {
 // Empty on success, else the message for the clerk. Encrypted with the
 // passphrase when one is given, and read back as every backup is (see
 // data_backup.h).
-QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
+QString 服务器数据打包(server::ServerLink &link, const QString &root, const QString &archivePath,
                        const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {});
 
 // The archive's registers replace the server's in one transaction; a
 // register the archive does not hold stays.
-恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
+恢复结果 服务器数据恢复(server::ServerLink &link, const QString &root, const QString &archivePath,
                         const 保持响应 &respond = {}, const 口令来源 &ask = {});
 
 } // namespace maintenance

@@ -955,7 +955,7 @@ void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("no GBK form") << QByteArray("\"姓名\" = 'a' || char(128512)") << u"GBK编码中没有这个字符"_s;
     QTest::newRow("integer beyond 32 bits")
-        << QByteArray("\"次数\" = 4294967296") << u"“次数”的值4294967296超出整数范围"_s;
+        << QByteArray("\"次数\" = 4294967296") << u"“次数”应当是-2147483648到2147483647之间的整数"_s;
     QTest::newRow("number in a text field, too wide")
         << QByteArray("\"姓名\" = 123456789") << u"“姓名”最多能存8个字节"_s;
 }
@@ -1099,13 +1099,13 @@ void TestRecordEngine::scanOfARange()
     sj.moveTo(3);
     QStringList names;
     QVERIFY(sj.scan({kName}, first, count,
-                    [&](std::span<const RecordEngine::ScanValue> values) { names << values[0].text.toString(); }));
+                    [&](std::span<const store::ScanValue> values) { names << values[0].text.toString(); }));
     QStringList expected;
     for (int number = first; number < first + read; ++number)
         expected << u"r%1"_s.arg(longNumber(number));
     QCOMPARE(names, expected);
     QCOMPARE(sj.recordNumber(), 3);
-    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const RecordEngine::ScanValue>) {}));
+    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const store::ScanValue>) {}));
 }
 
 void TestRecordEngine::scanOfChosenRecords()
@@ -1118,7 +1118,7 @@ void TestRecordEngine::scanOfChosenRecords()
     const std::vector<int> numbers{0, 1, 4090, 4097, longCount, longCount + 1};
     QList<int> visited;
     QStringList names;
-    QVERIFY(sj.scanRecords({kName}, numbers, [&](int number, std::span<const RecordEngine::ScanValue> values) {
+    QVERIFY(sj.scanRecords({kName}, numbers, [&](int number, std::span<const store::ScanValue> values) {
         visited << number;
         names << values[0].text.toString();
     }));
@@ -1128,7 +1128,7 @@ void TestRecordEngine::scanOfChosenRecords()
         expected << u"r%1"_s.arg(longNumber(number));
     QCOMPARE(names, expected);
     QCOMPARE(sj.recordNumber(), 3);
-    QVERIFY(!sj.scanRecords({u"无此字段"_s}, numbers, [](int, std::span<const RecordEngine::ScanValue>) {}));
+    QVERIFY(!sj.scanRecords({u"无此字段"_s}, numbers, [](int, std::span<const store::ScanValue>) {}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

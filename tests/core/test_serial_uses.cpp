@@ -1,9 +1,9 @@
 // A 出生证编号 another record already bears is put to the clerk at every save
 // and print, found through the register's index rather than a read of it.
-#include "session/aliases.h"
 #include "session/form_ledger.h"
 #include "session/serial_uses.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
 #include "store/record_file_import.h"
@@ -40,7 +40,7 @@ bool add(session::Session &session, const Extra &extra)
         else if (fields.at(i).name == u"是否作废"_s)
             values[i] = extra.voided;
     }
-    store::RecordHandle sj = session.engine.file(session::别名::sj);
+    store::RecordHandle sj = session.engine.file(store::别名::sj);
     const int at = sj.recordNumber();
     const bool added = sj.add(values);
     sj.moveTo(at);
@@ -117,7 +117,7 @@ void TestSerialUses::otherRecordsAreNamed()
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     for (const Extra &extra : std::as_const(extras))
         QVERIFY(add(*f.session, extra));
-    store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+    store::RecordHandle sj = f.session->engine.file(store::别名::sj);
     qint64 id = 0;
     if (recordNumber != 0) {
         sj.moveTo(recordNumber);
@@ -148,7 +148,7 @@ void TestSerialUses::lookUpGoesThroughTheIndex()
     QVERIFY(f.session->engine.open(path));
     QVERIFY(rows(path, plan).join(u' ').contains(u"USING INDEX kx_by_出生证编号"_s));
     QList<qint64> ids;
-    QVERIFY(f.session->engine.file(session::别名::sj).idsWithText(u"出生证编号"_s, u"20030917"_s, &ids));
+    QVERIFY(f.session->engine.file(store::别名::sj).idsWithText(u"出生证编号"_s, u"20030917"_s, &ids));
     QCOMPARE(ids, QList<qint64>{1});
 }
 
@@ -180,7 +180,7 @@ void TestSerialUses::ledgerAndRegisterGiveOneFinding()
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     f.session->当前操作员 = u"超级用户"_s;
-    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->当前操作员类型 = store::操作员类型::管理员;
     session::证件台账 ledger(*f.session);
     ledger::入库批次 batch;
     batch.日期 = QDate(2026, 12, 1);

@@ -1,6 +1,6 @@
 #include "app/command_actions.h"
 #include "app/commands.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/schema.h"
 #include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
@@ -75,6 +75,7 @@ void TestMainWindowCommands::menuOpensWindows_data()
     QTest::newRow("用户设置") << u"菜单用户设置"_s << u"用户设置窗口"_s;
     QTest::newRow("设置 参数设置") << u"菜单参数设置"_s << u"默认模板窗口"_s;
     QTest::newRow("定位设置") << u"菜单定位设置"_s << u"打印定位窗口"_s;
+    QTest::newRow("打印机设置") << u"菜单打印机设置"_s << u"打印机设置"_s;
     QTest::newRow("数据备份") << u"菜单数据备份"_s << u"数据备份窗口"_s;
     QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
     QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;
@@ -241,7 +242,7 @@ void TestMainWindowCommands::navigationButtons()
     QFETCH(QString, counter);
     ShellFixture f;
     QVERIFY(f.ok());
-    store::RecordHandle sj = f.context->engine.file(session::别名::sj);
+    store::RecordHandle sj = f.context->engine.file(store::别名::sj);
     for (int copy = 0; copy < 2; ++copy)
         QVERIFY(sj.add(store::schema::示范记录()));
     sj.first();

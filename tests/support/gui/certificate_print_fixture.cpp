@@ -2,6 +2,8 @@
 
 #include "app/command_actions.h"
 #include "app/main_window.h"
+#include "audit/core/change_entries.h"
+#include "printing/core/certificate_printer_setting.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -20,7 +22,9 @@ namespace testing_support {
 CertificatePrintFixture::CertificatePrintFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
-    session = std::make_unique<session::Session>(dir.path(), platform.get());
+    // The workstation's form printer, chosen once before: 打印 goes straight to its question.
+    printing::存证明打印机(dir.path(), RecordingPrinter::formA4());
+    session = std::make_unique<session::Session>(dir.path(), platform.get(), audit::改动条目());
     m_failure = store.open(*session, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*session);
@@ -42,14 +46,14 @@ bool CertificatePrintFixture::loggedIn()
         return false;
     }
     session->当前操作员 = u"超级用户"_s;
-    session->当前操作员类型 = u"管理员"_s;
+    session->当前操作员类型 = store::操作员类型::管理员;
     window->登录成功();
     return true;
 }
 
 bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 {
-    store::RecordHandle sj = session->engine.file(session::别名::sj);
+    store::RecordHandle sj = session->engine.file(store::别名::sj);
     QVariantMap all = realIdentityNumbers();
     all.insert(u"出生证编号"_s, fixtureSerial(sj.recordCount() + 1));
     all.insert(changes);
@@ -66,14 +70,14 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 
 bool CertificatePrintFixture::setSettings(const QVariantMap &values)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.write(values);
 }
 
 QVariant CertificatePrintFixture::setting(const QString &field)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.read(field);
 }
@@ -83,9 +87,21 @@ QAction *CertificatePrintFixture::打印() const
     return window->actions().toolbarEntry(app::工具条序号::打印);
 }
 
+testing_support::Box CertificatePrintFixture::打印询问(const QString &name, bool landscape)
+{
+    return {u"将用打印机“证卡打印机”的A4纸（%1）打印%2的出生医学证明。\n现在打印吗？"_s.arg(
+                landscape ? u"横向"_s : u"纵向"_s, name),
+            u"询问！"_s, platform::Icon::Question};
+}
+
+QAction *CertificatePrintFixture::打印机设置() const
+{
+    return window->actions().item(app::命令号::打印机设置);
+}
+
 QAction *CertificatePrintFixture::定位设置() const
 {
-    return window->actions().item(app::菜单项::定位设置);
+    return window->actions().item(app::命令号::定位设置);
 }
 
 QLineEdit *CertificatePrintFixture::edit(const QString &name) const

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/command_actions.h"
+#include "audit/core/change_entries.h"
 #include "store/password_hash.h"
 #include "support/gui/data_folder.h"
 
@@ -25,6 +26,7 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.报表设置窗口 = note(u"报表设置窗口"_s);
     openers.用户设置窗口 = note(u"用户设置窗口"_s);
     openers.打印定位窗口 = note(u"打印定位窗口"_s);
+    openers.打印机设置 = note(u"打印机设置"_s);
     openers.数据备份窗口 = note(u"数据备份窗口"_s);
     openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
     openers.数据合并窗口 = note(u"数据合并窗口"_s);
@@ -56,7 +58,7 @@ ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realW
     store::passwords::useFastCostForTests();
     if (!m_dir.isValid())
         return;
-    context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
+    context = std::make_unique<session::Session>(m_dir.path(), fake.get(), audit::改动条目(), std::move(settings));
     if (const QString failure = store.open(*context, serverUri); !failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));
         return;
@@ -81,7 +83,7 @@ ShellFixture::~ShellFixture()
 void ShellFixture::logIn(const QString &name, const QString &type)
 {
     context->当前操作员 = name;
-    context->当前操作员类型 = type;
+    context->当前操作员类型 = store::操作员类型于(type);
     window->登录成功();
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "maintenance/core/auto_backup.h"
+#include "maintenance/core/data_merge.h"
+#include "maintenance/core/data_restore.h"
+#include "maintenance/core/work_feedback.h"
+#include "platform/core/passphrase.h"
+#include "store/auto_backup_settings.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace session {
+class Session;
+}
+
+namespace maintenance {
+
+// What a backup, a restore and a merge do for the register at hand, so the
+// windows never ask where it is kept: the data folder's record files,
+// closed while the work runs and opened again after it, or the registers on
+// a database server, which stay open and are read or replaced there.
+class 登记维护
+{
+public:
+    explicit 登记维护(session::Session &session) : m_session(session) {}
+
+    // The window's progress bar: set it to a figure, or hand the work a
+    // feedback that moves it on from one.
+    struct 进度条
+    {
+        std::function<void(int percent)> 设置;
+        std::function<保持响应(int from)> 响应;
+    };
+
+    struct 备份结果
+    {
+        QString 失败;         // empty on success, else the message for the clerk
+        QString 重新打开失败; // the record files would not open again afterwards
+    };
+    备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar);
+
+    // The register shows its first record afterwards; reopenFailure: as for a backup.
+    恢复结果 恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask, QString *reopenFailure);
+
+    合并结果 合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
+                  const 重复确认 &confirmRepeats);
+
+    // Automatic backups. On a server the setting is the server's, shared by
+    // every workstation, and of each period (the day of a first login, the
+    // hour of an exit) the first workstation to claim it backs the register
+    // up; in the data folder this workstation alone decides.
+    bool 自动备份设置共用() const;
+    // Whether the backup due now is this workstation's to make; *period is
+    // what it claimed on a server (empty otherwise), to give back if it fails.
+    bool 认领自动备份(const store::自动备份设置 &settings, const QDateTime &now, QString *period);
+    void 放弃自动备份(const QString &period);
+    // Whether the record files are closed while it runs: the data folder's
+    // are; a server is read on the backup's own connection.
+    bool 自动备份时关闭文件() const;
+    // The backup itself, for a thread of its own: it touches neither the
+    // session nor its connection.
+    std::function<自动备份结果()> 自动备份工作(const store::自动备份设置 &settings, const QDateTime &now) const;
+
+private:
+    session::Session &m_session;
+};
+
+} // namespace maintenance
