@@ -8,8 +8,8 @@ namespace platform {
 
 namespace {
 
-// The size column as a Chinese desktop writes it; every other column as
-// the file list gives it.
+// The size and date columns as a Chinese desktop writes them; every other
+// column as the file list gives it.
 class 中文大小 final : public QIdentityProxyModel
 {
 public:
@@ -18,14 +18,17 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         constexpr int sizeColumn = 1;
+        constexpr int dateColumn = 3;
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != sizeColumn || !files)
+        if (role != Qt::DisplayRole || !files || (index.column() != sizeColumn && index.column() != dateColumn))
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
+        const QLocale chinese(QLocale::Chinese, QLocale::China);
+        if (index.column() == dateColumn)
+            return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
         if (files->isDir(source))
             return QIdentityProxyModel::data(index, role);
-        return QLocale(QLocale::Chinese, QLocale::China)
-            .formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+        return chinese.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
     }
 };
 

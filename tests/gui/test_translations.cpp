@@ -89,6 +89,12 @@ void TestTranslations::fileDialogSizes()
     };
     QTRY_COMPARE(sizeText(u"大.cssj"_s), u"12.1 kB"_s);
     QCOMPARE(sizeText(u"小.cssj"_s), u"512 字节"_s);
+    const QModelIndex date = dialog->proxyModel()->mapFromSource(files->index(folder.filePath(u"大.cssj"_s), 3));
+    const QString dateText = date.data().toString();
+    QCOMPARE(dateText, QLocale(QLocale::Chinese, QLocale::China)
+                           .toString(QFileInfo(folder.filePath(u"大.cssj"_s)).lastModified(), QLocale::ShortFormat));
+    QVERIFY2(!dateText.contains(QLocale::c().monthName(QDate::currentDate().month(), QLocale::ShortFormat)),
+             qPrintable(dateText));
 }
 
 void TestTranslations::fontDialog()
