@@ -36,14 +36,14 @@ std::unique_ptr<server::PgConnection> connect(const QString &address,
 
 } // namespace
 
-int initServer(const QString &address, const QString &root, const platform::Clock &clock,
-               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain)
+int initServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
+               const std::function<void(const QString &)> &complain)
 {
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);
     if (!connection)
         return failed;
     QString error;
-    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, clock.now().date(), &error)) {
+    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, &error)) {
         complain(error);
         return failed;
     }

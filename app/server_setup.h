@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/clock.h"
-
 #include <QString>
 
 #include <functional>
@@ -14,8 +12,8 @@ namespace app {
 // database, in one transaction, counts checked.
 // Both run without a window; the outcome goes to say on success and to
 // complain otherwise; 0 when the server was set up.
-int initServer(const QString &address, const QString &root, const platform::Clock &clock,
-               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain);
+int initServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
+               const std::function<void(const QString &)> &complain);
 int importToServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
                    const std::function<void(const QString &)> &complain);
 

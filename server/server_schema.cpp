@@ -1,5 +1,6 @@
 #include "server/server_schema.h"
 
+#include "server/register_indexes.h"
 #include "server/server_audit.h"
 #include "server/server_ledger.h"
 #include "server/server_values.h"
@@ -134,6 +135,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     for (const Table &table : tables()) {
         statements << createTable(table);
         statements << triggers(table);
+        statements << indexes::createStatements(table);
     }
     statements << trail::createStatements();
     statements << ServerLedger::createStatements();
@@ -144,7 +146,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     return true;
 }
 
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error)
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error)
 {
     const QString action = u"在服务器上建立登记册"_s;
     PgTransaction transaction(connection);
@@ -154,7 +156,7 @@ bool initialise(PgConnection &connection, const QString &初始密码, const QDa
         return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{
-        {tableFor(store::别名::sj), store::schema::示范记录(today)},
+        {tableFor(store::别名::sj), store::schema::示范记录()},
         {tableFor(store::别名::mr), store::schema::首次模板记录()},
         {tableFor(store::别名::id), store::schema::首次设置记录()},
     };

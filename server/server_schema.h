@@ -29,7 +29,7 @@ inline constexpr const char *changeChannel = "xiuhe_changes";
 // Creates the tables, their triggers and the first-run records in one
 // transaction, on a database that holds no tables yet; refuses (error says
 // why) a database that already has any, ours included.
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error);
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error);
 
 // Inside a transaction of the caller's: the tables and their triggers, with
 // no records, on a database that holds no tables yet (refused otherwise;

@@ -20,9 +20,10 @@ namespace store::kx {
 // target that is built here with its own schema for these fields; ids,
 // order, source links and the source path are kept. The source is opened
 // only to be read, as data: it must have exactly the tables and columns the
-// fields make (no view, trigger or index of its own; an audit outbox in the
-// program's shape may stand beside them and is never read, so the copy has
-// none), the same field table,
+// fields make (no view, trigger or index of its own; an audit outbox and
+// the look-up indexes in the program's shape may stand beside them, and
+// the copy has neither: the outbox is never read, an index is made again at
+// the first look-up), the same field table,
 // and only values the engine itself would have written to each field. The
 // reading stops after a bound of work in proportion to the file's size.
 // target may be source itself, which the copy then replaces; any other file
