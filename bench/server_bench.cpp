@@ -158,7 +158,7 @@ double heardWhileBrowsing(const QString &uri)
     std::thread other([&uri, &done] {
         std::unique_ptr<server::ServerRegister> records = openRegister(connect(uri), u"乙"_s);
         QRandomGenerator random(11);
-        QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+        QVariantList values = store::schema::示范记录();
         QString why;
         QElapsedTimer clock;
         clock.start();
@@ -276,7 +276,7 @@ void workstation(const QString &uri, int number, int perSecond, int seconds, War
     std::vector<qint64> mine;
     std::map<qint64, int> ownAnnouncements;
     QRandomGenerator random{quint32(number)};
-    QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+    QVariantList values = store::schema::示范记录();
     int done = 0;
     QEventLoop loop;
     QTimer pace;
