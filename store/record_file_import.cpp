@@ -100,7 +100,8 @@ bool readSchema(const SqliteDatabase &db, Schema *schema)
 
 // The schema the program itself makes for these fields, word for word, and
 // what may stand beside it: the outbox of audit entries waiting for the
-// trail (see store/audit_outbox.h), as the program makes it. An outbox is
+// trail and the trail's head (see store/audit_outbox.h, audit_head.h), as the
+// program makes them. An outbox is
 // never read from a file taken in: the copy takes the records alone, so
 // another workstation's waiting entries never reach this one's trail.
 bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, QString *error)
@@ -117,7 +118,8 @@ bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, Q
         return false;
     }
     Schema withOutbox;
-    if (db.exec(audit::outboxSql) != SQLITE_OK || !readSchema(db, &withOutbox)) {
+    if (db.exec(audit::outboxSql) != SQLITE_OK || db.exec(audit::headSql) != SQLITE_OK ||
+        !readSchema(db, &withOutbox)) {
         *error = db.errorMessage();
         return false;
     }

@@ -55,6 +55,29 @@ qint64 countRaw(const QString &path, const char *sql)
     return count;
 }
 
+// What sqlite3 and a hash tool can do: the entry's own hash made anew over
+// its changed content and the hash stored before it.
+bool rehash(const QString &path, qint64 seq)
+{
+    store::SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        return false;
+    store::SqliteStatement row(db.handle(), u"SELECT e.time, e.operator, e.workstation, e.event, e.certificate, "
+                                            u"e.baby_name, e.details, p.hash FROM audit_entries e JOIN audit_entries p "
+                                            u"ON p.seq = e.seq - 1 WHERE e.seq = ?1"_s);
+    row.bindInt64(1, seq);
+    if (row.step() != SQLITE_ROW)
+        return false;
+    const QByteArray hash = store::audit::entryHash(
+        QByteArray::fromHex(row.columnText(7).toLatin1()), seq, row.columnText(0), row.columnText(1), row.columnText(2),
+        row.columnText(3), row.columnText(4), row.columnText(5), row.columnText(6));
+    row.reset();
+    store::SqliteStatement update(db.handle(), u"UPDATE audit_entries SET hash = ?1 WHERE seq = ?2"_s);
+    update.bindText(1, QString::fromLatin1(hash.toHex()));
+    update.bindInt64(2, seq);
+    return update.step() == SQLITE_DONE;
+}
+
 // Many entries in one transaction: the chain is the same, the disk is spared.
 bool appendAll(const QString &path, const QList<store::AuditEntry> &entries)
 {
@@ -120,14 +143,19 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit_data()
     QTest::addColumn<qint64>("firstBad");
     QTest::addColumn<QString>("why");
     QTest::newRow("untouched") << QByteArray("SELECT 1") << qint64(0) << QString();
+    // A mismatch at entry k leaves open which of k and the one before was
+    // changed: the one before may have been rewritten with its own hash.
     QTest::newRow("a detail changed")
-        << QByteArray("UPDATE audit_entries SET details = replace(details, '2', '3') WHERE seq = 3") << qint64(3)
-        << u"第3条的内容与校验值不符。"_s;
+        << QByteArray("UPDATE audit_entries SET details = replace(details, '2', '3') WHERE seq = 3") << qint64(2)
+        << u"第2条或第3条的内容与校验值不符。"_s;
     QTest::newRow("the operator changed") << QByteArray("UPDATE audit_entries SET operator = '李护士' WHERE seq = 5")
-                                          << qint64(5) << u"第5条的内容与校验值不符。"_s;
+                                          << qint64(4) << u"第4条或第5条的内容与校验值不符。"_s;
     QTest::newRow("the time changed") << QByteArray(
                                              "UPDATE audit_entries SET time = '2026-01-01 00:00:00.000' WHERE seq = 1")
                                       << qint64(1) << u"第1条的内容与校验值不符。"_s;
+    QTest::newRow("an entry changed with its own hash made anew")
+        << QByteArray("UPDATE audit_entries SET operator = '李护士', hash = 'REHASH' WHERE seq = 3") << qint64(3)
+        << u"第3条或第4条的内容与校验值不符。"_s;
     QTest::newRow("an entry deleted") << QByteArray("DELETE FROM audit_entries WHERE seq = 4") << qint64(5)
                                       << u"第5条之前缺少第4条。"_s;
     QTest::newRow("the first entry deleted")
@@ -135,10 +163,10 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit_data()
     // Renumbering after a deletion leaves no gap, but every hash covers its number.
     QTest::newRow("deleted and renumbered")
         << QByteArray("DELETE FROM audit_entries WHERE seq = 2; UPDATE audit_entries SET seq = seq - 1 WHERE seq > 2")
-        << qint64(2) << u"第2条的内容与校验值不符。"_s;
+        << qint64(1) << u"第1条或第2条的内容与校验值不符。"_s;
     QTest::newRow("hash recomputed without the chain")
         << QByteArray("UPDATE audit_entries SET hash = (SELECT hash FROM audit_entries WHERE seq = 1) WHERE seq = 6")
-        << qint64(6) << u"第6条的内容与校验值不符。"_s;
+        << qint64(5) << u"第5条或第6条的内容与校验值不符。"_s;
 }
 
 void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit()
@@ -153,6 +181,8 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit()
         written << entry(n);
     QVERIFY(appendAll(path, written));
     QVERIFY(execRaw(path, tamper.constData()));
+    if (tamper.contains("REHASH"))
+        QVERIFY(rehash(path, 3));
     const store::audit::ChainCheck check = store::audit::verifyChain(path);
     QCOMPARE(check.intact, firstBad == 0);
     QCOMPARE(check.firstBad, firstBad);

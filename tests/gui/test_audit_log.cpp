@@ -369,9 +369,9 @@ void TestAuditLog::viewerChainCheckNamesTheTamperedEntry()
     sqlite3_close(db);
     f.platform.messages.clear();
     QTest::mouseClick(check, Qt::LeftButton);
-    QCOMPARE(
-        f.platform.messages.boxes(),
-        onlyBox(u"操作日志被改动过：第2条的内容与校验值不符。\n第2条起的记录不可信。"_s, u"校验日志"_s, Icon::Warning));
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"操作日志被改动过：第1条或第2条的内容与校验值不符。\n第1条起的记录不可信。"_s, u"校验日志"_s,
+                     Icon::Warning));
 }
 
 void TestAuditLog::viewerExportsTheFilteredEntries()
