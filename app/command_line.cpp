@@ -40,7 +40,7 @@ QString 服务器地址缺失(const QString &option)
 // three ways it can fail here are told apart from what it parsed instead.
 QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
 {
-    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s};
+    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s, u"check-trail"_s};
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         QStringList shown;
@@ -81,10 +81,12 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption importToServer(u"import-to-server"_s, QString(), u"address"_s);
     const QCommandLineOption serverOption(u"server"_s, QString(), u"address"_s);
     const QCommandLineOption verify(u"verify-backup"_s, QString(), u"archive"_s);
+    const QCommandLineOption checkTrail(u"check-trail"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify});
+    parser.addOptions(
+        {help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify, checkTrail});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -114,7 +116,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
 
     // Checking an archive needs no register: it is one job on its own.
     if (parser.isSet(verify)) {
-        if (parser.values(verify).size() > 1 || serverJobs > 0 || parser.isSet(restore) || parser.isSet(serverOption))
+        if (parser.values(verify).size() > 1 || serverJobs > 0 || parser.isSet(restore) || parser.isSet(serverOption) ||
+            parser.isSet(checkTrail))
             return refused(u"--verify-backup 只能单独使用，且只能给一次"_s);
         const QString archive = parser.value(verify);
         if (archive.isEmpty())
@@ -125,7 +128,13 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return line;
     }
 
+    // Checking the trail reads the register where it is kept and starts nothing.
+    if (parser.isSet(checkTrail) && (serverJobs > 0 || parser.isSet(restore)))
+        return refused(u"--check-trail 不能和 --init-server、--import-to-server 或 --restore 一起用"_s);
+
     CommandLine line;
+    if (parser.isSet(checkTrail))
+        line.action = CommandLine::Action::CheckTrail;
     if (parser.isSet(dataDir)) {
         const QString folder = parser.value(dataDir);
         if (folder.isEmpty())
@@ -194,6 +203,9 @@ QString usageText()
            u"                      检验数据备份文件：在临时文件夹中按恢复的做法解开并检查，\n"
            u"                      用一行说明能否恢复及各数据文件的记录数；能恢复时退出码为 0，否则为 1。\n"
            u"                      不需要图形桌面，不改动任何数据文件\n"
+           u"  --check-trail       校验操作日志（数据文件夹中的，或 --server 给出的服务器上的）：\n"
+           u"                      用一行说明是否完整、从第几条起不可信；完整时退出码为 0，否则为 1。\n"
+           u"                      不需要图形桌面，不用登录，不改动任何数据\n"
            u"  -h, --help          显示本说明\n"
            u"\n"
            u"加密的备份：--restore 和 --verify-backup 从环境变量 XIUHE_BACKUP_PASSPHRASE 取口令，\n"

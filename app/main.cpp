@@ -3,6 +3,7 @@
 #include "app/console_passphrase.h"
 #include "app/server_setup.h"
 #include "app/startup.h"
+#include "app/trail_check.h"
 #include "platform/qt_platform.h"
 #include "store/data_files.h"
 
@@ -58,6 +59,10 @@ int main(int argc, char *argv[])
         return app::verifyBackup(
             line.verifyArchive, [&line] { return app::终端口令(line.verifyArchive); },
             [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
+    case app::CommandLine::Action::CheckTrail:
+        return app::checkTrail(
+            line.root, line.serverAddress, [](const QString &text) { print(stdout, text + u'\n'); },
             [](const QString &text) { print(stderr, text + u'\n'); });
     case app::CommandLine::Action::Run:
         break;

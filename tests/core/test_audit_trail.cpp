@@ -5,6 +5,7 @@
 #include "store/record_engine.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
+#include "support/core/audit_entries.h"
 #include "support/core/session_fixture.h"
 
 #include <QTemporaryDir>
@@ -53,29 +54,6 @@ qint64 countRaw(const QString &path, const char *sql)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return count;
-}
-
-// What sqlite3 and a hash tool can do: the entry's own hash made anew over
-// its changed content and the hash stored before it.
-bool rehash(const QString &path, qint64 seq)
-{
-    store::SqliteDatabase db;
-    if (db.open(path, SQLITE_OPEN_READWRITE) != SQLITE_OK)
-        return false;
-    store::SqliteStatement row(db.handle(), u"SELECT e.time, e.operator, e.workstation, e.event, e.certificate, "
-                                            u"e.baby_name, e.details, p.hash FROM audit_entries e JOIN audit_entries p "
-                                            u"ON p.seq = e.seq - 1 WHERE e.seq = ?1"_s);
-    row.bindInt64(1, seq);
-    if (row.step() != SQLITE_ROW)
-        return false;
-    const QByteArray hash = store::audit::entryHash(
-        QByteArray::fromHex(row.columnText(7).toLatin1()), seq, row.columnText(0), row.columnText(1), row.columnText(2),
-        row.columnText(3), row.columnText(4), row.columnText(5), row.columnText(6));
-    row.reset();
-    store::SqliteStatement update(db.handle(), u"UPDATE audit_entries SET hash = ?1 WHERE seq = ?2"_s);
-    update.bindText(1, QString::fromLatin1(hash.toHex()));
-    update.bindInt64(2, seq);
-    return update.step() == SQLITE_DONE;
 }
 
 // Many entries in one transaction: the chain is the same, the disk is spared.
@@ -182,7 +160,7 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit()
     QVERIFY(appendAll(path, written));
     QVERIFY(execRaw(path, tamper.constData()));
     if (tamper.contains("REHASH"))
-        QVERIFY(rehash(path, 3));
+        QVERIFY(testing_support::rehashEntry(path, 3));
     const store::audit::ChainCheck check = store::audit::verifyChain(path);
     QCOMPARE(check.intact, firstBad == 0);
     QCOMPARE(check.firstBad, firstBad);
