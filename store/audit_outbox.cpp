@@ -227,9 +227,17 @@ bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error)
     if (rc != SQLITE_DONE)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     noteStamp(stamp);
-    head.entries += 1;
-    head.hash = QString::fromLatin1(hash.toHex());
-    return writeHead(db, u"main"_s, "outbox", head, error);
+    // The head's table was made with the outbox's, above.
+    SqliteStatement noted(db.handle(), u"INSERT INTO main.kx_audit_head (part, entries, hash, note) VALUES "
+                                       u"('outbox', ?1, ?2, '') ON CONFLICT (part) DO UPDATE SET "
+                                       u"entries = excluded.entries, hash = excluded.hash"_s);
+    if (!noted.isValid())
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    noted.bindInt64(1, head.entries + 1);
+    noted.bindText(2, QString::fromLatin1(hash.toHex()));
+    if (noted.step() != SQLITE_DONE)
+        return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
+    return true;
 }
 
 QStringList outboxFiles(const QString &trailPath)
