@@ -23,6 +23,9 @@ struct CommandLine
     // InitServer, ImportToServer: the database server's address (a libpq URI);
     // Run, CheckTrail: the server the register is kept on (--server), or empty.
     QString serverAddress = {};
+    // InitServer, ImportToServer: the existing role to grant the workstations'
+    // rights to (--clerks-role), or empty for the one the set-up makes.
+    QString clerksRole = {};
 };
 
 // arguments as QCoreApplication::arguments() gives them (the program first).

@@ -50,11 +50,11 @@ int main(int argc, char *argv[])
         return app::initServer(
             line.serverAddress, line.root, platform::SystemClock(),
             [](const QString &text) { print(stdout, text + u'\n'); },
-            [](const QString &text) { print(stderr, text + u'\n'); });
+            [](const QString &text) { print(stderr, text + u'\n'); }, line.clerksRole);
     case app::CommandLine::Action::ImportToServer:
         return app::importToServer(
             line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
-            [](const QString &text) { print(stderr, text + u'\n'); });
+            [](const QString &text) { print(stderr, text + u'\n'); }, line.clerksRole);
     case app::CommandLine::Action::VerifyBackup:
         return app::verifyBackup(
             line.verifyArchive, [&line] { return app::终端口令(line.verifyArchive); },

@@ -6,6 +6,7 @@
 #include "server/server_import.h"
 #include "server/server_schema.h"
 #include "store/app_settings.h"
+#include "store/audit_file.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
 
@@ -34,25 +35,34 @@ std::unique_ptr<server::PgConnection> connect(const QString &address,
     return connection;
 }
 
+// Said after a set-up: which role the workstations' accounts must be in.
+QString clerksLine(const QString &clerksRole)
+{
+    const QString role = clerksRole.isEmpty() ? QString::fromLatin1(server::schema::defaultClerksRole) : clerksRole;
+    return u"工作站使用的数据库账号须属于角色“%1”（可读写记录，操作日志和证件台账只能追加）。"_s.arg(role);
+}
+
 } // namespace
 
 int initServer(const QString &address, const QString &root, const platform::Clock &clock,
-               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain)
+               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain,
+               const QString &clerksRole)
 {
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);
     if (!connection)
         return failed;
     QString error;
-    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, clock.now().date(), &error)) {
+    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, clock.now().date(), &error,
+                                    clerksRole)) {
         complain(error);
         return failed;
     }
-    say(u"已在服务器“%1”上建立登记册和首次使用的内容。"_s.arg(connection->address()));
+    say(u"已在服务器“%1”上建立登记册和首次使用的内容。"_s.arg(connection->address()) + clerksLine(clerksRole));
     return 0;
 }
 
 int importToServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
-                   const std::function<void(const QString &)> &complain)
+                   const std::function<void(const QString &)> &complain, const QString &clerksRole)
 {
     // Not while a copy of the program is writing the files.
     store::InstanceLock lock(root);
@@ -66,15 +76,26 @@ int importToServer(const QString &address, const QString &root, const std::funct
         complain(error);
         return failed;
     }
+    // On the server the chain would check whole again where the register
+    // here knows it is not (a cut tail leaves no gap): such a trail stays.
+    if (const store::audit::ChainCheck check = store::audit::verifyChain(store::dataFile(root, u".audit.kx"_s));
+        !check.intact) {
+        complain(check.firstBad > 0
+                     ? u"没有导入：操作日志被改动过：%1第%2条起的记录不可信。请先查明原因。"_s.arg(check.why).arg(
+                           check.firstBad)
+                     : u"没有导入：操作日志无法校验：%1"_s.arg(check.why));
+        return failed;
+    }
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);
     if (!connection)
         return failed;
     QStringList report;
-    if (!server::importDataFolder(*connection, store::dataDir(root), &report, &error)) {
+    if (!server::importDataFolder(*connection, store::dataDir(root), &report, &error, clerksRole)) {
         complain(error);
         return failed;
     }
-    say(u"已把数据文件导入服务器“%1”：\n%2"_s.arg(connection->address(), report.join(u'\n')));
+    say(u"已把数据文件导入服务器“%1”：\n%2\n"_s.arg(connection->address(), report.join(u'\n')) +
+        clerksLine(clerksRole));
     return 0;
 }
 

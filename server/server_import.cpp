@@ -172,7 +172,8 @@ bool importLedger(PgConnection &connection, const QString &dataFolder, QStringLi
     return true;
 }
 
-bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error)
+bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error,
+                      const QString &clerksRole)
 {
     const QString action = u"把数据文件导入服务器"_s;
     // Every file there before anything reaches the server.
@@ -186,7 +187,7 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     PgTransaction transaction(connection);
     if (!transaction.isActive())
         return fail(error, connection.failure(action));
-    if (!schema::createTables(connection, action, error))
+    if (!schema::createTables(connection, action, error, clerksRole))
         return false;
     QStringList lines;
     // The registers share the caller's connection, so every copy is part of

@@ -16,7 +16,9 @@ namespace server {
 // caller moves what waits in the files' outboxes into it first.
 // report gets one line per file ("sj.kx：123条记录"); false with error (naming
 // the file or the server, never a password) otherwise.
-bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error);
+// The workstations' role is granted as server::schema::initialise grants it.
+bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error,
+                      const QString &clerksRole = {});
 
 // A restore onto the server: each standing record file the folder holds
 // (already checked, as a restore checks an archive's files) replaces its

@@ -151,19 +151,23 @@ bool noteBreak(SqliteDatabase &db, const QString &schema, const Break &found, QS
     return true;
 }
 
-std::optional<Break> judgeTrail(bool trailExists, qint64 trailEntries, const QString &hashAtHead, const Head &head)
+std::optional<Break> judgeTrail(bool trailExists, qint64 trailEntries, const QString &hashAtHead, const Head &head,
+                                bool onServer)
 {
     if (head.entries <= 0)
         return std::nullopt;
+    const QString keeper = onServer ? u"服务器"_s : u"登记册"_s;
     if (!trailExists || trailEntries == 0)
-        return Break{1, u"操作日志文件不见了或被换成了空的：登记册记有%1条。"_s.arg(head.entries)};
+        return Break{1, onServer ? u"操作日志被清空了：服务器记有%1条。"_s.arg(head.entries)
+                                 : u"操作日志文件不见了或被换成了空的：登记册记有%1条。"_s.arg(head.entries)};
     if (trailEntries < head.entries)
-        return Break{trailEntries + 1,
-                     u"操作日志只有%1条，登记册记有%2条：最后的记录被删去了。"_s.arg(trailEntries).arg(head.entries)};
+        return Break{trailEntries + 1, u"操作日志只有%1条，%2记有%3条：最后的记录被删去了。"_s.arg(trailEntries)
+                                           .arg(keeper)
+                                           .arg(head.entries)};
     // An entry rewritten with every hash after it recomputed, or a trail put
     // back from another copy: any entry up to this one may be the changed one.
     if (hashAtHead != head.hash)
-        return Break{1, u"第%1条与登记册记下的校验值不符：操作日志被替换或改写过。"_s.arg(head.entries)};
+        return Break{1, u"第%1条与%2记下的校验值不符：操作日志被替换或改写过。"_s.arg(head.entries).arg(keeper)};
     return std::nullopt;
 }
 

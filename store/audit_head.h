@@ -56,8 +56,10 @@ bool noteBreak(SqliteDatabase &db, const QString &schema, const Break &found, QS
 
 // The trail as found against the head the register noted: trailEntries and
 // the stored hash of the entry numbered head.entries (empty when there is
-// none). nullopt when they agree.
-std::optional<Break> judgeTrail(bool trailExists, qint64 trailEntries, const QString &hashAtHead, const Head &head);
+// none). nullopt when they agree. onServer: the trail is a server's table and
+// its head the server's own (server/server_audit.h), not a file and sj.kx.
+std::optional<Break> judgeTrail(bool trailExists, qint64 trailEntries, const QString &hashAtHead, const Head &head,
+                                bool onServer = false);
 
 // One entry waiting in an outbox, as stored there.
 struct WaitingEntry
