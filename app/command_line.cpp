@@ -88,9 +88,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(
-        {help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify, checkTrail,
-         clerksRole});
+    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify,
+                       checkTrail, clerksRole});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -132,8 +131,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return line;
     }
 
-    if (parser.isSet(clerksRole) && (serverJobs == 0 || parser.values(clerksRole).size() > 1 ||
-                                     parser.value(clerksRole).isEmpty()))
+    if (parser.isSet(clerksRole) &&
+        (serverJobs == 0 || parser.values(clerksRole).size() > 1 || parser.value(clerksRole).isEmpty()))
         return refused(u"--clerks-role 只能和 --init-server 或 --import-to-server 一起用，且只能给一个角色"_s);
     // Checking the trail reads the register where it is kept and starts nothing.
     if (parser.isSet(checkTrail) && (serverJobs > 0 || parser.isSet(restore)))

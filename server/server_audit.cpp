@@ -142,9 +142,9 @@ store::audit::ChainCheck withHead(PgConnection &connection, const store::audit::
     const PgResult kept = connection.exec("SELECT to_regclass('audit_head') IS NOT NULL");
     if (kept.ok() && kept.rows() == 1 && kept.value(0, 0)[0] == 'f')
         return check;
-    const PgResult head = connection.exec(
-        "SELECT h.entries, h.hash, coalesce(e.hash, '') FROM audit_head h LEFT JOIN audit_entries e "
-        "ON e.seq = h.entries");
+    const PgResult head =
+        connection.exec("SELECT h.entries, h.hash, coalesce(e.hash, '') FROM audit_head h LEFT JOIN audit_entries e "
+                        "ON e.seq = h.entries");
     if (!kept.ok() || !head.ok()) {
         check.intact = false;
         check.firstBad = check.entries + 1;

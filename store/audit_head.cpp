@@ -161,9 +161,9 @@ std::optional<Break> judgeTrail(bool trailExists, qint64 trailEntries, const QSt
         return Break{1, onServer ? u"操作日志被清空了：服务器记有%1条。"_s.arg(head.entries)
                                  : u"操作日志文件不见了或被换成了空的：登记册记有%1条。"_s.arg(head.entries)};
     if (trailEntries < head.entries)
-        return Break{trailEntries + 1, u"操作日志只有%1条，%2记有%3条：最后的记录被删去了。"_s.arg(trailEntries)
-                                           .arg(keeper)
-                                           .arg(head.entries)};
+        return Break{
+            trailEntries + 1,
+            u"操作日志只有%1条，%2记有%3条：最后的记录被删去了。"_s.arg(trailEntries).arg(keeper).arg(head.entries)};
     // An entry rewritten with every hash after it recomputed, or a trail put
     // back from another copy: any entry up to this one may be the changed one.
     if (hashAtHead != head.hash)
