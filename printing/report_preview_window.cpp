@@ -98,8 +98,12 @@ void ReportPreviewWindow::打印()
         m_platform.messages.tell(this, u"报表没有打印出来：打印机无法开始打印。"_s, u"错误"_s, platform::Icon::Error);
         return;
     }
+    // The print dialog can print to a PDF file: the trail names it then.
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                             ? QFileInfo(printer.outputFileName()).absoluteFilePath()
+                             : QString();
     if (已输出)
-        已输出(false, QString(), range ? to - from + 1 : m_renderer.pageCount());
+        已输出(false, file, range ? to - from + 1 : m_renderer.pageCount());
 }
 
 void ReportPreviewWindow::导出PDF()
