@@ -71,12 +71,13 @@ void 数据备份窗口::执行()
     // the archive's record files (a restore would drop them there).
     audit::移入日志(m_session);
     QString failure;
+    qint64 dataBytes = -1;
     {
         工作中 busy(*this);
         if (m_session.服务器) {
             // The registers stay open: the server is read, not the data folder.
             设置进度(20);
-            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20));
+            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20), &dataBytes);
         } else {
             const int 记录号 = m_session.登记.回到登记册();
             m_session.engine.closeAll();
@@ -96,7 +97,7 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, failure);
         return;
     }
-    audit::已备份(m_session, 路径());
+    audit::已备份(m_session, 路径(), dataBytes);
     store::备份记录 history = store::备份记录::load(m_session.root);
     history.最近成功 = m_session.platform.clock.now();
     history.save(m_session.root);

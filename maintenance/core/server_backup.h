@@ -21,9 +21,11 @@ namespace maintenance {
 
 // Empty on success, else the message for the clerk. Encrypted with the
 // passphrase when one is given, and read back as every backup is (see
-// data_backup.h).
+// data_backup.h). *dataBytes (when given) gets the size of the record files
+// the server's registers were written into: what the archive holds.
 QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
-                       const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {});
+                       const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {},
+                       qint64 *dataBytes = nullptr);
 
 // The archive's registers replace the server's in one transaction; a
 // register the archive does not hold stays.

@@ -68,6 +68,16 @@ void TestServerMaintenance::serverArchiveRestoresIntoADataFolder()
         QCOMPARE(ward.fake.messages.boxes(), onlyBox(u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information));
         // The registers stayed open on the server throughout.
         QCOMPARE(ward.count(u"sj"_s), 3);
+        // The entry gives the size of the record files the archive holds, not of the empty data folder.
+        const std::unique_ptr<server::PgConnection> reading = database.connect();
+        const server::PgResult backedUp =
+            reading->exec("SELECT details FROM audit_entries WHERE event = '数据备份' ORDER BY seq DESC LIMIT 1");
+        QCOMPARE(backedUp.rows(), 1);
+        qint64 dataBytes = -1;
+        for (const store::AuditDetail &detail : store::audit::detailsFromText(backedUp.text(0, 0)))
+            if (detail.item == u"数据大小"_s)
+                dataBytes = detail.after.toLongLong();
+        QVERIFY2(dataBytes > 4 * 4096, qPrintable(backedUp.text(0, 0)));
         // Nothing of the register was left in the data folder on the way.
         QVERIFY(!QFileInfo::exists(ward.dataFile(u"sj.kx"_s)));
         QCOMPARE(QDir(ward.root()).entryList({u".merge-*"_s}, QDir::Dirs | QDir::Hidden), QStringList());
