@@ -3,6 +3,7 @@
 #include "server/pg_connection.h"
 #include "server/server_address.h"
 #include "server/server_audit.h"
+#include "server/server_schema.h"
 #include "store/app_settings.h"
 #include "store/audit_file.h"
 #include "store/data_files.h"
@@ -38,6 +39,12 @@ int checkTrail(const QString &root, const QString &serverAddress, const std::fun
             return 1;
         }
         where = u"服务器“%1”上的"_s.arg(connection->address());
+        bool initialised = false;
+        if (!server::schema::isInitialised(*connection, &initialised, &error) || !initialised) {
+            complain(u"%1操作日志无法校验：%2"_s.arg(
+                where, initialised || !error.isEmpty() ? oneLine(error) : u"服务器上还没有登记册。"_s));
+            return 1;
+        }
         check = server::trail::verifyChain(*connection);
     } else {
         const QString trail = store::dataFile(root, u".audit.kx"_s);
