@@ -72,12 +72,13 @@ void 数据备份窗口::执行()
     audit::移入日志(m_session);
     QString failure;
     qint64 dataBytes = -1;
+    QStringList carried;
     {
         工作中 busy(*this);
         if (m_session.服务器) {
             // The registers stay open: the server is read, not the data folder.
             设置进度(20);
-            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20), &dataBytes);
+            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20), &dataBytes, &carried);
         } else {
             const int 记录号 = m_session.登记.回到登记册();
             m_session.engine.closeAll();
@@ -103,11 +104,13 @@ void 数据备份窗口::执行()
     history.save(m_session.root);
     设置进度(100);
     passphrase.reset();
-    m_session.platform.messages.tell(this,
-                                     key ? u"数据备份成功！\n\n备份已加密，恢复或合并时要输入这个口令。"
-                                           u"口令没有保存在任何地方，忘记了就再也打不开这个备份。"_s
-                                         : u"数据备份成功！"_s,
-                                     u"恭喜！"_s, platform::Icon::Information);
+    QString told = key ? u"数据备份成功！\n\n备份已加密，恢复或合并时要输入这个口令。"
+                         u"口令没有保存在任何地方，忘记了就再也打不开这个备份。"_s
+                       : u"数据备份成功！"_s;
+    if (!carried.isEmpty())
+        told += u"\n\n下列内容不合本系统的写法（由别的程序写入服务器），已原样备份，请在“数据检查”中查看：\n"_s +
+                carried.join(u'\n');
+    m_session.platform.messages.tell(this, told, u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);
     accept();
 }

@@ -80,6 +80,10 @@ public:
     // Every record into a new record file at newPath, as the data folder's
     // own file would hold them (no links to the server): for a backup.
     bool exportTo(const QString &newPath, QString *error);
+    // After exportTo: the values it wrote as they are on the server although
+    // the program would not write them so (a character GBK lacks, a text too
+    // wide, put there by psql), one line each naming the record and field.
+    const QStringList &carriedAsIs() const { return m_carriedAsIs; }
     // Adds a record file's records (same fields) in one transaction: all or none.
     bool appendFrom(const QString &path, QString *error) override;
 
@@ -123,6 +127,7 @@ private:
     std::shared_ptr<PgConnection> m_connection;
     schema::Table m_table;
     QString m_path;
+    QStringList m_carriedAsIs;
     QString m_clerk;
     std::shared_ptr<const store::FieldList> m_fields;
     std::shared_ptr<const QHash<QString, int>> m_index;

@@ -1,4 +1,5 @@
 #include "server/server_register.h"
+#include "store/gbk_text.h"
 
 #include "server/server_values.h"
 #include "store/field_value.h"
@@ -86,6 +87,7 @@ bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate
         return refuse(u"文件夹“%1”不存在。"_s.arg(QDir::toNativeSeparators(target.absolutePath())));
     if (target.isDir())
         return refuse(u"这是一个文件夹。"_s);
+    m_carriedAsIs.clear();
     store::ScratchFile scratch(newPath);
     if (!scratch.isValid())
         return refuse(u"无法在文件夹“%1”中写入。"_s.arg(QDir::toNativeSeparators(target.absolutePath())));
@@ -124,10 +126,27 @@ bool ServerRegister::copyRows(const QString &newPath, const Predicate &predicate
             else
                 insert.bindNull(1);
             for (qsizetype i = 0; i < m_fields->size(); ++i) {
-                const auto stored = store::values::toStored(m_fields->at(i), m_row.values().at(i), &failure);
-                if (!stored)
+                const store::字段定义 &field = m_fields->at(i);
+                QString why;
+                const auto stored = store::values::toStored(field, m_row.values().at(i), &why);
+                if (stored) {
+                    store::values::bind(insert, int(i) + 2, *stored);
+                } else if (field.type == store::FieldType::Text) {
+                    // The record file holds it as the server does, and the
+                    // program opens it so: one such value never stops the copy
+                    // of the others. It is named, and the data check shows it.
+                    const QString text = m_row.values().at(i).toString();
+                    insert.bindText(int(i) + 2, text);
+                    const QString lacking = store::gbk::firstUnencodable(text);
+                    m_carriedAsIs << u"%1第%2条记录的“%3”%4"_s.arg(QFileInfo(newPath).fileName())
+                                         .arg(at + 1)
+                                         .arg(field.name, lacking.isEmpty()
+                                                              ? u"超过了%1个字节"_s.arg(field.width)
+                                                              : u"中有GBK编码没有的字符“%1”"_s.arg(lacking));
+                } else {
+                    failure = why;
                     return false;
-                store::values::bind(insert, int(i) + 2, *stored);
+                }
             }
             const int rc = insert.step();
             insert.reset();

@@ -131,7 +131,7 @@ bool ServerLink::appendAudit(store::AuditEntry *entry, QString *error)
     return written;
 }
 
-bool ServerLink::exportRegisters(const QString &folder, QString *error)
+bool ServerLink::exportRegisters(const QString &folder, QString *error, QStringList *carried)
 {
     if (!m_connected)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
@@ -146,6 +146,8 @@ bool ServerLink::exportRegisters(const QString &folder, QString *error)
             exported = false;
             break;
         }
+        if (carried)
+            *carried += store->carriedAsIs();
     }
     QString ending;
     if (!m_connection->run(exported ? "COMMIT" : "ROLLBACK", {}, action, exported ? error : &ending))

@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace maintenance {
 
 QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
-                       const platform::口令 *passphrase, const 保持响应 &respond, qint64 *dataBytes)
+                       const platform::口令 *passphrase, const 保持响应 &respond, qint64 *dataBytes,
+                       QStringList *carried)
 {
     QString why;
     const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
@@ -24,7 +25,7 @@ QString 服务器数据打包(session::ServerLink &link, const QString &root, co
     const QString data = QDir(scratch->path()).filePath(u"data"_s);
     if (!QDir().mkdir(data))
         return u"不能建立临时文件夹“%1”。"_s.arg(QDir::toNativeSeparators(data));
-    if (!link.exportRegisters(data, &why))
+    if (!link.exportRegisters(data, &why, carried))
         return why;
     if (dataBytes) {
         *dataBytes = 0;
