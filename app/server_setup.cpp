@@ -6,7 +6,6 @@
 #include "server/server_import.h"
 #include "server/server_schema.h"
 #include "store/app_settings.h"
-#include "store/audit_file.h"
 #include "store/data_files.h"
 #include "store/instance_lock.h"
 
@@ -74,16 +73,6 @@ int importToServer(const QString &address, const QString &root, const std::funct
     QString error;
     if (!audit::移入日志(store::dataFile(root, u".audit.kx"_s), &error)) {
         complain(error);
-        return failed;
-    }
-    // On the server the chain would check whole again where the register
-    // here knows it is not (a cut tail leaves no gap): such a trail stays.
-    if (const store::audit::ChainCheck check = store::audit::verifyChain(store::dataFile(root, u".audit.kx"_s));
-        !check.intact) {
-        complain(check.firstBad > 0
-                     ? u"没有导入：操作日志被改动过：%1第%2条起的记录不可信。请先查明原因。"_s.arg(check.why).arg(
-                           check.firstBad)
-                     : u"没有导入：操作日志无法校验：%1"_s.arg(check.why));
         return failed;
     }
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);

@@ -12,7 +12,6 @@ namespace app {
 // the settings file's first password) on an empty database.
 // --import-to-server: the record files of root's data folder onto an empty
 // database, in one transaction, counts checked.
-// A trail whose check fails is not carried over: the import is refused.
 // Both run without a window, as the role that is to own the tables, and
 // grant the workstations' role (clerksRole, or the one they make) what the
 // program needs; the outcome goes to say on success and to complain

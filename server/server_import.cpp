@@ -4,6 +4,7 @@
 
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/audit_file.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -73,6 +74,14 @@ bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::
 // hashes as they stand, so the chain checks on the server as it did here.
 bool importTrail(PgConnection &connection, const QString &trailPath, QStringList *lines, QString *error)
 {
+    // On the server the chain would check whole again where the register
+    // here knows it is not (a cut tail leaves no gap): such a trail stays.
+    if (const store::audit::ChainCheck check = store::audit::verifyChain(trailPath); !check.intact)
+        return fail(error,
+                    check.firstBad > 0
+                        ? u"没有导入：操作日志被改动过：%1第%2条起的记录不可信。请先查明原因。"_s.arg(check.why).arg(
+                              check.firstBad)
+                        : u"没有导入：操作日志无法校验：%1"_s.arg(check.why));
     if (!QFileInfo(trailPath).isFile())
         return true;
     store::SqliteDatabase db;
