@@ -82,7 +82,7 @@ void CommandActions::shareKeys(QMainWindow *window)
         }
     }
     for (qsizetype at = 0; at < keys.size(); ++at)
-        if (owners[at].size() > 1 || owners[at].contains(item(菜单项::撤消)))
+        if (owners[at].size() > 1 || owners[at].contains(item(命令号::撤消)))
             共用快捷键(window, keys[at], owners[at]);
 }
 
@@ -123,7 +123,7 @@ void CommandActions::buildToolbar(QMainWindow *window)
     }
 }
 
-void CommandActions::setEnabled(session::命令 entry, bool enabled)
+void CommandActions::setEnabled(session::开关项 entry, bool enabled)
 {
     if (QAction *mirror = m_mirrors[static_cast<int>(entry)])
         mirror->setEnabled(enabled);

@@ -21,9 +21,6 @@ class QToolBar;
 
 namespace app {
 
-// A menu item goes by the command it runs.
-using 菜单项 = 命令号;
-
 // The menu bar and the toolbar 工具条1 of the main window, as 命令表 lays them out.
 class CommandActions
 {
@@ -39,10 +36,10 @@ public:
     static const QStringList &toolbarCaptions();
 
     // The command's menu item; nullptr for a command only the toolbar has.
-    QAction *item(菜单项 which) const { return m_items[static_cast<int>(which)]; }
+    QAction *item(命令号 which) const { return m_items[static_cast<int>(which)]; }
 
     // Mirrors one entry of the edit mode's command sets.
-    void setEnabled(session::命令 entry, bool enabled);
+    void setEnabled(session::开关项 entry, bool enabled);
     // An ordinary user sees no menu that holds only administrators' items, and
     // the buttons of those items are off.
     void 限制为普通用户();
@@ -67,7 +64,7 @@ private:
     QToolBar *m_toolbar = nullptr;
     std::array<QMenu *, 菜单栏.size()> m_menus{};
     std::array<QAction *, 命令数> m_items{};
-    std::array<QAction *, session::命令数> m_mirrors{};
+    std::array<QAction *, session::开关项数> m_mirrors{};
     QList<QAction *> m_toolbarEntries;
     QList<QAction *> m_sharedShortcuts;
     std::function<bool(QAction *item)> m_keyGuard;

@@ -86,7 +86,7 @@ static_assert(everyKeyOnce(), "no key is bound to two commands");
 // Each entry of the edit mode switches exactly one menu item or button.
 constexpr bool everyEntryMirroredOnce()
 {
-    for (int entry = 0; entry < session::命令数; ++entry) {
+    for (int entry = 0; entry < session::开关项数; ++entry) {
         int mirrors = 0;
         for (const 命令行 &row : 命令表) {
             if (row.menuMirror && static_cast<int>(*row.menuMirror) == entry)

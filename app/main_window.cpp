@@ -37,12 +37,12 @@ namespace app {
 
     m_actions = std::make_unique<CommandActions>(this);
     // The register's edit session drives the menus and toolbar from here on.
-    for (int entry = 0; entry < session::命令数; ++entry)
-        m_actions->setEnabled(static_cast<session::命令>(entry),
-                              m_session.登记.命令可用(static_cast<session::命令>(entry)));
+    for (int entry = 0; entry < session::开关项数; ++entry)
+        m_actions->setEnabled(static_cast<session::开关项>(entry),
+                              m_session.登记.开关项可用(static_cast<session::开关项>(entry)));
     connect(&m_session.登记, &session::Register::commandEnabledChanged, this,
             [actions = m_actions.get()](int entry, bool enabled) {
-                actions->setEnabled(static_cast<session::命令>(entry), enabled);
+                actions->setEnabled(static_cast<session::开关项>(entry), enabled);
             });
     m_form = new record_form::RecordForm(m_session, this);
     m_form->setObjectName(u"记录表单"_s);
@@ -116,7 +116,7 @@ bool 主窗口::eventFilter(QObject *watched, QEvent *event)
 
 bool 主窗口::撤消键确认(QAction *item)
 {
-    if (item != m_actions->item(菜单项::撤消) || !m_session.登记.有未保存的输入())
+    if (item != m_actions->item(命令号::撤消) || !m_session.登记.有未保存的输入())
         return true;
     return m_session.platform.messages.askYesNo(this, u"放弃对本记录所做的修改吗？"_s, u"询问"_s, platform::Answer::No);
 }

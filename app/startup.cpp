@@ -3,6 +3,7 @@
 #include "app/fonts.h"
 #include "app/main_window.h"
 #include "app/translations.h"
+#include "audit/core/change_entries.h"
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
 #include "audit/startup_chain_check.h"
@@ -150,7 +151,7 @@ bool openOnServer(platform::Platform &platform, const StartupHooks &hooks, sessi
                   const QString &address)
 {
     QString why;
-    session.使用服务器(session::ServerLink::open(address, session.engine, &why));
+    session.使用服务器(server::ServerLink::open(address, session.engine, &why));
     if (session.服务器)
         return true;
     refuse(platform, hooks,
@@ -164,11 +165,11 @@ bool openOnServer(platform::Platform &platform, const StartupHooks &hooks, sessi
 // workstation's windows show them.
 void followServer(session::Session &session, 主窗口 &window)
 {
-    session::ServerLink &link = *session.服务器;
-    QObject::connect(&link, &session::ServerLink::connectionLost, &window, [&session, &window](const QString &text) {
+    server::ServerLink &link = *session.服务器;
+    QObject::connect(&link, &server::ServerLink::connectionLost, &window, [&session, &window](const QString &text) {
         session.platform.messages.tell(&window, text, u"错误"_s, platform::Icon::Warning);
     });
-    QObject::connect(&link, &session::ServerLink::reconnected, &window, [&session, &window] {
+    QObject::connect(&link, &server::ServerLink::reconnected, &window, [&session, &window] {
         session.platform.messages.tell(&window,
                                        u"已重新连接到服务器“%1”，可以继续工作了。"_s.arg(session.服务器->address()),
                                        u"提示"_s, platform::Icon::Information);
@@ -208,7 +209,7 @@ int runProgram(platform::Platform platform, const QString &root, const StartupHo
 
     maintenance::清除合并残留(root);
 
-    session::Session session(root, platform, store::AppSettings::load(root));
+    session::Session session(root, platform, audit::改动条目(), store::AppSettings::load(root));
     // Said once, after whatever the start comes to: a settings file made
     // afresh matters less than why the program did not start.
     QStringList notices;

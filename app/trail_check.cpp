@@ -4,6 +4,7 @@
 #include "server/server_address.h"
 #include "server/server_audit.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
 #include "store/app_settings.h"
 #include "store/audit_file.h"
 #include "store/data_files.h"
@@ -47,8 +48,9 @@ int checkTrail(const QString &root, const QString &serverAddress, const std::fun
         }
         check = server::trail::verifyChain(*connection);
     } else {
-        const QString trail = store::dataFile(root, u".audit.kx"_s);
-        if (!QFileInfo::exists(store::dataFile(root, u"sj.kx"_s)) && !QFileInfo::exists(trail)) {
+        const QString trail = store::dataFile(root, store::audit::trailFileName);
+        if (!QFileInfo::exists(store::dataFile(root, store::别名::文件名(store::别名::sj))) &&
+            !QFileInfo::exists(trail)) {
             complain(u"操作日志无法校验：“%1”中没有登记册，也没有操作日志。"_s.arg(
                 QDir::toNativeSeparators(store::dataDir(root))));
             return 1;

@@ -5,7 +5,7 @@
 // so only the few records with a real finding produce one. Prints
 // `name: value` lines.
 #include "data_check/core/register_check.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
 #include "store/schema.h"

@@ -1,6 +1,7 @@
 // Times the record list and the record display on a register of generated
 // certificates (XIUHE_BENCH_RECORDS, 200,000 unless set), each against
 // reading the same data straight from SQLite in the same run. Prints `name: value` lines, the ratio last.
+#include "audit/core/change_entries.h"
 #include "platform/qt_platform.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
     QDir(dir.path()).mkpath(u"data"_s);
 
     platform::QtPlatform qtPlatform;
-    session::Session context(dir.path(), qtPlatform.get());
+    session::Session context(dir.path(), qtPlatform.get(), audit::改动条目());
     store::RecordEngine &engine = context.engine;
 
     QElapsedTimer timer;
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
     QString error;
     if (!bench::writeGeneratedRegister(bulkPath, recordCount, &error))
         fail(error);
-    store::RecordHandle sj = engine.file(session::别名::sj);
+    store::RecordHandle sj = engine.file(store::别名::sj);
     if (!engine.create(registerPath, store::schema::证明字段()) || !engine.open(registerPath) ||
         !sj.appendFrom(bulkPath))
         fail(engine.lastError());
@@ -143,7 +144,7 @@ int main(int argc, char **argv)
     qsizetype sink = 0;
     for (int run = 0; run < refillRuns; ++run) {
         timer.restart();
-        model.refill(session::别名::sj);
+        model.refill(store::别名::sj);
         list->doItemsLayout();
         const int rowHeight = std::max(1, list->sizeHintForRow(0));
         const int visibleRows = list->viewport()->height() / rowHeight + 1;

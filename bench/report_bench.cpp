@@ -2,6 +2,7 @@
 // first preview page painted, against reading the report's nine columns
 // straight from SQLite in the same run, and the memory the report takes.
 // Prints `name: value` lines.
+#include "audit/core/change_entries.h"
 #include "platform/qt_platform.h"
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
@@ -87,7 +88,7 @@ qsizetype readReportColumns(const QString &path, int rows = -1)
 // A data folder whose register holds `count` generated births.
 struct Register
 {
-    Register(platform::Platform platform, int count) : session(dir.path(), platform)
+    Register(platform::Platform platform, int count) : session(dir.path(), platform, audit::改动条目())
     {
         if (!dir.isValid())
             fail(u"no temporary folder"_s);
@@ -99,7 +100,7 @@ struct Register
         QString error;
         if (!bench::writeGeneratedRegister(bulk, count, &error))
             fail(error);
-        store::RecordHandle sj = session.engine.file(session::别名::sj);
+        store::RecordHandle sj = session.engine.file(store::别名::sj);
         if (!sj.appendFrom(bulk))
             fail(sj.lastError());
         session.engine.close(u"bulk"_s);

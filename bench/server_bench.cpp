@@ -155,8 +155,7 @@ int main(int argc, char *argv[])
             timer.restart();
             if (!records->scan(
                     {u"新生儿姓名"_s, u"出生时间"_s}, first, listRows,
-                    [&](std::span<const store::RecordEngine::ScanValue> values) { sink += values[0].text.size(); },
-                    &error))
+                    [&](std::span<const store::ScanValue> values) { sink += values[0].text.size(); }, &error))
                 fail(error);
             ours.push_back(timer.nsecsElapsed() / 1e6);
         };

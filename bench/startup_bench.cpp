@@ -7,6 +7,7 @@
 // first start warming the cache untimed.
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "audit/core/change_entries.h"
 #include "platform/qt_platform.h"
 #include "session/session.h"
 #include "store/data_files.h"
@@ -53,7 +54,7 @@ struct Start
 void prepare(const QString &root, int records)
 {
     platform::QtPlatform qtPlatform;
-    session::Session session(root, qtPlatform.get());
+    session::Session session(root, qtPlatform.get(), audit::改动条目());
     const auto opened = store::openDataFiles(session.engine, root, QDate(2026, 12, 14), u"kite"_s);
     if (!opened.ok)
         fail(opened.message);

@@ -3,8 +3,8 @@
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
 #include "maintenance/core/data_merge.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 
 using namespace Qt::StringLiterals;
 

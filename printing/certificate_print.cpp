@@ -9,10 +9,10 @@
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_print_settings.h"
 #include "printing/core/certificate_sheet_bounds.h"
-#include "session/aliases.h"
-#include "session/data_check.h"
 #include "session/form_ledger.h"
+#include "session/record_checks.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 
 #include <QDir>
@@ -130,7 +130,7 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
 
     CertificatePrintSettings settings;
     {
-        store::RecordHandle 设置 = session.engine.file(session::别名::id);
+        store::RecordHandle 设置 = session.engine.file(store::别名::id);
         if (!设置.isOpen()) {
             报错(session, parent, u"无法读取打印设置，证明没有打印。"_s);
             return;
@@ -153,13 +153,13 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
         return;
     // The form is spent once the job went through: the ledger says on what,
     // in the one transaction that also keeps the print's own entry.
-    const audit::写入随改动 printed(session, printEntry);
+    const audit::写入随改动 printed(session.经手方(), printEntry);
     const QString refusal =
         session::证件台账(session).记下签发(ledgerPlan->安排, ledgerPlan->记录, session.登记.当前记录(),
                                             ledgerPlan->原证件.原因, ledgerPlan->原证件.说明, &printed);
     if (!refusal.isEmpty()) {
         // The print happened all the same: the trail says so.
-        audit::记下(session, printEntry);
+        audit::记下(session.经手方(), printEntry);
         报错(session, parent, u"证明已打印，但没有记入签发记录：\n"_s + refusal);
     }
 }

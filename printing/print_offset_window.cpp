@@ -37,7 +37,7 @@ OffsetNumberBox *新整数框(QWidget *parent, const QString &name, QRect geomet
 } // namespace
 
 打印定位窗口::打印定位窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id))
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(store::别名::id))
 {
     setObjectName(u"打印定位窗口"_s);
     建立控件();
@@ -86,13 +86,13 @@ void 打印定位窗口::建立控件()
 
 void 打印定位窗口::窗口创建()
 {
-    store::RecordHandle &engine = m_设置文件;
-    engine.first();
-    const bool 横向 = engine.readInteger(设置字段::yy) == 1;
+    store::RecordHandle &id = m_设置文件;
+    id.first();
+    const bool 横向 = id.readInteger(设置字段::yy) == 1;
     m_单选框1->setChecked(横向);
     m_单选框2->setChecked(!横向);
-    m_编辑框7->setText(engine.readText(设置字段::横坐标));
-    m_编辑框8->setText(engine.readText(设置字段::纵坐标));
+    m_编辑框7->setText(id.readText(设置字段::横坐标));
+    m_编辑框8->setText(id.readText(设置字段::纵坐标));
 }
 
 void 打印定位窗口::按钮4被单击()
@@ -100,7 +100,7 @@ void 打印定位窗口::按钮4被单击()
     const QVariantMap values{{设置字段::横坐标, m_编辑框7->text()},
                              {设置字段::纵坐标, m_编辑框8->text()},
                              {设置字段::yy, m_单选框1->isChecked() ? 1 : 0}};
-    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改打印设置, m_设置文件, values);
+    const audit::写入随改动 entry = audit::设置条目(m_session.经手方(), audit::事件::修改打印设置, m_设置文件, values);
     if (m_设置文件.isOpen() && m_设置文件.write(values, &entry)) {
         m_session.platform.messages.tell(this, u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s,
                                          platform::Icon::Information);
@@ -132,13 +132,13 @@ void 打印定位窗口::提醒出界()
 
 void 打印定位窗口::按钮16被单击()
 {
-    store::RecordHandle &engine = m_设置文件;
+    store::RecordHandle &id = m_设置文件;
     const QVariantMap values{{设置字段::横坐标, 默认横坐标}, {设置字段::纵坐标, 默认纵坐标}};
-    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改打印设置, engine, values);
-    if (m_设置文件.isOpen() && engine.write(values, &entry)) {
+    const audit::写入随改动 entry = audit::设置条目(m_session.经手方(), audit::事件::修改打印设置, id, values);
+    if (m_设置文件.isOpen() && id.write(values, &entry)) {
         m_session.platform.messages.tell(this, u"还原默认成功!"_s, u"恭喜!"_s, platform::Icon::Information);
-        m_编辑框7->setText(engine.readText(设置字段::横坐标));
-        m_编辑框8->setText(engine.readText(设置字段::纵坐标));
+        m_编辑框7->setText(id.readText(设置字段::横坐标));
+        m_编辑框8->setText(id.readText(设置字段::纵坐标));
         return;
     }
     m_session.platform.messages.tell(this, u"还原默认失败，请手动设横为220，纵为240!"_s);

@@ -39,7 +39,7 @@ QLineEdit *新编辑框(QWidget *parent, const QString &name, QRect geometry)
 } // namespace
 
 报表设置窗口::报表设置窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(session::别名::id)),
+    : QDialog(parent), m_session(session), m_设置文件(session.engine.file(store::别名::id)),
       m_字体(报表字体(u"宋体"_s, 默认对话框字号))
 {
     setObjectName(u"报表设置窗口"_s);
@@ -176,7 +176,7 @@ void 报表设置窗口::按钮13被单击()
         {u"报表字体"_s, m_字体编辑框2->text()}, {u"报表字号"_s, m_字号编辑框2->text()},
     };
     m_设置文件.first();
-    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改报表设置, m_设置文件, values);
+    const audit::写入随改动 entry = audit::设置条目(m_session.经手方(), audit::事件::修改报表设置, m_设置文件, values);
     if (!m_设置文件.write(values, &entry)) {
         m_session.platform.messages.tell(this, u"修改失败！"_s + u'\n' + m_设置文件.lastError());
         return;

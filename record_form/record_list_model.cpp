@@ -95,7 +95,7 @@ const RecordListModel::Row *RecordListModel::row(int row) const
     int at = first;
     const bool read = m_engine.file(m_alias).scan(
         {u"新生儿姓名"_s, u"出生时间"_s}, first + 1, std::min(windowRows, m_count - first),
-        [&](std::span<const store::RecordEngine::ScanValue> values) {
+        [&](std::span<const store::ScanValue> values) {
             auto *texts = new Row;
             texts->name = values[0].text.toString();
             texts->birth = listDate(values[1].date.isNull() ? QDateTime() : values[1].date.startOfDay());

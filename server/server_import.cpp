@@ -4,6 +4,7 @@
 
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
 #include "store/audit_file.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -128,7 +129,7 @@ bool importLedger(PgConnection &connection, const QString &dataFolder, QStringLi
     QHash<qint64, qint64> recordIds;
     {
         store::SqliteDatabase sj;
-        if (sj.open(QDir(dataFolder).filePath(u"sj.kx"_s), SQLITE_OPEN_READONLY) != SQLITE_OK)
+        if (sj.open(QDir(dataFolder).filePath(store::别名::文件名(store::别名::sj)), SQLITE_OPEN_READONLY) != SQLITE_OK)
             return fail(error, u"%1失败：%2"_s.arg(action, sj.errorMessage()));
         store::SqliteStatement ids(sj.handle(), u"SELECT kx_id FROM kx_records ORDER BY kx_id"_s);
         qint64 k = 0;
@@ -188,7 +189,7 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     // Every file there before anything reaches the server.
     QList<std::pair<const schema::Table *, QString>> files;
     for (const schema::Table &table : schema::tables()) {
-        const QString path = QDir(dataFolder).filePath(table.alias + u".kx"_s);
+        const QString path = QDir(dataFolder).filePath(store::别名::文件名(table.alias));
         if (!QFileInfo(path).isFile())
             return fail(error, u"%1失败：数据文件夹中没有“%2”。"_s.arg(action, QDir::toNativeSeparators(path)));
         files.append({&table, path});
@@ -222,7 +223,7 @@ bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, 
     const QString action = u"用备份替换服务器上的登记册"_s;
     QList<std::pair<const schema::Table *, QString>> files;
     for (const schema::Table &table : schema::tables()) {
-        const QString path = QDir(dataFolder).filePath(table.alias + u".kx"_s);
+        const QString path = QDir(dataFolder).filePath(store::别名::文件名(table.alias));
         if (QFileInfo(path).isFile())
             files.append({&table, path});
     }

@@ -3,6 +3,7 @@
 #include "server/server_audit.h"
 #include "server/server_ledger.h"
 #include "server/server_values.h"
+#include "store/aliases.h"
 #include "store/field_value.h"
 #include "store/schema.h"
 
@@ -140,10 +141,10 @@ bool grantClerks(PgConnection &connection, const QString &clerksRole, const QStr
 const QList<Table> &tables()
 {
     static const QList<Table> all{
-        {u"sj"_s, "register_records", store::schema::证明字段()},
-        {u"mr"_s, "template_record", store::schema::模板字段()},
-        {u"id"_s, "settings_record", store::schema::设置字段()},
-        {u"yh"_s, "users", store::schema::用户字段()},
+        {store::别名::sj, "register_records", store::schema::证明字段()},
+        {store::别名::mr, "template_record", store::schema::模板字段()},
+        {store::别名::id, "settings_record", store::schema::设置字段()},
+        {store::别名::yh, "users", store::schema::用户字段()},
     };
     return all;
 }
@@ -208,12 +209,12 @@ bool initialise(PgConnection &connection, const QString &初始密码, const QDa
         return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{
-        {tableFor(u"sj"_s), store::schema::示范记录(today)},
-        {tableFor(u"mr"_s), store::schema::首次模板记录()},
-        {tableFor(u"id"_s), store::schema::首次设置记录()},
+        {tableFor(store::别名::sj), store::schema::示范记录(today)},
+        {tableFor(store::别名::mr), store::schema::首次模板记录()},
+        {tableFor(store::别名::id), store::schema::首次设置记录()},
     };
     for (const QVariantList &user : store::schema::首次用户记录(初始密码))
-        firstRun.append({tableFor(u"yh"_s), user});
+        firstRun.append({tableFor(store::别名::yh), user});
     for (const auto &[table, record] : std::as_const(firstRun)) {
         if (!insertRecord(connection, *table, record, error))
             return false;

@@ -15,7 +15,7 @@ enum class EditMode { 浏览, 新增, 修改 };
 
 // The menu items and toolbar buttons that the edit mode switches; toolbar
 // buttons keep their index on 工具条1 in the name's comment.
-enum class 命令 {
+enum class 开关项 {
     菜单添加,
     菜单修改,
     菜单保存,
@@ -33,7 +33,7 @@ enum class 命令 {
     工具尾记录,   // 10
     工具打印,     // 12
 };
-inline constexpr int 命令数 = 16;
+inline constexpr int 开关项数 = static_cast<int>(开关项::工具打印) + 1;
 
 // The one owner of the edit mode and of the three command sets it drives.
 // The sets are not a pure function of the mode (a refused change leaves the
@@ -48,10 +48,10 @@ public:
     EditMode mode() const { return m_mode; }
     bool 正在新增() const { return m_mode == EditMode::新增; }
     bool 正在修改() const { return m_mode == EditMode::修改; }
-    bool isEnabled(命令 entry) const { return m_enabled[index(entry)]; }
+    bool isEnabled(开关项 entry) const { return m_enabled[index(entry)]; }
 
     // The shell mirrors every entry onto its menu item or toolbar button.
-    using Listener = std::function<void(命令, bool enabled)>;
+    using Listener = std::function<void(开关项, bool enabled)>;
     void setListener(Listener listener);
 
     // Typing, choosing, the 修改 command and a ticked void box; refused while adding.
@@ -70,11 +70,11 @@ public:
     void 启用工具条修改();
 
 private:
-    static int index(命令 entry) { return static_cast<int>(entry); }
-    void set(std::initializer_list<命令> entries, bool enabled);
+    static int index(开关项 entry) { return static_cast<int>(entry); }
+    void set(std::initializer_list<开关项> entries, bool enabled);
 
     EditMode m_mode = EditMode::浏览;
-    std::array<bool, 命令数> m_enabled{};
+    std::array<bool, 开关项数> m_enabled{};
     Listener m_listener;
 };
 

@@ -1,10 +1,10 @@
 #include "session/form_ledger.h"
 
-#include "audit/core/audit_log.h"
-#include "audit/core/ledger_events.h"
 #include "ledger/core/ledger_file.h"
 #include "server/server_ledger.h"
-#include "session/session.h"
+#include "session/run_state.h"
+#include "store/audit_file.h"
+#include "store/field_value.h"
 
 #include <QFileInfo>
 
@@ -33,11 +33,11 @@ std::optional<ledger::签发记录> 有效签发(const ledger::LedgerStore &file
     return std::nullopt;
 }
 
-QString 打印内容(const Session &session, const store::RecordRow &record)
+QString 打印内容(const RunState &session, const store::RecordRow &record)
 {
     QStringList lines;
-    for (const store::字段定义 &field : std::as_const(session.engine).file(别名::sj).fields())
-        lines << field.name + u'：' + audit::值文字(record.value(field.name));
+    for (const store::字段定义 &field : std::as_const(session.engine).file(store::别名::sj).fields())
+        lines << field.name + u'：' + store::values::shown(record.value(field.name));
     return lines.join(u'\n');
 }
 
@@ -58,22 +58,22 @@ QString 状态文字(const ledger::证件状态 &state)
     return {};
 }
 
-证件台账::证件台账(Session &session) : m_session(session)
+证件台账::证件台账(RunState &run) : m_run(run)
 {
 }
 
 QString 证件台账::文件() const
 {
-    return m_session.dataFile(ledger::LedgerFile::fileName());
+    return m_run.dataFile(ledger::LedgerFile::fileName());
 }
 
 std::unique_ptr<ledger::LedgerStore> 证件台账::打开(bool create, QString *error) const
 {
-    if (m_session.服务器) {
-        if (auto connection = m_session.服务器->connection(); connection && m_session.服务器->isConnected())
+    if (m_run.服务器) {
+        if (auto connection = m_run.服务器->connection(); connection && m_run.服务器->isConnected())
             return std::make_unique<server::ServerLedger>(std::move(connection));
         if (error)
-            *error = u"与服务器“%1”的连接已断开，空白证件台账暂时不能使用。"_s.arg(m_session.服务器->address());
+            *error = u"与服务器“%1”的连接已断开，空白证件台账暂时不能使用。"_s.arg(m_run.服务器->address());
         return nullptr;
     }
     auto file = std::make_unique<ledger::LedgerFile>();
@@ -85,7 +85,7 @@ std::unique_ptr<ledger::LedgerStore> 证件台账::打开(bool create, QString *
     }
     if (!file->open(文件(), create, error))
         return nullptr;
-    file->随日志写入(audit::日志文件(m_session));
+    file->随日志写入(m_run.dataFile(store::audit::trailFileName));
     return file;
 }
 
@@ -101,7 +101,7 @@ std::optional<数据问题> 证件台账::检查编号(const QString &serial, qi
     const auto file = 打开(false, &why);
     // A shared ledger out of reach is no ledger out of use: the clerk is told
     // the serial went unchecked rather than left to think it passed.
-    if (!file && m_session.服务器 && !serial.trimmed().isEmpty())
+    if (!file && m_run.服务器 && !serial.trimmed().isEmpty())
         return 数据问题{{编号字段}, why + u"出生证编号%1没有按台账核对。"_s.arg(serial.trimmed())};
     if (!file || !file->已启用())
         return std::nullopt;
@@ -126,23 +126,23 @@ std::optional<数据问题> 证件台账::检查编号(const QString &serial, qi
 
 QString 证件台账::入库(ledger::入库批次 batch)
 {
-    if (!m_session.是管理员())
+    if (!m_run.是管理员())
         return u"对不起，只有管理员才能登记证件入库！"_s;
-    batch.操作员 = m_session.当前操作员;
-    batch.时间 = m_session.platform.clock.now();
+    batch.操作员 = m_run.当前操作员;
+    batch.时间 = m_run.platform.clock.now();
     QString error;
     const auto file = 打开(true, &error);
     if (!file)
         return error;
-    const audit::写入随改动 entry = audit::入库条目(m_session, batch);
-    return file->入库(batch, &entry);
+    const auto entry = m_run.留痕.入库(m_run.经手方(), batch);
+    return file->入库(batch, entry.get());
 }
 
 QString 证件台账::登记废证(const QString &serial, const QString &reason, const QString &note)
 {
     QString error;
     const auto file = 打开(false, &error);
-    if (!file && m_session.服务器)
+    if (!file && m_run.服务器)
         return error;
     if (!file || !file->已启用())
         return u"还没有证件入库，不能登记废证！"_s;
@@ -152,10 +152,10 @@ QString 证件台账::登记废证(const QString &serial, const QString &reason,
                                    reason,
                                    note.trimmed(),
                                    state.状况 == ledger::证件状况::已签发 ? state.记录 : 0,
-                                   m_session.当前操作员,
-                                   m_session.platform.clock.now()};
-    const audit::写入随改动 entry = audit::废证条目(m_session, spoiled);
-    return file->作废(spoiled, &entry);
+                                   m_run.当前操作员,
+                                   m_run.platform.clock.now()};
+    const auto entry = m_run.留痕.废证(m_run.经手方(), spoiled);
+    return file->作废(spoiled, entry.get());
 }
 
 证件台账::打印安排 证件台账::打印前(qint64 recordId, const QString &serial) const
@@ -199,22 +199,22 @@ QString 证件台账::记下签发(const 打印安排 &plan, qint64 recordId, co
     const auto file = 打开(false, &error);
     if (!file)
         return error;
-    const QDateTime now = m_session.platform.clock.now();
-    ledger::签发记录 issue{0,   printed.text(编号字段).trimmed(), recordId, plan.方式, plan.原因, m_session.当前操作员,
-                           now, 打印内容(m_session, printed)};
+    const QDateTime now = m_run.platform.clock.now();
+    ledger::签发记录 issue{0,   printed.text(编号字段).trimmed(), recordId, plan.方式, plan.原因, m_run.当前操作员,
+                           now, 打印内容(m_run, printed)};
     const QString babyName = printed.text(u"新生儿姓名"_s);
     if (plan.情形 == 打印安排::种类::签发) {
-        const audit::写入随改动 entry = audit::签发条目(m_session, issue, babyName);
-        return file->签发(issue, {printEntry, &entry});
+        const auto entry = m_run.留痕.签发(m_run.经手方(), issue, babyName);
+        return file->签发(issue, {printEntry, entry.get()});
     }
-    const ledger::废证记录 spoiled{0,        plan.原签发.编号,     spoilReason, spoilNote.trimmed(),
-                                   recordId, m_session.当前操作员, now};
+    const ledger::废证记录 spoiled{0,        plan.原签发.编号, spoilReason, spoilNote.trimmed(),
+                                   recordId, m_run.当前操作员, now};
     issue.方式 = spoilReason == ledger::废证原因::遗失 ? ledger::签发方式::补发 : ledger::签发方式::换发;
     issue.原因 = u"原证件%1作废：%2"_s.arg(
         spoiled.编号, spoiled.说明.isEmpty() ? spoiled.原因 : spoiled.原因 + u"，"_s + spoiled.说明);
-    const audit::写入随改动 spoilEntry = audit::废证条目(m_session, spoiled);
-    const audit::写入随改动 issueEntry = audit::签发条目(m_session, issue, babyName);
-    return file->换证(spoiled, issue, {printEntry, &spoilEntry, &issueEntry});
+    const auto spoilEntry = m_run.留痕.废证(m_run.经手方(), spoiled);
+    const auto issueEntry = m_run.留痕.签发(m_run.经手方(), issue, babyName);
+    return file->换证(spoiled, issue, {printEntry, spoilEntry.get(), issueEntry.get()});
 }
 
 QList<ledger::入库批次> 证件台账::批次() const

@@ -6,7 +6,7 @@
 #include "ledger/core/ledger_entries.h"
 #include "ledger/core/ledger_store.h"
 #include "ledger/core/reconciliation.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class RecordRow;
 
 namespace session {
 
-class Session;
+class RunState;
 
 // Why a form is spoiled, as the clerk chose it.
 struct 废证原因选择
@@ -38,7 +38,7 @@ struct 废证原因选择
 class 证件台账
 {
 public:
-    explicit 证件台账(Session &session);
+    explicit 证件台账(RunState &run);
 
     QString 文件() const; // <root>/data/zj.kx
     bool 已启用() const;
@@ -99,7 +99,7 @@ public:
     ledger::对账结果 对账(const QDate &from, const QDate &to) const;
 
 private:
-    Session &m_session;
+    RunState &m_run;
 };
 
 // The state as the clerk reads it: "在库", "已于…签发给记录…", "已作废".

@@ -1,10 +1,9 @@
 #include "session/register.h"
 
-#include "audit/core/record_events.h"
-#include "session/aliases.h"
 #include "session/form_ledger.h"
 #include "session/rights.h"
-#include "session/session.h"
+#include "session/run_state.h"
+#include "store/aliases.h"
 #include "store/date_text.h"
 
 #include <QFileInfo>
@@ -35,35 +34,35 @@ int 限定(int recordNumber, int count)
 
 } // namespace
 
-Register::Register(Session &session) : m_session(session), m_shown(别名::sj), m_记录范围(全部记录)
+Register::Register(RunState &run) : m_run(run), m_shown(store::别名::sj), m_记录范围(全部记录)
 {
     m_命令集.setListener(
-        [this](命令 entry, bool enabled) { emit commandEnabledChanged(static_cast<int>(entry), enabled); });
+        [this](开关项 entry, bool enabled) { emit commandEnabledChanged(static_cast<int>(entry), enabled); });
 }
 
 QString Register::登记册别名()
 {
-    return 别名::sj;
+    return store::别名::sj;
 }
 
 store::ConstRecordHandle Register::显示文件() const
 {
-    return std::as_const(m_session.engine).file(m_shown);
+    return std::as_const(m_run.engine).file(m_shown);
 }
 
 store::RecordHandle Register::显示()
 {
-    return m_session.engine.file(m_shown);
+    return m_run.engine.file(m_shown);
 }
 
 store::RecordHandle Register::登记册()
 {
-    return m_session.engine.file(别名::sj);
+    return m_run.engine.file(store::别名::sj);
 }
 
 store::ConstRecordHandle Register::登记册() const
 {
-    return std::as_const(m_session.engine).file(别名::sj);
+    return std::as_const(m_run.engine).file(store::别名::sj);
 }
 
 const store::RecordRow &Register::当前记录() const
@@ -108,9 +107,9 @@ QString Register::结果提示() const
     return u"符合条件有"_s + QString::number(记录数()) + u"条！"_s;
 }
 
-QString Register::普通操作员提示() const
+QString Register::管理员提示() const
 {
-    return u" 操作员："_s + m_session.当前操作员;
+    return u" 操作员："_s + m_run.当前操作员;
 }
 
 void Register::设置记录提示(const QString &text)
@@ -128,8 +127,8 @@ void Register::设置操作员提示(const QString &text)
 void Register::写入失败后()
 {
     // A server found gone is told about once, and tried again until it is back.
-    if (m_session.服务器)
-        m_session.服务器->checkConnection();
+    if (m_run.服务器)
+        m_run.服务器->checkConnection();
 }
 
 void Register::显示了记录()
@@ -159,10 +158,10 @@ void Register::全部刷新()
 
 void Register::登录后显示()
 {
-    m_shown = 别名::sj;
+    m_shown = store::别名::sj;
     m_记录范围 = 全部记录;
     // An ordinary user's panel has no leading blank; a query left shows one.
-    设置操作员提示(m_session.是管理员() ? 普通操作员提示() : u"操作员："_s + m_session.当前操作员);
+    设置操作员提示(m_run.是管理员() ? 管理员提示() : u"操作员："_s + m_run.当前操作员);
     显示了记录();
     设置记录提示(登记册总数提示());
     刷新列表();
@@ -171,7 +170,7 @@ void Register::登录后显示()
 
 void Register::显示登记册(int recordNumber)
 {
-    m_shown = 别名::sj;
+    m_shown = store::别名::sj;
     m_记录范围 = 全部记录;
     store::RecordHandle sj = 登记册();
     // A number taken in a result, or in a register that has since shrunk,
@@ -184,7 +183,7 @@ void Register::离开查询(QWidget *parent)
     if (!查询模式() || !离开(parent))
         return;
     显示登记册(m_返回记录号);
-    设置操作员提示(普通操作员提示());
+    设置操作员提示(管理员提示());
     全部刷新();
     设置记录提示(登记册总数提示());
 }
@@ -193,7 +192,7 @@ int Register::回到登记册()
 {
     if (查询模式()) {
         显示登记册(m_返回记录号);
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
     return 记录号();
 }
@@ -214,14 +213,14 @@ void Register::进入查询(const QString &resultAlias, const QString &记录范
     显示了记录();
     设置记录提示(结果提示());
     刷新列表();
-    设置操作员提示(普通操作员提示() + u"    右键单击退出查询！"_s);
+    设置操作员提示(管理员提示() + u"    右键单击退出查询！"_s);
 }
 
 void Register::查询未找到()
 {
     const bool wasQuery = 查询模式();
-    m_session.engine.close(别名::cx);
-    m_session.engine.close(别名::cx1);
+    m_run.engine.close(store::别名::cx);
+    m_run.engine.close(store::别名::cx1);
     显示登记册(m_返回记录号);
     显示了记录();
     emit counterChanged(计数文字());
@@ -230,7 +229,7 @@ void Register::查询未找到()
     if (wasQuery) {
         刷新列表();
         设置记录提示(登记册总数提示());
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
 }
 
@@ -299,13 +298,13 @@ bool Register::选择登记记录()
     // A second query condition copies from the first result, so the way back
     // may take two steps; the bound only guards against a damaged link.
     QString alias = m_shown;
-    for (int step = 0; alias != 别名::sj; ++step) {
-        const store::RecordHandle copy = m_session.engine.file(alias);
+    for (int step = 0; alias != store::别名::sj; ++step) {
+        const store::RecordHandle copy = m_run.engine.file(alias);
         const qint64 sourceId = copy.sourceRecordId();
         const QString source = QFileInfo(copy.sourcePath()).completeBaseName();
-        if (step >= 4 || sourceId == 0 || source.isEmpty() || !m_session.engine.isOpen(source))
+        if (step >= 4 || sourceId == 0 || source.isEmpty() || !m_run.engine.isOpen(source))
             return false;
-        store::RecordHandle original = m_session.engine.file(source);
+        store::RecordHandle original = m_run.engine.file(source);
         const int recordNumber = original.recordNumberOfId(sourceId);
         if (recordNumber == 0)
             return false;
@@ -357,7 +356,7 @@ store::RecordRow Register::新记录() const
     // The form's choices that a new record does not reset (畸形, 分娩方式 …)
     // carry over from the record shown before it.
     const store::RecordRow &before = 当前记录();
-    store::RecordHandle 模板文件 = m_session.engine.file(别名::mr);
+    store::RecordHandle 模板文件 = m_run.engine.file(store::别名::mr);
     模板文件.first();
     const store::RecordRow &模板 = 模板文件.currentRow();
     const store::RecordRow base = before.isEmpty() ? 登记册().currentRow() : before;
@@ -378,8 +377,8 @@ store::RecordRow Register::新记录() const
         {u"母亲民族"_s, u"汉"_s},
         {u"父亲民族"_s, u"汉"_s},
         {u"性别"_s, 模板.text(u"性别"_s) == u"男"_s ? u"男"_s : u"女"_s},
-        {u"签发日期"_s, QDateTime(m_session.platform.clock.now().date(), QTime(0, 0))},
-        {u"该记录操作员"_s, m_session.当前操作员},
+        {u"签发日期"_s, QDateTime(m_run.platform.clock.now().date(), QTime(0, 0))},
+        {u"该记录操作员"_s, m_run.当前操作员},
         {u"是否作废"_s, false},
     };
     QVariantList values;
@@ -419,14 +418,14 @@ Register::仍要保存 Register::提问(QWidget *parent)
                                          Icon::Warning,
                                          {Answer::Yes, Answer::No},
                                          Answer::No};
-        return m_session.platform.messages.show(parent, question) == Answer::Yes;
+        return m_run.platform.messages.show(parent, question) == Answer::Yes;
     };
 }
 
 bool Register::告知(QWidget *parent, const 操作结果 &outcome)
 {
     if (!outcome.text.isEmpty())
-        m_session.platform.messages.tell(parent, outcome.text, outcome.title, outcome.icon);
+        m_run.platform.messages.tell(parent, outcome.text, outcome.title, outcome.icon);
     if (!outcome.focus.isEmpty())
         emit focusRequested(outcome.focus);
     return outcome.成功();
@@ -457,13 +456,13 @@ bool Register::告知(QWidget *parent, const 操作结果 &outcome)
 
 std::optional<操作结果> Register::保存被放弃(const QVariantList &values, qint64 recordId, const 仍要保存 &confirm) const
 {
-    QList<数据问题> findings = 数据检查(values, m_session.platform.clock.now());
+    QList<数据问题> findings = 数据检查(values, m_run.platform.clock.now());
     // A numbered form's serial is put to the clerk with the other findings,
     // before anything is written.
-    const store::FieldList fields = std::as_const(m_session.engine).file(别名::sj).fields();
+    const store::FieldList fields = std::as_const(m_run.engine).file(store::别名::sj).fields();
     for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
         if (fields.at(i).name == u"出生证编号"_s)
-            if (const auto finding = 证件台账(m_session).检查编号(values.at(i).toString(), recordId, false))
+            if (const auto finding = 证件台账(m_run).检查编号(values.at(i).toString(), recordId, false))
                 findings.append(*finding);
     if (findings.isEmpty() || confirm(findings))
         return std::nullopt;
@@ -481,11 +480,11 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     const store::FieldList fields = sj.fields();
     for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
         if (fields.at(i).name == 操作员字段)
-            values[i] = m_session.当前操作员;
+            values[i] = m_run.当前操作员;
     if (const auto declined = 保存被放弃(values, 0, confirm))
         return *declined;
-    const audit::写入随改动 entry = audit::新增条目(m_session, fields, values);
-    if (!sj.add(values, &entry)) {
+    const auto entry = m_run.留痕.新增记录(m_run.经手方(), fields, values);
+    if (!sj.add(values, entry.get())) {
         写入失败后();
         // The engine names the field it refused (too wide, or a character GBK
         // cannot hold); without that the clerk cannot tell what to correct.
@@ -506,9 +505,9 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     // register comes into view at it, so what the clerk changes, voids or
     // deletes next is this very record.
     if (查询模式()) {
-        m_shown = 别名::sj;
+        m_shown = store::别名::sj;
         m_记录范围 = 全部记录;
-        设置操作员提示(普通操作员提示());
+        设置操作员提示(管理员提示());
     }
     emit counterChanged(计数文字());
     刷新列表();
@@ -535,7 +534,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
     if (!选择登记记录())
         return 拒绝(状况::不存在, u"该记录在登记册中已不存在，不能保存！"_s, u"错误"_s, Icon::Error);
     store::RecordHandle sj = 登记册();
-    if (!有权改动(m_session, sj.readText(操作员字段))) {
+    if (!有权改动(m_run, sj.readText(操作员字段))) {
         m_命令集.修改被拒();
         m_修改被拒 = true;
         return 拒绝(状况::无权, u"对不起，您无权更改！"_s);
@@ -552,8 +551,8 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
         return *declined;
     // Nothing changed: nothing is written and the trail gets no entry.
     if (written != sj.currentRow().values()) {
-        const audit::写入随改动 entry = audit::修改条目(m_session, fields, sj.currentRow(), written);
-        if (!sj.write(written, &entry)) {
+        const auto entry = m_run.留痕.修改记录(m_run.经手方(), fields, sj.currentRow(), written);
+        if (!sj.write(written, entry.get())) {
             写入失败后();
             return 拒绝(状况::失败, u"修改记录失败！原因为“"_s + sj.lastError() + u"”。"_s, u"错误"_s, Icon::Error);
         }
@@ -569,7 +568,7 @@ QVariantList Register::改动后的值(const QVariantList &typed) const
     m_返回记录号 = 记录号();
     if (!查询模式())
         设置记录提示(登记册总数提示()); // a hint that it changed elsewhere is settled
-    return 拒绝(状况::完成, u"修改成功！"_s, {}, Icon::Information, u"出生编号"_s);
+    return 操作结果{状况::完成, u"修改成功！"_s, {}, Icon::Information, u"出生编号"_s};
 }
 
 void Register::撤消编辑()
@@ -593,7 +592,7 @@ bool Register::处理修改(QWidget *parent)
                                      Icon::Question,
                                      {Answer::Yes, Answer::No, Answer::Cancel},
                                      Answer::Yes};
-    switch (m_session.platform.messages.show(parent, question)) {
+    switch (m_run.platform.messages.show(parent, question)) {
     case Answer::Yes:
         // A save refused by a check, the data check or the record file keeps
         // the clerk on the typed record.
@@ -612,7 +611,7 @@ bool Register::处理新增(QWidget *parent, 离开方式 how)
         return true;
     const QString text =
         how == 离开方式::退出 ? u"新增的记录还没有保存，真的要退出吗？"_s : u"新增的记录还没有保存，确实要放弃吗？"_s;
-    if (!m_session.platform.messages.askYesNo(parent, text, u"询问"_s, Answer::No))
+    if (!m_run.platform.messages.askYesNo(parent, text, u"询问"_s, Answer::No))
         return false;
     撤消编辑();
     return true;
@@ -639,7 +638,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     }
     if (how != 离开方式::退出 || asked)
         return true;
-    return m_session.platform.messages.askYesNo(parent, u"真的要退出吗？"_s, u"询问"_s);
+    return m_run.platform.messages.askYesNo(parent, u"真的要退出吗？"_s, u"询问"_s);
 }
 
 // ---------------------------------------------------------------- record operations
@@ -656,7 +655,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     if (!选择登记记录())
         return 拒绝(状况::不存在, u"该记录在登记册中已不存在，不能删除！"_s, u"错误"_s, Icon::Error);
     store::RecordHandle sj = 登记册();
-    if (!有权改动(m_session, sj.readText(操作员字段)))
+    if (!有权改动(m_run, sj.readText(操作员字段)))
         return 拒绝(状况::无权, u"对不起，您无权删除！"_s);
     const QString line =
         u"出生证编号：%1　新生儿姓名：%2"_s.arg(shownRow.text(u"出生证编号"_s), shownRow.text(u"新生儿姓名"_s));
@@ -665,10 +664,10 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     const auto failed = [](const QString &why) {
         return 拒绝(状况::失败, u"删除记录失败！原因为“"_s + why + u"”。"_s, u"错误"_s, Icon::Error);
     };
-    const audit::写入随改动 entry = audit::删除条目(m_session, sj.fields(), sj.currentRow());
+    const auto entry = m_run.留痕.删除记录(m_run.经手方(), sj.fields(), sj.currentRow());
     sj.deleteCurrent();
     // Nothing was deleted: the clerk stays on the record, which is still there.
-    if (!sj.purge(&entry)) {
+    if (!sj.purge(entry.get())) {
         写入失败后();
         return failed(sj.lastError());
     }
@@ -683,7 +682,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
         // An emptied result has nothing left to show: the register comes back.
         if (shown.recordCount() == 0) {
             显示登记册(m_返回记录号);
-            设置操作员提示(普通操作员提示());
+            设置操作员提示(管理员提示());
         }
     }
     // The label counts what is in view: a result's records, or the register's.
@@ -701,7 +700,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
     if (编辑状态() == EditMode::新增)
         return {};
     const bool found = 选择登记记录();
-    if (!found || !有权改动(m_session, 登记册().readText(操作员字段)))
+    if (!found || !有权改动(m_run, 登记册().readText(操作员字段)))
         return 拒绝(操作结果::状况::无权, u"对不起，您无权更改！"_s);
     if (编辑状态() == EditMode::浏览)
         m_命令集.进入修改();
@@ -712,7 +711,7 @@ bool Register::离开(QWidget *parent, 离开方式 how)
 
 void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
 {
-    if (alias != 别名::sj)
+    if (alias != store::别名::sj)
         return;
     if (查询模式()) {
         // The result in view is this workstation's own copy: it stays as the
@@ -737,7 +736,7 @@ void Register::别处已改动(const QString &alias, const QSet<qint64> &ids)
 void Register::服务器已恢复()
 {
     // As if others had changed everything: nothing in particular is the shown record's.
-    别处已改动(别名::sj, {});
+    别处已改动(store::别名::sj, {});
 }
 
 } // namespace session

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "session/command_sets.h"
-#include "session/data_check.h"
 #include "session/operation_outcome.h"
+#include "session/record_checks.h"
 #include "session/save_checks.h"
 #include "store/record_engine.h"
 
@@ -19,7 +19,7 @@ class QWidget;
 
 namespace session {
 
-class Session;
+class RunState;
 
 // What the form holds, as it reports it after showing a record and after
 // every change the clerk makes.
@@ -50,7 +50,7 @@ class Register : public QObject
     Q_OBJECT
 
 public:
-    explicit Register(Session &session);
+    explicit Register(RunState &run);
 
     // ---- what is in view
     bool 查询模式() const { return m_shown != 登记册别名(); }
@@ -102,7 +102,7 @@ public:
     // ---- the edit session: whether the shown record is being changed or a
     // new one entered, what the clerk typed, and the stored record it began from.
     EditMode 编辑状态() const { return m_命令集.mode(); }
-    bool 命令可用(命令 entry) const { return m_命令集.isEnabled(entry); }
+    bool 开关项可用(开关项 entry) const { return m_命令集.isEnabled(entry); }
     // The record the form shows: while adding, the new record's starting values.
     const store::RecordRow &显示记录() const;
     // The form after putting 显示记录() into its controls, and after each change
@@ -174,7 +174,7 @@ public:
 signals:
     // The shown record is another one, or was written: the form shows it.
     void recordShown();
-    // A menu item or toolbar button the edit mode switches (a 命令, as int:
+    // A menu item or toolbar button the edit mode switches (a 开关项, as int:
     // moc reads no other names) went on or off.
     void commandEnabledChanged(int entry, bool enabled);
     // The clerk is sent to this field's control.
@@ -199,7 +199,7 @@ private:
     // recordId: the register record being changed (0 for a new one), for the
     // blank-form ledger's look at the 出生证编号.
     std::optional<操作结果> 保存被放弃(const QVariantList &values, qint64 recordId, const 仍要保存 &confirm) const;
-    QString 普通操作员提示() const;
+    QString 管理员提示() const;
     void 显示登记册(int recordNumber);
     // Shows that record of the file in view, unless already at the end the
     // command moves towards (then the refusal's text).
@@ -221,7 +221,7 @@ private:
     void 显示了记录();
     void 全部刷新();
 
-    Session &m_session;
+    RunState &m_run;
     QString m_shown;
     QString m_记录范围;
     int m_返回记录号 = 0;

@@ -1,10 +1,10 @@
 #include "session/rights.h"
 
-#include "session/session.h"
+#include "session/run_state.h"
 
 namespace session {
 
-bool 有权改动(const Session &session, const QString &recordOperator)
+bool 有权改动(const RunState &session, const QString &recordOperator)
 {
     return session.当前操作员 == recordOperator || session.是管理员();
 }

@@ -4,10 +4,10 @@
 
 namespace session {
 
-class Session;
+class RunState;
 
 // A record may be changed, voided or deleted by the operator who entered it,
 // and by any administrator.
-bool 有权改动(const Session &session, const QString &recordOperator);
+bool 有权改动(const RunState &session, const QString &recordOperator);
 
 } // namespace session

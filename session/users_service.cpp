@@ -1,9 +1,9 @@
 #include "session/users_service.h"
 
-#include "audit/core/user_events.h"
-#include "session/aliases.h"
-#include "session/session.h"
+#include "session/run_state.h"
+#include "store/aliases.h"
 #include "store/gbk_text.h"
+#include "store/operator_type.h"
 #include "store/password_hash.h"
 
 #include <QVariantMap>
@@ -21,8 +21,8 @@ const QString 字段提示问题 = u"密码提示问题"_s;
 const QString 字段回答 = u"密码回答问题"_s;
 const QString 字段类型 = u"类型"_s;
 
-const QString 管理员 = u"管理员"_s;
-const QString 普通用户 = u"普通用户"_s;
+const QString 管理员 = store::类型文字(store::操作员类型::管理员);
+const QString 普通用户 = store::类型文字(store::操作员类型::普通用户);
 
 // Older users files keep every text field this many bytes wide.
 constexpr int 默认字段宽度 = 8;
@@ -71,7 +71,7 @@ std::optional<QString> 新密文(const std::optional<QString> &typed, const QStr
 
 QStringList UsersService::用户名列表() const
 {
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     QStringList names;
     for (int number = 1; number <= yh.recordCount(); ++number)
         names.append(yh.readAt(number, 字段用户名).toString());
@@ -80,7 +80,7 @@ QStringList UsersService::用户名列表() const
 
 QList<UsersService::用户> UsersService::用户列表() const
 {
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     QList<用户> users;
     const int count = yh.recordCount();
     users.reserve(count);
@@ -93,7 +93,7 @@ QList<UsersService::用户> UsersService::用户列表() const
 
 std::optional<UsersService::用户> UsersService::查找(const QString &name) const
 {
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     yh.first();
     if (!yh.find([&name](const store::RecordRow &row) { return row.text(字段用户名) == name; }))
         return std::nullopt;
@@ -102,7 +102,7 @@ std::optional<UsersService::用户> UsersService::查找(const QString &name) co
 
 std::optional<UsersService::用户> UsersService::查找记录(qint64 记录) const
 {
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     if (!moveToRecord(yh, 记录))
         return std::nullopt;
     return 用户{yh.recordId(), yh.readText(字段用户名), yh.readText(字段类型), yh.readText(字段提示问题)};
@@ -110,7 +110,7 @@ std::optional<UsersService::用户> UsersService::查找记录(qint64 记录) co
 
 int UsersService::字段宽度(const QString &field) const
 {
-    for (const auto &definition : std::as_const(m_session.engine).file(别名::yh).fields()) {
+    for (const auto &definition : std::as_const(m_run.engine).file(store::别名::yh).fields()) {
         if (definition.name == field)
             return definition.width;
     }
@@ -119,7 +119,7 @@ int UsersService::字段宽度(const QString &field) const
 
 bool UsersService::名称已被使用(const QString &name) const
 {
-    const store::ConstRecordHandle yh = std::as_const(m_session.engine).file(别名::yh);
+    const store::ConstRecordHandle yh = std::as_const(m_run.engine).file(store::别名::yh);
     for (int number = 1, total = yh.recordCount(); number <= total; ++number) {
         // "张三 " beside "张三" would look like one user in every list.
         if (yh.readAt(number, 字段用户名).toString().trimmed() == name.trimmed())
@@ -130,7 +130,7 @@ bool UsersService::名称已被使用(const QString &name) const
 
 int UsersService::管理员数() const
 {
-    const store::ConstRecordHandle yh = std::as_const(m_session.engine).file(别名::yh);
+    const store::ConstRecordHandle yh = std::as_const(m_run.engine).file(store::别名::yh);
     int count = 0;
     for (int number = 1, total = yh.recordCount(); number <= total; ++number) {
         if (yh.readAt(number, 字段类型).toString() == 管理员)
@@ -151,7 +151,7 @@ bool UsersService::核对回答(const 用户 &user, const QString &typed)
 
 bool UsersService::核对(qint64 记录, const QString &field, const QString &typed)
 {
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     if (!moveToRecord(yh, 记录))
         return false;
     const QString stored = yh.readText(field);
@@ -184,14 +184,14 @@ bool UsersService::写入(qint64 记录, const 用户资料 &values, QString *er
         }
         fields.insert(field, hashed);
     }
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     if (!moveToRecord(yh, 记录)) {
         *error = u"找不到这个用户的记录"_s;
         return false;
     }
-    const audit::写入随改动 entry = audit::修改用户条目(m_session, yh.currentRow(), values.用户名, values.提示问题,
-                                                        values.类型, values.密码.has_value(), values.回答.has_value());
-    if (!yh.write(fields, &entry)) {
+    const auto entry = m_run.留痕.修改用户(m_run.经手方(), yh.currentRow(), values.用户名, values.提示问题, values.类型,
+                                           values.密码.has_value(), values.回答.has_value());
+    if (!yh.write(fields, entry.get())) {
         *error = yh.lastError();
         return false;
     }
@@ -221,10 +221,11 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
     const QString 密码 = store::passwords::hash(*values.密码);
     const QString 回答 = store::passwords::hash(values.回答.value_or(QString()));
     // An empty hash means the library could not work; it would store no password at all.
-    const audit::写入随改动 entry = audit::添加用户条目(m_session, values.用户名, values.类型.value_or(普通用户));
-    const bool added = !密码.isEmpty() && !回答.isEmpty() &&
-                       m_session.engine.file(别名::yh).add(
-                           {values.用户名, 密码, values.提示问题, 回答, values.类型.value_or(普通用户)}, &entry);
+    const auto entry = m_run.留痕.添加用户(m_run.经手方(), values.用户名, values.类型.value_or(普通用户));
+    const bool added =
+        !密码.isEmpty() && !回答.isEmpty() &&
+        m_run.engine.file(store::别名::yh)
+            .add({values.用户名, 密码, values.提示问题, 回答, values.类型.value_or(普通用户)}, entry.get());
     if (!added)
         return 拒绝(操作结果::状况::失败, u"添加不成功！请退出后重试！"_s);
     return {};
@@ -238,7 +239,7 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
 
     用户资料 written = values;
     {
-        store::RecordHandle yh = m_session.engine.file(别名::yh);
+        store::RecordHandle yh = m_run.engine.file(store::别名::yh);
         if (!moveToRecord(yh, 记录))
             return 拒绝(操作结果::状况::不存在, 修改失败, {}, Icon::Information);
         // Only a new name is checked: an older users file may already hold
@@ -260,16 +261,16 @@ std::optional<操作结果> UsersService::名称和问题超宽(const 用户资�
 操作结果 UsersService::删除(qint64 记录)
 {
     const QString 删除失败 = u"删除不成功！请退出后重试！"_s;
-    store::RecordHandle yh = m_session.engine.file(别名::yh);
+    store::RecordHandle yh = m_run.engine.file(store::别名::yh);
     if (!moveToRecord(yh, 记录))
         return 拒绝(操作结果::状况::不存在, 删除失败);
     if (yh.readText(字段类型) == 管理员 && 管理员数() == 1)
         return 保留管理员();
     if (yh.recordCount() == 1)
         return 拒绝(操作结果::状况::未通过, u"最后一个用户不可以删除！"_s);
-    const audit::写入随改动 entry = audit::删除用户条目(m_session, yh.currentRow());
+    const auto entry = m_run.留痕.删除用户(m_run.经手方(), yh.currentRow());
     yh.deleteCurrent();
-    if (!yh.purge(&entry))
+    if (!yh.purge(entry.get()))
         return 拒绝(操作结果::状况::失败, 删除失败);
     return {};
 }

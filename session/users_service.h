@@ -10,7 +10,7 @@
 
 namespace session {
 
-class Session;
+class RunState;
 
 // The users file yh and its rules, for the login and user settings windows:
 // lookup, the secret checks, and adding, changing and deleting a user. There
@@ -25,7 +25,7 @@ class Session;
 class UsersService
 {
 public:
-    explicit UsersService(Session &session) : m_session(session) {}
+    explicit UsersService(RunState &run) : m_run(run) {}
 
     struct 用户
     {
@@ -75,7 +75,7 @@ private:
     bool 名称已被使用(const QString &name) const;
     int 管理员数() const;
 
-    Session &m_session;
+    RunState &m_run;
 };
 
 } // namespace session

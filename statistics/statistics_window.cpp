@@ -1,12 +1,12 @@
 #include "statistics/statistics_window.h"
 
 #include "export/core/table_export.h"
-#include "session/aliases.h"
 #include "session/session.h"
 #include "statistics/chart_file.h"
 #include "statistics/statistics_charts.h"
 #include "statistics/statistics_pages.h"
 #include "statistics/statistics_tables.h"
+#include "store/aliases.h"
 
 #include <QChart>
 #include <QChartView>
@@ -68,7 +68,7 @@ QString shownPath(const QString &path)
     m_scope = new QComboBox(this);
     m_scope->setObjectName(u"统计范围"_s);
     const session::Register &登记 = session.登记;
-    m_scope->addItem(u"全部登记（%1条）"_s.arg(登记.登记记录数()), session::别名::sj);
+    m_scope->addItem(u"全部登记（%1条）"_s.arg(登记.登记记录数()), store::别名::sj);
     if (登记.查询模式()) {
         // What is in view comes first: a clerk who has narrowed the register means those records.
         m_scope->insertItem(0, u"查询结果：%1（%2条）"_s.arg(登记.记录范围()).arg(登记.记录数()), 登记.显示文件别名());

@@ -199,11 +199,6 @@ bool appendStored(SqliteDatabase &db, const char *schema, const QString &time, c
     return true;
 }
 
-bool append(const QString &path, AuditEntry *entry, QString *error)
-{
-    return drainThen(path, entry, nullptr, error);
-}
-
 // ---------------------------------------------------------------- reading
 
 Reader::Reader() = default;

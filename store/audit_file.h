@@ -20,6 +20,10 @@ class SqliteDatabase;
 // audit_outbox.h) and reaches the trail when the outboxes are drained.
 namespace audit {
 
+// The trail's file under data/: hidden, so a backup leaves it out and a
+// restore never replaces it.
+inline const QString trailFileName = QStringLiteral(".audit.kx");
+
 // Makes the file with its table when it does not exist yet.
 bool ensureFile(const QString &path, QString *error);
 
@@ -36,12 +40,6 @@ bool appendIn(SqliteDatabase &db, const char *schema, AuditEntry *entry, QString
 // written with.
 bool appendStored(SqliteDatabase &db, const char *schema, const QString &time, const QString &details,
                   AuditEntry *entry, QString *error);
-
-// The same on a connection and a transaction of its own, for events that
-// change no record file. The entries waiting in the outboxes beside the
-// trail are moved in first, in the same transaction, so the trail keeps the
-// order in which things happened (see audit_outbox.h).
-bool append(const QString &path, AuditEntry *entry, QString *error);
 
 struct Filter
 {

@@ -1,5 +1,6 @@
 #include "store/audit_head.h"
 
+#include "store/aliases.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -80,7 +81,7 @@ bool readRow(SqliteDatabase &db, const QString &schema, const char *part, std::o
 
 QString registerFile(const QString &trailPath)
 {
-    return QFileInfo(trailPath).absoluteDir().filePath(u"sj.kx"_s);
+    return QFileInfo(trailPath).absoluteDir().filePath(别名::文件名(别名::sj));
 }
 
 bool readHead(SqliteDatabase &db, const QString &schema, const char *part, std::optional<Head> *head, QString *error)

@@ -439,6 +439,11 @@ bool drainAll(const QString &trailPath, const QList<AuditEntry *> &thenEntries, 
 
 } // namespace
 
+bool append(const QString &trailPath, AuditEntry *entry, QString *error)
+{
+    return drainThen(trailPath, entry, nullptr, error);
+}
+
 bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error)
 {
     return drainAll(trailPath, then ? QList<AuditEntry *>{then} : QList<AuditEntry *>{}, nullptr, moved, error);

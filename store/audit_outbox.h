@@ -59,6 +59,12 @@ bool drain(const QString &trailPath, QString *error, qint64 *moved = nullptr);
 // null) written on its own: what append does.
 bool drainThen(const QString &trailPath, AuditEntry *then, qint64 *moved, QString *error);
 
+// An entry on a connection and a transaction of its own, for events that
+// change no record file (appendIn of audit_file.h, after a drain): the
+// entries waiting in the outboxes are moved in first, in the same
+// transaction, so the trail keeps the order in which things happened.
+bool append(const QString &trailPath, AuditEntry *entry, QString *error);
+
 // A change of another of the program's files beside the trail, made inside
 // the trail's own transaction: the file is attached (as schema) before it
 // begins, and write runs once the waiting entries are moved. False from

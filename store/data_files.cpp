@@ -1,5 +1,6 @@
 #include "store/data_files.h"
 
+#include "store/aliases.h"
 #include "store/legacy_users_file.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -236,14 +237,14 @@ QString dataFile(const QString &root, const QString &name)
 DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now, const QString &初始密码)
 {
     const QList<StandingFile> files = {
-        {u"sj.kx"_s, schema::证明字段(), {schema::示范记录(now.date())}, {}, {}},
-        {u"mr.kx"_s, schema::模板字段(), {schema::首次模板记录()}, u"模板文件"_s, u"设置 → 参数设置"_s},
-        {u"id.kx"_s,
+        {别名::文件名(别名::sj), schema::证明字段(), {schema::示范记录(now.date())}, {}, {}},
+        {别名::文件名(别名::mr), schema::模板字段(), {schema::首次模板记录()}, u"模板文件"_s, u"设置 → 参数设置"_s},
+        {别名::文件名(别名::id),
          schema::设置字段(),
          {schema::首次设置记录()},
          u"打印和报表设置文件"_s,
          u"设置 → 定位设置 和 报表 → 参数设置"_s},
-        {u"yh.kx"_s, schema::用户字段(), {}, {}, {}},
+        {别名::文件名(别名::yh), schema::用户字段(), {}, {}, {}},
     };
 
     DataFilesResult result;
@@ -258,7 +259,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
     for (const StandingFile &file : files) {
         const QString path = dataFile(root, file.name);
         if (engine.open(path)) {
-            if (file.name == u"yh.kx"_s && needsWidening(engine.file(u"yh"_s).fields())) {
+            if (file.name == 别名::文件名(别名::yh) && needsWidening(engine.file(别名::yh).fields())) {
                 QString problem;
                 if (!widenUsersFile(engine, path, &problem))
                     return stop(withDetail(
@@ -266,9 +267,9 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
                         u"请检查数据文件夹是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
                         problem));
             }
-            if (file.name == u"yh.kx"_s) {
+            if (file.name == 别名::文件名(别名::yh)) {
                 QString problem;
-                if (!hashPlainSecrets(engine, u"yh"_s, &problem))
+                if (!hashPlainSecrets(engine, 别名::yh, &problem))
                     return stop(
                         withDetail(u"不能把用户文件“%1”中以明文保存的密码改为密文保存。系统没有改动它。"
                                    u"请检查该文件是否可以写入、磁盘是否已满，然后重新启动本系统。"_s.arg(shown(path)),
@@ -296,7 +297,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
 
         StandingFile toCreate = file;
         // Hashing costs time on purpose, so it happens only when the users file is really made.
-        if (file.name == u"yh.kx"_s) {
+        if (file.name == 别名::文件名(别名::yh)) {
             toCreate.firstRunRecords = schema::首次用户记录(初始密码);
             for (const QVariantList &user : std::as_const(toCreate.firstRunRecords))
                 if (!passwords::isHash(user.value(1).toString()) || !passwords::isHash(user.value(3).toString()))
@@ -317,7 +318,7 @@ DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const Q
 
 DataFilesResult checkDataFiles(const QString &root)
 {
-    for (const QString &name : {u"sj.kx"_s, u"yh.kx"_s}) {
+    for (const QString &name : {别名::文件名(别名::sj), 别名::文件名(别名::yh)}) {
         const QString path = dataFile(root, name);
         RecordEngine engine;
         if (engine.open(path) || engine.openFailure() == RecordEngine::OpenFailure::Missing)

@@ -124,4 +124,18 @@ QVariant read(const 字段定义 &field, const SqliteStatement &statement, int c
     return {};
 }
 
+QString shown(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime time = value.toDateTime();
+        return dates::isUnset(time) ? QString() : time.toString(u"yyyy-MM-dd HH:mm"_s);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? u"是"_s : u"否"_s;
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace store::values

@@ -27,4 +27,8 @@ QVariant read(const 字段定义 &field, const SqliteStatement &statement, int c
 // counts as set).
 bool logicalText(QByteArrayView stored);
 
+// A value as the trail and the ledger's messages show it: date-times
+// "yyyy-MM-dd HH:mm" (unset: empty), logicals 是/否.
+QString shown(const QVariant &value);
+
 } // namespace store::values

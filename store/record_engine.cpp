@@ -342,13 +342,13 @@ bool RecordHandle::purge(const AuditCompanion *audit)
     return f->purge(&error, audit) || engine().fail(error);
 }
 
-bool RecordHandle::find(const RecordEngine::Predicate &predicate)
+bool RecordHandle::find(const store::Predicate &predicate)
 {
     RecordStore *f = file();
     return f && predicate && f->find(predicate);
 }
 
-bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit)
+bool RecordHandle::scan(const QStringList &fields, const store::ScanVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -357,7 +357,7 @@ bool RecordHandle::scan(const QStringList &fields, const RecordEngine::ScanVisit
     return f->scan(fields, visit, &error) || engine().fail(error);
 }
 
-bool RecordHandle::scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit)
+bool RecordHandle::scan(const QStringList &fields, int first, int count, const store::ScanVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -367,7 +367,7 @@ bool RecordHandle::scan(const QStringList &fields, int first, int count, const R
 }
 
 bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
-                               const RecordEngine::RecordsVisitor &visit)
+                               const store::RecordsVisitor &visit)
 {
     RecordStore *f = file();
     if (!f)
@@ -376,7 +376,7 @@ bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> r
     return f->scanRecords(fields, recordNumbers, visit, &error) || engine().fail(error);
 }
 
-bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate)
+bool RecordHandle::copyMatching(const QString &newPath, const store::Predicate &predicate)
 {
     RecordStore *f = file();
     if (!f)
@@ -390,8 +390,7 @@ bool RecordHandle::copyMatching(const QString &newPath, const RecordEngine::Pred
     return f->copyMatching(newPath, predicate, &error) || engine().fail(error);
 }
 
-bool RecordHandle::copyMatching(const QString &newPath, const QString &field,
-                                const RecordEngine::FieldPredicate &predicate)
+bool RecordHandle::copyMatching(const QString &newPath, const QString &field, const store::FieldPredicate &predicate)
 {
     RecordStore *f = file();
     if (!f)

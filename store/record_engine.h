@@ -2,6 +2,7 @@
 
 #include "store/field_def.h"
 #include "store/record_row.h"
+#include "store/record_scan.h"
 
 #include <QDate>
 #include <QMap>
@@ -30,20 +31,6 @@ class RecordEngine
 {
 public:
     enum class OpenFailure { None, Missing, NotRecordFile, NewerFormat, Damaged, Locked, Unreadable };
-
-    using Predicate = std::function<bool(const RecordRow &)>;
-    // Judges one field's value, typed as read() gives it.
-    using FieldPredicate = std::function<bool(const QVariant &value)>;
-    // One value as scan() hands it: the stored text of the field as UTF-8,
-    // valid only while the visitor runs, and for a date-time field also its
-    // date part (null when unset).
-    struct ScanValue
-    {
-        QUtf8StringView text;
-        QDate date;
-    };
-    using ScanVisitor = std::function<void(std::span<const ScanValue> values)>;
-    using RecordsVisitor = std::function<void(int recordNumber, std::span<const ScanValue> values)>;
 
     RecordEngine();
     ~RecordEngine();
@@ -182,27 +169,26 @@ public:
 
     // From the current record forward, the first record the predicate accepts
     // becomes current.
-    bool find(const RecordEngine::Predicate &predicate);
+    bool find(const store::Predicate &predicate);
     // Reads the named fields of every record in file order, in one pass,
     // leaving the cursor where it is: for lists of many records that need a
     // few fields each. visit gets the values in the order named, straight
     // from the file: no string, variant or time-zone conversion per value, so
     // a long register costs little more than the reading itself. False
     // (lastError says why) when a field is unknown or the file cannot be read.
-    bool scan(const QStringList &fields, const RecordEngine::ScanVisitor &visit);
+    bool scan(const QStringList &fields, const store::ScanVisitor &visit);
     // The same read for count records from record number first on, found by
     // its id: a page of a report costs one page's records, wherever it is.
-    bool scan(const QStringList &fields, int first, int count, const RecordEngine::ScanVisitor &visit);
+    bool scan(const QStringList &fields, int first, int count, const store::ScanVisitor &visit);
     // The same values of the records numbered (ascending), each looked up by
     // its id: a few records of a long register without reading the rest. A
     // number that is no record is passed over.
-    bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers,
-                     const RecordEngine::RecordsVisitor &visit);
-    bool copyMatching(const QString &newPath, const RecordEngine::Predicate &predicate);
+    bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const store::RecordsVisitor &visit);
+    bool copyMatching(const QString &newPath, const store::Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query
     // over a large register costs little more than one pass over the column.
-    bool copyMatching(const QString &newPath, const QString &field, const RecordEngine::FieldPredicate &predicate);
+    bool copyMatching(const QString &newPath, const QString &field, const store::FieldPredicate &predicate);
     bool appendFrom(const QString &path);
 
 private:

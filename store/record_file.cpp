@@ -594,7 +594,7 @@ bool RecordFile::chooseFields(const QStringList &names, FieldList *chosen, QStri
 }
 
 bool RecordFile::scanRecords(const QStringList &names, std::span<const int> recordNumbers,
-                             const RecordEngine::RecordsVisitor &visit, QString *error) const
+                             const store::RecordsVisitor &visit, QString *error) const
 {
     FieldList chosen;
     if (!chooseFields(names, &chosen, error))

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/field_def.h"
-#include "store/record_engine.h"
 #include "store/record_row.h"
+#include "store/record_scan.h"
 
 #include <QMap>
 #include <QString>
@@ -23,11 +23,11 @@ class AuditCompanion;
 class RecordStore
 {
 public:
-    using Predicate = RecordEngine::Predicate;
-    using FieldPredicate = RecordEngine::FieldPredicate;
-    using ScanValue = RecordEngine::ScanValue;
-    using ScanVisitor = RecordEngine::ScanVisitor;
-    using RecordsVisitor = RecordEngine::RecordsVisitor;
+    using Predicate = store::Predicate;
+    using FieldPredicate = store::FieldPredicate;
+    using ScanValue = store::ScanValue;
+    using ScanVisitor = store::ScanVisitor;
+    using RecordsVisitor = store::RecordsVisitor;
 
     virtual ~RecordStore() = default;
 

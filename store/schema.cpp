@@ -1,6 +1,8 @@
 #include "store/schema.h"
 
+#include "store/aliases.h"
 #include "store/date_text.h"
+#include "store/operator_type.h"
 #include "store/password_hash.h"
 
 #include <QFileInfo>
@@ -37,7 +39,7 @@ namespace {
 
 QStringList standingFileNames()
 {
-    return {u"sj.kx"_s, u"mr.kx"_s, u"id.kx"_s, u"yh.kx"_s};
+    return {别名::文件名(别名::sj), 别名::文件名(别名::mr), 别名::文件名(别名::id), 别名::文件名(别名::yh)};
 }
 
 QString ledgerFileName()
@@ -87,13 +89,13 @@ FieldList 设置字段()
 FieldList fieldsFor(const QString &fileName)
 {
     const QString alias = QFileInfo(fileName).completeBaseName().toLower();
-    if (alias == u"sj"_s || alias == u"cx"_s || alias == u"cx1"_s || alias == u"sj1"_s)
+    if (alias == 别名::sj || alias == 别名::cx || alias == 别名::cx1 || alias == 别名::sj1)
         return 证明字段();
-    if (alias == u"mr"_s)
+    if (alias == 别名::mr)
         return 模板字段();
-    if (alias == u"yh"_s)
+    if (alias == 别名::yh)
         return 用户字段();
-    if (alias == u"id"_s)
+    if (alias == 别名::id)
         return 设置字段();
     return {};
 }
@@ -169,8 +171,9 @@ QList<QVariantList> 首次用户记录(const QString &初始密码)
 {
     // Each value gets its own salt, so the four hashes differ although the text is the same.
     QList<QVariantList> users;
-    for (const auto &[name, type] : {std::pair{u"超级用户"_s, u"管理员"_s}, std::pair{u"普通用户"_s, u"普通用户"_s}})
-        users.append({name, passwords::hash(初始密码), 初始密码, passwords::hash(初始密码), type});
+    for (const auto &[name, type] :
+         {std::pair{u"超级用户"_s, 操作员类型::管理员}, std::pair{u"普通用户"_s, 操作员类型::普通用户}})
+        users.append({name, passwords::hash(初始密码), 初始密码, passwords::hash(初始密码), 类型文字(type)});
     return users;
 }
 

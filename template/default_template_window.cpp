@@ -30,7 +30,7 @@ const QString 女 = u"女"_s;
 } // namespace
 
 默认模板窗口::默认模板窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_模板文件(session.engine.file(session::别名::mr))
+    : QDialog(parent), m_session(session), m_模板文件(session.engine.file(store::别名::mr))
 {
     setObjectName(u"默认模板窗口"_s);
     建立控件();
@@ -98,30 +98,30 @@ void 默认模板窗口::建立控件()
 
 void 默认模板窗口::窗口创建()
 {
-    store::RecordHandle &engine = m_模板文件;
-    engine.first();
-    if (engine.readText(字段性别) == 男)
+    store::RecordHandle &mr = m_模板文件;
+    mr.first();
+    if (mr.readText(字段性别) == 男)
         m_单选框10->setChecked(true);
     else
         m_单选框11->setChecked(true);
-    m_ss->setText(engine.readText(u"省"_s));
-    m_s1->setText(engine.readText(u"市"_s));
-    m_xx->setText(engine.readText(u"县"_s));
-    m_x1->setText(engine.readText(u"乡"_s));
-    m_接生机构名称1->setText(engine.readText(u"接生机构名称"_s));
-    m_出生地点分类1->setText(engine.readText(u"出生地点分类"_s));
+    m_ss->setText(mr.readText(u"省"_s));
+    m_s1->setText(mr.readText(u"市"_s));
+    m_xx->setText(mr.readText(u"县"_s));
+    m_x1->setText(mr.readText(u"乡"_s));
+    m_接生机构名称1->setText(mr.readText(u"接生机构名称"_s));
+    m_出生地点分类1->setText(mr.readText(u"出生地点分类"_s));
 }
 
 void 默认模板窗口::按钮11被单击()
 {
-    store::RecordHandle &engine = m_模板文件;
-    engine.first();
+    store::RecordHandle &mr = m_模板文件;
+    mr.first();
     const QVariantList values{
         m_单选框10->isChecked() ? 男 : 女, m_ss->text(),           m_s1->text(), m_xx->text(), m_x1->text(),
         m_出生地点分类1->text(),           m_接生机构名称1->text()};
-    const audit::写入随改动 entry = audit::设置条目(m_session, audit::事件::修改模板, engine, values);
+    const audit::写入随改动 entry = audit::设置条目(m_session.经手方(), audit::事件::修改模板, mr, values);
     // A template file without its record has nothing to write into.
-    const bool written = m_模板文件.isOpen() && engine.recordCount() > 0 && engine.write(values, &entry);
+    const bool written = m_模板文件.isOpen() && mr.recordCount() > 0 && mr.write(values, &entry);
     auto &messages = m_session.platform.messages;
     if (!written) {
         messages.tell(this, u"修改失败!"_s, u"提示！"_s, platform::Icon::Information);

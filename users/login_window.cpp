@@ -5,6 +5,7 @@
 #include "platform/placed_controls.h"
 #include "session/session.h"
 #include "store/date_text.h"
+#include "store/operator_type.h"
 #include "users/login_pictures.h"
 
 #include <QComboBox>
@@ -259,21 +260,21 @@ void 登录窗口::进入()
 {
     auto &messages = m_session.platform.messages;
     if (!查找用户()) {
-        audit::登录失败(m_session, 选中的用户名(), u"无此用户"_s);
+        audit::登录失败(m_session.经手方(), 选中的用户名(), u"无此用户"_s);
         messages.tell(this, u"无此用户！请检查后重新输入！"_s);
         m_编辑框2->clear();
         return;
     }
     if (!m_users.核对密码(*m_用户, m_编辑框2->text())) {
-        audit::登录失败(m_session, 选中的用户名(), u"密码不正确"_s);
+        audit::登录失败(m_session.经手方(), 选中的用户名(), u"密码不正确"_s);
         messages.tell(this, u"密码不正确！请检查后重新输入！"_s);
         m_编辑框2->clear();
         m_编辑框2->setFocus();
         return;
     }
     m_session.当前操作员 = m_用户->用户名;
-    m_session.当前操作员类型 = m_用户->类型;
-    audit::登录成功(m_session, m_用户->用户名);
+    m_session.当前操作员类型 = store::操作员类型于(m_用户->类型);
+    audit::登录成功(m_session.经手方(), m_用户->用户名);
     accept();
 }
 
@@ -319,7 +320,7 @@ void 登录窗口::找回密码()
         m_编辑框7->setFocus();
         return;
     }
-    audit::找回密码(m_session, m_用户->用户名);
+    audit::找回密码(m_session.经手方(), m_用户->用户名);
     m_按钮1->setEnabled(true);
     m_按钮1->setText(保存设置文字);
     m_编辑框5->clear();

@@ -3,6 +3,7 @@
 #include "platform/gbk_width_validator.h"
 #include "platform/placed_controls.h"
 #include "session/session.h"
+#include "store/operator_type.h"
 #include "users/user_settings_window_list_model.h"
 
 #include <QCloseEvent>
@@ -28,8 +29,8 @@ using platform::新编辑框;
 const QString 字段用户名 = u"用户名"_s;
 const QString 字段提示问题 = u"密码提示问题"_s;
 
-const QString 管理员 = u"管理员"_s;
-const QString 普通用户 = u"普通用户"_s;
+const QString 管理员 = store::类型文字(store::操作员类型::管理员);
+const QString 普通用户 = store::类型文字(store::操作员类型::普通用户);
 const QString 添加文字 = u"添　加"_s;
 const QString 修改文字 = u"修　改"_s;
 

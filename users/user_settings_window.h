@@ -10,6 +10,10 @@ class QPushButton;
 class QRadioButton;
 class QTreeView;
 
+namespace session {
+class Session;
+}
+
 namespace users {
 
 class UserListModel;

@@ -2,10 +2,13 @@
 
 #include "audit/core/trail_drain.h"
 
+#include "platform/core/clock.h"
+#include "server/server_link.h"
 #include "session/session.h"
 #include "store/audit_file.h"
 #include "store/audit_outbox.h"
 #include "store/date_text.h"
+#include "store/field_value.h"
 
 #include <QDateTime>
 #include <QSysInfo>
@@ -23,15 +26,15 @@ QStringList 事件::全部()
 
 QString 日志文件(const session::Session &session)
 {
-    return session.dataFile(u".audit.kx"_s);
+    return session.dataFile(store::audit::trailFileName);
 }
 
-store::AuditEntry 条目(const session::Session &session, const QString &event, const QList<store::AuditDetail> &details,
+store::AuditEntry 条目(const session::经手 &who, const QString &event, const QList<store::AuditDetail> &details,
                        const QString &certificate, const QString &babyName)
 {
     store::AuditEntry entry;
-    entry.time = session.platform.clock.now();
-    entry.operatorName = session.当前操作员;
+    entry.time = who.时钟->now();
+    entry.operatorName = who.操作员;
     entry.workstation = QSysInfo::machineHostName();
     entry.event = event;
     entry.certificate = certificate;
@@ -40,8 +43,7 @@ store::AuditEntry 条目(const session::Session &session, const QString &event, 
     return entry;
 }
 
-写入随改动::写入随改动(const session::Session &session, store::AuditEntry entry)
-    : 写入随改动(日志文件(session), std::move(entry))
+写入随改动::写入随改动(const session::经手 &who, store::AuditEntry entry) : 写入随改动(who.日志, std::move(entry))
 {
 }
 
@@ -64,12 +66,12 @@ bool 写入随改动::write(store::SqliteDatabase &db, QString *error) const
     return true;
 }
 
-bool 记下(const session::Session &session, store::AuditEntry entry, QString *error)
+bool 记下(const session::经手 &who, store::AuditEntry entry, QString *error)
 {
     QString why;
     // On a server the trail is the server's, shared by every workstation.
-    const bool written = session.服务器 ? session.服务器->appendAudit(&entry, &why)
-                                        : store::audit::append(日志文件(session), &entry, &why);
+    const bool written =
+        who.服务器 ? who.服务器->appendAudit(&entry, &why) : store::audit::append(who.日志, &entry, &why);
     if (!written) {
         qWarning("操作日志未能写入：%s", qUtf8Printable(why));
         if (error)
@@ -78,24 +80,10 @@ bool 记下(const session::Session &session, store::AuditEntry entry, QString *e
     return written;
 }
 
-bool 记下(const session::Session &session, const QString &event, const QList<store::AuditDetail> &details,
+bool 记下(const session::经手 &who, const QString &event, const QList<store::AuditDetail> &details,
           const QString &certificate, const QString &babyName, QString *error)
 {
-    return 记下(session, 条目(session, event, details, certificate, babyName), error);
-}
-
-QString 值文字(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime time = value.toDateTime();
-        return store::dates::isUnset(time) ? QString() : time.toString(u"yyyy-MM-dd HH:mm"_s);
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? u"是"_s : u"否"_s;
-    default:
-        return value.toString();
-    }
+    return 记下(who, 条目(who, event, details, certificate, babyName), error);
 }
 
 store::AuditDetail 项(const QString &item, const QString &value)
@@ -112,7 +100,7 @@ QList<store::AuditDetail> 全部字段(const store::FieldList &fields, const QVa
 {
     QList<store::AuditDetail> details;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString text = i < values.size() ? 值文字(values.at(i)) : QString();
+        const QString text = i < values.size() ? store::values::shown(values.at(i)) : QString();
         details.append(asRemoved ? 改(fields.at(i).name, text, {}) : 项(fields.at(i).name, text));
     }
     return details;
@@ -125,8 +113,8 @@ QList<store::AuditDetail> 改动(const store::FieldList &fields, const store::Re
     for (qsizetype i = 0; i < fields.size() && i < after.size(); ++i) {
         if (!after.at(i).isValid())
             continue;
-        const QString old = 值文字(before.value(fields.at(i).name));
-        const QString now = 值文字(after.at(i));
+        const QString old = store::values::shown(before.value(fields.at(i).name));
+        const QString now = store::values::shown(after.at(i));
         if (old != now)
             details.append(改(fields.at(i).name, old, now));
     }

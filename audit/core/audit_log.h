@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/change_trail.h"
 #include "store/audit_companion.h"
 #include "store/audit_entry.h"
 #include "store/field_def.h"
@@ -56,8 +57,8 @@ QStringList 全部();
 // never replaces it.
 QString 日志文件(const session::Session &session);
 
-// An entry by the operator logged in, on this workstation, now.
-store::AuditEntry 条目(const session::Session &session, const QString &event, const QList<store::AuditDetail> &details,
+// An entry by that operator, on this workstation, now by that clock.
+store::AuditEntry 条目(const session::经手 &who, const QString &event, const QList<store::AuditDetail> &details,
                        const QString &certificate = {}, const QString &babyName = {});
 
 // Passed to a record file's write: the entry goes into the write's own
@@ -66,7 +67,7 @@ store::AuditEntry 条目(const session::Session &session, const QString &event, 
 class 写入随改动 final : public store::AuditCompanion
 {
 public:
-    写入随改动(const session::Session &session, store::AuditEntry entry);
+    写入随改动(const session::经手 &who, store::AuditEntry entry);
     // The trail at that path, for tools that run without a session.
     写入随改动(QString trailPath, store::AuditEntry entry);
     bool prepare(store::SqliteDatabase &db, QString *error) const override;
@@ -81,14 +82,11 @@ private:
 // An event that changes no record file, written on its own, in the same
 // transaction as the entries still waiting in the outboxes (which go
 // first). False (error says why) when the trail refused it.
-bool 记下(const session::Session &session, const QString &event, const QList<store::AuditDetail> &details,
+bool 记下(const session::经手 &who, const QString &event, const QList<store::AuditDetail> &details,
           const QString &certificate = {}, const QString &babyName = {}, QString *error = nullptr);
-bool 记下(const session::Session &session, store::AuditEntry entry, QString *error = nullptr);
+bool 记下(const session::经手 &who, store::AuditEntry entry, QString *error = nullptr);
 
 // ---- details
-// A value as the trail shows it: date-times "yyyy-MM-dd HH:mm" (unset:
-// empty), logicals 是/否.
-QString 值文字(const QVariant &value);
 store::AuditDetail 项(const QString &item, const QString &value);
 store::AuditDetail 改(const QString &item, const QString &before, const QString &after);
 // Every field with its value (a new record), or its old value (a deleted one).

@@ -2,7 +2,9 @@
 
 #include "audit/core/audit_log.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
 
@@ -44,16 +46,16 @@ QString 系统账户()
 QString 登记记录数(const QString &root)
 {
     store::RecordEngine engine;
-    if (!engine.open(store::dataFile(root, u"sj.kx"_s)))
+    if (!engine.open(store::dataFile(root, store::别名::文件名(store::别名::sj))))
         return u"无法读取"_s;
-    return QString::number(engine.file(u"sj"_s).recordCount());
+    return QString::number(engine.file(store::别名::sj).recordCount());
 }
 
 } // namespace
 
 void 已备份(const session::Session &session, const QString &archive, qint64 dataBytes)
 {
-    记下(session, 事件::数据备份,
+    记下(session.经手方(), 事件::数据备份,
          {项(u"备份文件"_s, 文件名(archive)), 项(u"备份文件大小"_s, QString::number(QFileInfo(archive).size())),
           项(u"数据大小"_s, QString::number(dataBytes >= 0 ? dataBytes : 数据大小(store::dataDir(session.root))))});
 }
@@ -67,14 +69,15 @@ void 恢复记录::完成(bool succeeded) const
 {
     if (!succeeded)
         return;
-    记下(m_session, 事件::数据恢复,
+    记下(m_session.经手方(), 事件::数据恢复,
          {项(u"备份文件"_s, 文件名(m_archive)),
           改(u"记录数"_s, QString::number(m_before), QString::number(m_session.登记.登记记录数()))});
 }
 
 void 已合并(const session::Session &session, const QString &archive, int added)
 {
-    记下(session, 事件::数据合并, {项(u"备份文件"_s, 文件名(archive)), 项(u"合并记录数"_s, QString::number(added))});
+    记下(session.经手方(), 事件::数据合并,
+         {项(u"备份文件"_s, 文件名(archive)), 项(u"合并记录数"_s, QString::number(added))});
 }
 
 void 已在启动时恢复(const QString &root, const QDateTime &now, const QString &way, const QString &archive)

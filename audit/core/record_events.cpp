@@ -20,13 +20,13 @@ QVariant valueOf(const store::FieldList &fields, const QVariantList &values, con
 
 } // namespace
 
-写入随改动 新增条目(const session::Session &session, const store::FieldList &fields, const QVariantList &values)
+写入随改动 新增条目(const session::经手 &who, const store::FieldList &fields, const QVariantList &values)
 {
-    return {session, 条目(session, 事件::新增记录, 全部字段(fields, values, false),
-                          valueOf(fields, values, 编号字段).toString(), valueOf(fields, values, 姓名字段).toString())};
+    return {who, 条目(who, 事件::新增记录, 全部字段(fields, values, false),
+                      valueOf(fields, values, 编号字段).toString(), valueOf(fields, values, 姓名字段).toString())};
 }
 
-写入随改动 修改条目(const session::Session &session, const store::FieldList &fields, const store::RecordRow &before,
+写入随改动 修改条目(const session::经手 &who, const store::FieldList &fields, const store::RecordRow &before,
                     const QVariantList &after)
 {
     QString event = 事件::修改记录;
@@ -39,13 +39,13 @@ QVariant valueOf(const store::FieldList &fields, const QVariantList &values, con
         const QVariant value = valueOf(fields, after, field);
         return value.isValid() ? value.toString() : before.text(field);
     };
-    return {session, 条目(session, event, 改动(fields, before, after), now(编号字段), now(姓名字段))};
+    return {who, 条目(who, event, 改动(fields, before, after), now(编号字段), now(姓名字段))};
 }
 
-写入随改动 删除条目(const session::Session &session, const store::FieldList &fields, const store::RecordRow &before)
+写入随改动 删除条目(const session::经手 &who, const store::FieldList &fields, const store::RecordRow &before)
 {
-    return {session, 条目(session, 事件::删除记录, 全部字段(fields, before.values(), true), before.text(编号字段),
-                          before.text(姓名字段))};
+    return {who, 条目(who, 事件::删除记录, 全部字段(fields, before.values(), true), before.text(编号字段),
+                      before.text(姓名字段))};
 }
 
 } // namespace audit

@@ -4,7 +4,7 @@
 
 namespace audit {
 
-写入随改动 设置条目(const session::Session &session, const QString &event, const store::ConstRecordHandle &file,
+写入随改动 设置条目(const session::经手 &who, const QString &event, const store::ConstRecordHandle &file,
                     const QVariantList &values)
 {
     // Values go in as typed (a size as text); the trail shows them as the
@@ -18,16 +18,16 @@ namespace audit {
                 value = *whole;
         stored.append(value);
     }
-    return {session, 条目(session, event, 改动(fields, file.currentRow(), stored))};
+    return {who, 条目(who, event, 改动(fields, file.currentRow(), stored))};
 }
 
-写入随改动 设置条目(const session::Session &session, const QString &event, const store::ConstRecordHandle &file,
+写入随改动 设置条目(const session::经手 &who, const QString &event, const store::ConstRecordHandle &file,
                     const QVariantMap &valuesByField)
 {
     QVariantList values;
     for (const store::字段定义 &field : file.fields())
         values.append(valuesByField.value(field.name));
-    return 设置条目(session, event, file, values);
+    return 设置条目(who, event, file, values);
 }
 
 } // namespace audit

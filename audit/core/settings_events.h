@@ -9,9 +9,9 @@
 // each changed field before → after, from the record the write goes to.
 namespace audit {
 
-写入随改动 设置条目(const session::Session &session, const QString &event, const store::ConstRecordHandle &file,
+写入随改动 设置条目(const session::经手 &who, const QString &event, const store::ConstRecordHandle &file,
                     const QVariantList &values);
-写入随改动 设置条目(const session::Session &session, const QString &event, const store::ConstRecordHandle &file,
+写入随改动 设置条目(const session::经手 &who, const QString &event, const store::ConstRecordHandle &file,
                     const QVariantMap &valuesByField);
 
 } // namespace audit

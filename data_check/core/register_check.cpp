@@ -3,7 +3,7 @@
 #include "store/field_value.h"
 #include "store/gbk_text.h"
 
-#include "session/data_check.h"
+#include "session/record_checks.h"
 #include "store/record_engine.h"
 #include "store/utf8_text.h"
 
@@ -22,7 +22,7 @@ namespace data_check {
 
 namespace {
 
-using ScanValue = store::RecordEngine::ScanValue;
+using ScanValue = store::ScanValue;
 using store::utf8::bytes;
 
 // The stored form is "yyyy-MM-dd HH:mm:ss": its time of day, read as a wall

@@ -67,13 +67,13 @@ ExportResult exportRecords(store::RecordHandle file, const RecordExport &what, i
     for (qsizetype i = 0; i < fields.size(); ++i)
         dayOnly[size_t(i)] = fields.at(i).name == u"签发日期"_s;
     bool writing = true;
-    const bool scanned = file.scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
+    const bool scanned = file.scan(names, [&](std::span<const store::ScanValue> values) {
         // The scan cannot be stopped: after a cancel or a failure the rest
         // of the rows are passed over.
         if (!writing)
             return;
         for (size_t i = 0; i < cells.size(); ++i) {
-            const store::RecordEngine::ScanValue &value = values[i];
+            const store::ScanValue &value = values[i];
             switch (fields.at(qsizetype(i)).type) {
             case store::FieldType::Text:
                 cells[i] = TableCell::ofUtf8(value.text);

@@ -5,7 +5,7 @@
 #include "ledger/core/ledger_restore.h"
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
 #include "store/record_file_import.h"
@@ -53,10 +53,10 @@ namespace {
 
 // One record's values as one key: its stored texts, each with its length, so
 // no two different records run together into the same key.
-QByteArray recordKey(std::span<const store::RecordEngine::ScanValue> values)
+QByteArray recordKey(std::span<const store::ScanValue> values)
 {
     QByteArray key;
-    for (const store::RecordEngine::ScanValue &value : values) {
+    for (const store::ScanValue &value : values) {
         key += QByteArray::number(value.text.size());
         key += ':';
         key += QByteArrayView(value.text.data(), value.text.size());
@@ -72,7 +72,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
     for (const store::字段定义 &field : fields)
         names << field.name;
     QSet<QByteArray> here;
-    if (!sj.scan(names, [&here](std::span<const store::RecordEngine::ScanValue> values) {
+    if (!sj.scan(names, [&here](std::span<const store::ScanValue> values) {
             here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
         }))
         return -1;
@@ -81,12 +81,11 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         return -1;
     int already = 0;
     *total = 0;
-    const bool read = archived.file(QFileInfo(source).completeBaseName())
-                          .scan(names, [&](std::span<const store::RecordEngine::ScanValue> values) {
-                              ++*total;
-                              already +=
-                                  here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
-                          });
+    const bool read =
+        archived.file(QFileInfo(source).completeBaseName()).scan(names, [&](std::span<const store::ScanValue> values) {
+            ++*total;
+            already += here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+        });
     return read ? already : -1;
 }
 
@@ -131,7 +130,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
                         suffix),
                     0};
     }
-    if (!engine.file(session::别名::sj).isOpen())
+    if (!engine.file(store::别名::sj).isOpen())
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
     // The archive's ledger comes along: rebuilt from it as data first, then
     // checked against the one here before anything is written.
@@ -157,12 +156,12 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         if (const QString why = ledgerMerge.检查(); !why.isEmpty())
             return refuse(why);
     }
-    const store::FieldList fields = engine.file(session::别名::sj).fields();
+    const store::FieldList fields = engine.file(store::别名::sj).fields();
     // Merging the register's own backup doubles every record: the clerk is
     // told how many are already here before any is appended.
     if (confirmRepeats) {
         int total = 0;
-        const int already = 已有记录数(engine.file(session::别名::sj), source, fields, &total);
+        const int already = 已有记录数(engine.file(store::别名::sj), source, fields, &total);
         if (already > 0 && !confirmRepeats(already, total)) {
             合并结果 declined = refuse({});
             declined.已放弃 = true;
@@ -171,18 +170,18 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
     }
     // A register that is no file here is kept elsewhere (on a database
     // server), which appends a file's records itself, in one transaction.
-    if (!QFileInfo(engine.pathOf(session::别名::sj)).isFile()) {
+    if (!QFileInfo(engine.pathOf(store::别名::sj)).isFile()) {
         if (ledgerMerge.有内容())
             return refuse(
                 u"备份中有空白证件台账的记录，合并到服务器上的登记册时还不能一并合并台账，没有合并任何记录。"_s);
-        return 合并到服务器(engine.file(session::别名::sj), source, fields, respond.部分(0.2, 1));
+        return 合并到服务器(engine.file(store::别名::sj), source, fields, respond.部分(0.2, 1));
     }
-    const QString target = engine.pathOf(session::别名::sj);
+    const QString target = engine.pathOf(store::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
     // in one transaction. The engine lets go of the file meanwhile and opens
     // it again afterwards, so it knows the new records.
-    engine.close(session::别名::sj);
+    engine.close(store::别名::sj);
     const 保持响应 appending = respond.部分(0.2, 1);
     qint64 appended = 0;
     // The ledger's rows in the register's own transaction: both or neither.

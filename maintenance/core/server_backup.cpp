@@ -2,7 +2,7 @@
 
 #include "maintenance/core/data_backup.h"
 #include "maintenance/core/private_scratch.h"
-#include "session/server_link.h"
+#include "server/server_link.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace maintenance {
 
-QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
+QString 服务器数据打包(server::ServerLink &link, const QString &root, const QString &archivePath,
                        const platform::口令 *passphrase, const 保持响应 &respond, qint64 *dataBytes,
                        QStringList *carried)
 {
@@ -37,7 +37,7 @@ QString 服务器数据打包(session::ServerLink &link, const QString &root, co
     return 数据备份(root, data, archivePath, passphrase, respond.部分(0.5, 1));
 }
 
-恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
+恢复结果 服务器数据恢复(server::ServerLink &link, const QString &root, const QString &archivePath,
                         const 保持响应 &respond, const 口令来源 &ask)
 {
     QString why;

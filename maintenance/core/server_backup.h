@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace session {
+namespace server {
 class ServerLink;
 }
 
@@ -26,13 +26,13 @@ namespace maintenance {
 // the program would not write (a character GBK lacks, put there by psql) is
 // backed up as it is and named in *carried (when given), record and field;
 // it never stops the backup of the others.
-QString 服务器数据打包(session::ServerLink &link, const QString &root, const QString &archivePath,
+QString 服务器数据打包(server::ServerLink &link, const QString &root, const QString &archivePath,
                        const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {},
                        qint64 *dataBytes = nullptr, QStringList *carried = nullptr);
 
 // The archive's registers replace the server's in one transaction; a
 // register the archive does not hold stays.
-恢复结果 服务器数据恢复(session::ServerLink &link, const QString &root, const QString &archivePath,
+恢复结果 服务器数据恢复(server::ServerLink &link, const QString &root, const QString &archivePath,
                         const 保持响应 &respond = {}, const 口令来源 &ask = {});
 
 } // namespace maintenance

@@ -3,7 +3,7 @@
 #include "printing/core/report_columns.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_settings.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/date_text.h"
 #include "store/record_engine.h"
 
@@ -62,7 +62,7 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &l
     for (const 报表列 &c : columns)
         fields << c.字段;
     // Reading no record still checks that the file is open and has the fields.
-    if (!engine.file(listed).scan(fields, 1, 0, [](std::span<const store::RecordEngine::ScanValue>) {}))
+    if (!engine.file(listed).scan(fields, 1, 0, [](std::span<const store::ScanValue>) {}))
         return -1;
     const int N = engine.file(listed).recordCount();
     grid.appendReadRows(N, [&engine, listed, fields](int first, int count, const ReportGrid::RowTexts &row) {
@@ -70,22 +70,21 @@ int 填写报表(ReportGrid &grid, store::RecordEngine &engine, const QString &l
         std::array<QUtf8StringView, 列数> texts;
         std::array<std::array<char, 10>, 列数> dates;
         std::array<QByteArray, 列数> longDates;
-        return engine.file(listed).scan(
-            fields, first + 1, count, [&](std::span<const store::RecordEngine::ScanValue> values) {
-                for (size_t column = 0; column < size_t(列数); ++column) {
-                    const auto &value = values[column];
-                    if (!columns[column].日期) {
-                        texts[column] = value.text;
-                        continue;
-                    }
-                    texts[column] = 报表日期(value.date, dates[column]);
-                    if (texts[column].isEmpty() && !value.date.isNull()) {
-                        longDates[column] = 报表日期(value.date).toUtf8();
-                        texts[column] = QUtf8StringView(longDates[column].constData(), longDates[column].size());
-                    }
+        return engine.file(listed).scan(fields, first + 1, count, [&](std::span<const store::ScanValue> values) {
+            for (size_t column = 0; column < size_t(列数); ++column) {
+                const auto &value = values[column];
+                if (!columns[column].日期) {
+                    texts[column] = value.text;
+                    continue;
                 }
-                row(texts);
-            });
+                texts[column] = 报表日期(value.date, dates[column]);
+                if (texts[column].isEmpty() && !value.date.isNull()) {
+                    longDates[column] = 报表日期(value.date).toUtf8();
+                    texts[column] = QUtf8StringView(longDates[column].constData(), longDates[column].size());
+                }
+            }
+            row(texts);
+        });
     });
     // The first page's rows are read now: a register that cannot be read
     // says so before any preview opens.

@@ -39,7 +39,7 @@ QString 条件文字(const 查询条件 &condition, bool second)
     return start + u"等于["_s + condition.输入文字 + u"]"_s;
 }
 
-store::RecordEngine::FieldPredicate 字段条件(const 查询条件 &condition)
+store::FieldPredicate 字段条件(const 查询条件 &condition)
 {
     const 查询字段 &field = 查询字段表().at(condition.字段序号);
     if (field.类别 == 条件类别::日期范围) {

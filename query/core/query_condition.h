@@ -30,6 +30,6 @@ std::optional<QString> 检查查询内容(const QString &输入文字, int 字�
 QString 条件文字(const 查询条件 &condition, bool second);
 
 // The test on the compared field's value (the field is 查询字段表()[字段序号].字段).
-store::RecordEngine::FieldPredicate 字段条件(const 查询条件 &condition);
+store::FieldPredicate 字段条件(const 查询条件 &condition);
 
 } // namespace query

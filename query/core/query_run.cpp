@@ -1,8 +1,8 @@
 #include "query/core/query_run.h"
 
 #include "query/core/query_fields.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,7 @@ bool 复制到结果文件(session::Session &session, const QString &from, const
 
 查询结果 执行(session::Session &session, const 查询条件 &first, const std::optional<查询条件> &second)
 {
-    namespace 别名 = session::别名;
+    namespace 别名 = store::别名;
     查询结果 result;
     result.原在查询模式 = session.登记.查询模式();
 

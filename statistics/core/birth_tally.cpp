@@ -15,7 +15,7 @@ namespace {
 
 enum Column { 性别, 出生时间, 出生孕周, 畸形, 分娩方式, 体重, 是否作废, 胞胎 };
 
-std::string_view bytes(const store::RecordEngine::ScanValue &value)
+std::string_view bytes(const store::ScanValue &value)
 {
     return {value.text.data(), size_t(value.text.size())};
 }
@@ -53,7 +53,7 @@ const QStringList &出生统计累加::字段()
     return fields;
 }
 
-void 出生统计累加::记入(std::span<const store::RecordEngine::ScanValue> values)
+void 出生统计累加::记入(std::span<const store::ScanValue> values)
 {
     static const std::vector<std::string> modes = utf8(分娩方式值);
     static const std::vector<std::string> pluralities = utf8(胞胎值);

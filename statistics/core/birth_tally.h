@@ -22,7 +22,7 @@ public:
 
     // The fields 记入 expects, in this order.
     static const QStringList &字段();
-    void 记入(std::span<const store::RecordEngine::ScanValue> values);
+    void 记入(std::span<const store::ScanValue> values);
     统计结果 结果() const;
 
 private:

@@ -28,15 +28,14 @@ std::optional<统计结果> 统计记录文件(store::RecordHandle file, const �
     }
     int read = 0;
     try {
-        const bool scanned =
-            file.scan(出生统计累加::字段(), [&](std::span<const store::RecordEngine::ScanValue> values) {
-                if (progress && ++read % progressStep == 0) {
-                    if (progress->取消)
-                        throw Cancelled{};
-                    progress->已读 = read;
-                }
-                tally.记入(values);
-            });
+        const bool scanned = file.scan(出生统计累加::字段(), [&](std::span<const store::ScanValue> values) {
+            if (progress && ++read % progressStep == 0) {
+                if (progress->取消)
+                    throw Cancelled{};
+                progress->已读 = read;
+            }
+            tally.记入(values);
+        });
         if (!scanned) {
             *error = file.lastError();
             return std::nullopt;

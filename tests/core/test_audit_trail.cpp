@@ -337,8 +337,8 @@ void TestAuditTrail::registerOperationsLeaveTheirEntries()
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     session::Session &s = *f.session;
     s.当前操作员 = u"管理员"_s;
-    s.当前操作员类型 = u"管理员"_s;
-    QVERIFY(audit::记下(s, audit::事件::登录成功, {audit::项(u"用户名"_s, u"管理员"_s)}));
+    s.当前操作员类型 = store::操作员类型::管理员;
+    QVERIFY(audit::记下(s.经手方(), audit::事件::登录成功, {audit::项(u"用户名"_s, u"管理员"_s)}));
     store::audit::Reader reader;
     QVERIFY(reader.open(audit::日志文件(s), nullptr));
     const std::optional<store::AuditEntry> read = reader.entry(1);

@@ -6,7 +6,7 @@
 using namespace Qt::StringLiterals;
 using session::CommandSets;
 using session::EditMode;
-using session::命令;
+using session::开关项;
 
 namespace {
 
@@ -25,10 +25,10 @@ QString expectedSet(const QString &set)
 QString snapshot(const CommandSets &modes)
 {
     QString text;
-    for (int entry = 0; entry < session::命令数; ++entry) {
-        if (entry == static_cast<int>(命令::工具添加))
+    for (int entry = 0; entry < session::开关项数; ++entry) {
+        if (entry == static_cast<int>(开关项::工具添加))
             text += u'|';
-        text += modes.isEnabled(static_cast<命令>(entry)) ? u'+' : u'-';
+        text += modes.isEnabled(static_cast<开关项>(entry)) ? u'+' : u'-';
     }
     return text;
 }
@@ -139,9 +139,9 @@ void TestCommandSets::switches()
 void TestCommandSets::listenerMirrorsEveryChange()
 {
     CommandSets modes;
-    QMap<命令, bool> mirror;
-    modes.setListener([&mirror](命令 entry, bool enabled) { mirror[entry] = enabled; });
-    QCOMPARE(mirror.size(), session::命令数); // the whole set on connecting
+    QMap<开关项, bool> mirror;
+    modes.setListener([&mirror](开关项 entry, bool enabled) { mirror[entry] = enabled; });
+    QCOMPARE(mirror.size(), session::开关项数); // the whole set on connecting
     for (const QString &step : {u"进入修改"_s, u"修改已保存"_s, u"开始新增"_s, u"撤消"_s, u"进入修改"_s})
         run(modes, step);
     for (auto it = mirror.cbegin(); it != mirror.cend(); ++it)

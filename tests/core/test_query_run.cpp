@@ -1,7 +1,7 @@
 #include "query/core/query_condition.h"
 #include "query/core/query_run.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/schema.h"
 #include "support/core/session_fixture.h"
 
@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 using query::查询结果;
 using testing_support::SessionFixture;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 namespace {
 

@@ -1099,13 +1099,13 @@ void TestRecordEngine::scanOfARange()
     sj.moveTo(3);
     QStringList names;
     QVERIFY(sj.scan({kName}, first, count,
-                    [&](std::span<const RecordEngine::ScanValue> values) { names << values[0].text.toString(); }));
+                    [&](std::span<const store::ScanValue> values) { names << values[0].text.toString(); }));
     QStringList expected;
     for (int number = first; number < first + read; ++number)
         expected << u"r%1"_s.arg(longNumber(number));
     QCOMPARE(names, expected);
     QCOMPARE(sj.recordNumber(), 3);
-    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const RecordEngine::ScanValue>) {}));
+    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const store::ScanValue>) {}));
 }
 
 void TestRecordEngine::scanOfChosenRecords()
@@ -1118,7 +1118,7 @@ void TestRecordEngine::scanOfChosenRecords()
     const std::vector<int> numbers{0, 1, 4090, 4097, longCount, longCount + 1};
     QList<int> visited;
     QStringList names;
-    QVERIFY(sj.scanRecords({kName}, numbers, [&](int number, std::span<const RecordEngine::ScanValue> values) {
+    QVERIFY(sj.scanRecords({kName}, numbers, [&](int number, std::span<const store::ScanValue> values) {
         visited << number;
         names << values[0].text.toString();
     }));
@@ -1128,7 +1128,7 @@ void TestRecordEngine::scanOfChosenRecords()
         expected << u"r%1"_s.arg(longNumber(number));
     QCOMPARE(names, expected);
     QCOMPARE(sj.recordNumber(), 3);
-    QVERIFY(!sj.scanRecords({u"无此字段"_s}, numbers, [](int, std::span<const RecordEngine::ScanValue>) {}));
+    QVERIFY(!sj.scanRecords({u"无此字段"_s}, numbers, [](int, std::span<const store::ScanValue>) {}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEngine)

@@ -2,7 +2,7 @@
 // register as a whole for a form number or a birth entered twice.
 #include "data_check/core/findings_file.h"
 #include "data_check/core/register_check.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 #include "store/date_text.h"
 #include "store/record_engine.h"
 #include "store/schema.h"

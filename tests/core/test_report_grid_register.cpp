@@ -2,7 +2,7 @@
 #include "printing/core/report_filling.h"
 #include "printing/core/report_grid.h"
 #include "printing/core/report_skeleton.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
 #include "support/core/report_files.h"
@@ -12,7 +12,7 @@
 using namespace Qt::StringLiterals;
 using printing::CellFormat;
 using printing::ReportGrid;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 namespace {
 

@@ -131,6 +131,59 @@ private slots:
         }
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
+
+    // The folders in the order they build on each other, lowest first: a file
+    // includes only its own folder and folders before it, so no two folders
+    // need each other and nothing reaches up. A subsystem's core/ counts as a
+    // folder of its own, below every window.
+    void foldersIncludeOnlyFoldersBelow()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QStringList order{
+            u"store"_s,           u"platform/core"_s,   u"platform"_s,         u"ledger/core"_s,   u"server"_s,
+            u"session"_s,         u"audit/core"_s,      u"query/core"_s,       u"printing/core"_s, u"export/core"_s,
+            u"data_check/core"_s, u"statistics/core"_s, u"maintenance/core"_s, u"audit"_s,         u"record_form"_s,
+            u"users"_s,           u"query"_s,           u"printing"_s,         u"maintenance"_s,   u"template"_s,
+            u"export"_s,          u"data_check"_s,      u"statistics"_s,       u"ledger"_s,        u"app"_s};
+        const auto folderOf = [](const QString &path) {
+            const QStringList parts = path.split(u'/');
+            if (parts.size() >= 3 && parts.at(1) == u"core"_s)
+                return parts.at(0) + u"/core"_s;
+            return parts.at(0);
+        };
+        const QRegularExpression include(uR"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re"_s,
+                                         QRegularExpression::MultilineOption);
+        QStringList offenders;
+        int scanned = 0;
+        QStringList tops;
+        for (const QString &folder : order)
+            if (const QString top = folder.section(u'/', 0, 0); !tops.contains(top))
+                tops << top;
+        for (const QString &top : std::as_const(tops)) {
+            QDirIterator it(root + u'/' + top, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                ++scanned;
+                const QString relative = file.fileName().mid(root.size() + 1);
+                const qsizetype rank = order.indexOf(folderOf(relative));
+                if (rank < 0) {
+                    offenders << relative + u": its folder has no place in the order"_s;
+                    continue;
+                }
+                auto matches = include.globalMatch(QString::fromUtf8(file.readAll()));
+                while (matches.hasNext()) {
+                    const QString included = matches.next().captured(1);
+                    const qsizetype target = order.indexOf(folderOf(included));
+                    if (target > rank)
+                        offenders << relative + u" includes "_s + included;
+                }
+            }
+        }
+        QVERIFY2(scanned > 0, "no sources found");
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(SeamGuardTest)

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::SessionFixture;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 class TestSessionRules : public QObject
 {
@@ -85,7 +85,7 @@ void TestSessionRules::rights()
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     f.session->当前操作员 = operatorName;
-    f.session->当前操作员类型 = operatorType;
+    f.session->当前操作员类型 = store::操作员类型于(operatorType);
     QCOMPARE(session::有权改动(*f.session, recordOperator), allowed);
 }
 
@@ -214,7 +214,7 @@ void showResult(SessionFixture &f, const QStringList &names, const QStringList &
     for (const QString &name : names)
         QVERIFY2(engine.file(别名::sj).add(birth(f, name)), qPrintable(engine.lastError()));
     f.session->当前操作员 = u"超级用户"_s;
-    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->当前操作员类型 = store::操作员类型::管理员;
     f.session->登记.登录后显示();
     QVERIFY(engine.file(别名::sj).copyMatching(f.session->dataFile(u"cx.kx"_s), [&shown](const store::RecordRow &row) {
         return shown.contains(row.text(u"新生儿姓名"_s));
@@ -290,7 +290,7 @@ void TestSessionRules::changeInASecondResultReachesItsRegisterRecord()
     }));
     QVERIFY(engine.open(f.session->dataFile(u"cx1.kx"_s)));
     f.session->当前操作员 = u"超级用户"_s;
-    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->当前操作员类型 = store::操作员类型::管理员;
     session::Register &登记 = f.session->登记;
     登记.进入查询(别名::cx1, u"[姓名]等于[丙]"_s);
 

@@ -1,6 +1,6 @@
-#include "session/aliases.h"
 #include "session/session.h"
 #include "session/users_service.h"
+#include "store/aliases.h"
 #include "store/password_hash.h"
 #include "support/core/session_fixture.h"
 
@@ -37,19 +37,19 @@ struct 场景
 
     QString 字段(qint64 record, const QString &field)
     {
-        const store::RecordHandle yh = f.session->engine.file(session::别名::yh);
+        const store::RecordHandle yh = f.session->engine.file(store::别名::yh);
         return yh.readAt(yh.recordNumberOfId(record), field).toString();
     }
 
     // As an older users file or a hand edit leaves a record.
     bool 改字段(qint64 record, const QVariantMap &values)
     {
-        store::RecordHandle yh = f.session->engine.file(session::别名::yh);
+        store::RecordHandle yh = f.session->engine.file(store::别名::yh);
         yh.moveTo(yh.recordNumberOfId(record));
         return yh.write(values);
     }
 
-    int 用户数() { return f.session->engine.file(session::别名::yh).recordCount(); }
+    int 用户数() { return f.session->engine.file(store::别名::yh).recordCount(); }
 
     bool 密码是(const QString &name, const QString &typed)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audit/core/change_entries.h"
 #include "record_form/choice_handlers.h"
 #include "record_form/field_bindings.h"
 #include "record_form/record_form_view.h"
@@ -54,7 +55,7 @@ struct FormViewFixture
 {
     QTemporaryDir dir;
     FakePlatform platform;
-    session::Session context{dir.path(), platform.get()};
+    session::Session context{dir.path(), platform.get(), audit::改动条目()};
     QWidget window;
     record_form::RecordFormView *view = new record_form::RecordFormView(&window);
     record_form::FieldBindings bindings{*view};

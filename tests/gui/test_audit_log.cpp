@@ -1,3 +1,4 @@
+#include "audit/core/change_entries.h"
 #include "core/export_read_back.h"
 #include "support/core/audit_entries.h"
 #include "support/core/csv_reader.h"
@@ -222,7 +223,7 @@ void TestAuditLog::loginWindowEvents()
 {
     testing_support::FakePlatform fake;
     QTemporaryDir dir;
-    session::Session context(dir.path(), fake.get());
+    session::Session context(dir.path(), fake.get(), audit::改动条目());
     QVERIFY(testing_support::openDataFolder(context).isEmpty());
     users::登录窗口 window(context);
     window.show();
@@ -255,7 +256,7 @@ void TestAuditLog::templateChangeNamesTheFieldsChanged()
 {
     testing_support::FakePlatform fake;
     QTemporaryDir dir;
-    session::Session context(dir.path(), fake.get());
+    session::Session context(dir.path(), fake.get(), audit::改动条目());
     QVERIFY(testing_support::openDataFolder(context).isEmpty());
     context.当前操作员 = u"超级用户"_s;
     default_template::默认模板窗口 window(context);
@@ -319,7 +320,7 @@ void TestAuditLog::viewerFiltersAndShowsAChangeFieldByField()
     f.edit(u"身长"_s)->setText(u"51"_s);
     f.命令(u"保存"_s);
     f.platform.messages.clear();
-    QVERIFY(audit::记下(*f.context, audit::事件::数据备份, {audit::项(u"备份文件"_s, u"/tmp/a.cssj"_s)}));
+    QVERIFY(audit::记下(f.context->经手方(), audit::事件::数据备份, {audit::项(u"备份文件"_s, u"/tmp/a.cssj"_s)}));
 
     audit::操作日志窗口 window(*f.context);
     window.show();
@@ -355,7 +356,8 @@ void TestAuditLog::viewerChainCheckNamesTheTamperedEntry()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     for (int n = 0; n < 4; ++n)
-        QVERIFY(audit::记下(*f.context, audit::事件::打印出生证, {audit::项(u"横坐标"_s, QString::number(n))}));
+        QVERIFY(
+            audit::记下(f.context->经手方(), audit::事件::打印出生证, {audit::项(u"横坐标"_s, QString::number(n))}));
     audit::操作日志窗口 window(*f.context);
     auto *check = window.findChild<QPushButton *>(u"校验按钮"_s);
     QTest::mouseClick(check, Qt::LeftButton);
@@ -380,8 +382,8 @@ void TestAuditLog::viewerExportsTheFilteredEntries()
 {
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(audit::记下(*f.context, audit::事件::数据合并, {audit::项(u"合并记录数"_s, u"3"_s)}));
-    QVERIFY(audit::记下(*f.context, audit::事件::数据备份, {audit::改(u"备注"_s, u"a,\"b\""_s, u"=1+1"_s)}));
+    QVERIFY(audit::记下(f.context->经手方(), audit::事件::数据合并, {audit::项(u"合并记录数"_s, u"3"_s)}));
+    QVERIFY(audit::记下(f.context->经手方(), audit::事件::数据备份, {audit::改(u"备注"_s, u"a,\"b\""_s, u"=1+1"_s)}));
     audit::操作日志窗口 window(*f.context);
     window.findChild<QComboBox *>(u"事件"_s)->setCurrentText(u"数据备份"_s);
     QTest::mouseClick(window.findChild<QPushButton *>(u"筛选按钮"_s), Qt::LeftButton);
@@ -406,7 +408,7 @@ void TestAuditLog::viewerExportsASpreadsheetByDefault()
 {
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
-    QVERIFY(audit::记下(*f.context, audit::事件::数据合并, {audit::项(u"合并记录数"_s, u"3"_s)}));
+    QVERIFY(audit::记下(f.context->经手方(), audit::事件::数据合并, {audit::项(u"合并记录数"_s, u"3"_s)}));
     audit::操作日志窗口 window(*f.context);
     const QString path = f.dir.filePath(u"日志"_s);
     f.platform.files.nextFileName(path);

@@ -39,7 +39,7 @@ void runOnce(testing_support::FakePlatform &fake, const QString &root,
     app::StartupHooks hooks;
     hooks.login = [&context](session::Session &session, QWidget *) {
         session.当前操作员 = u"王丽"_s;
-        session.当前操作员类型 = u"管理员"_s;
+        session.当前操作员类型 = store::操作员类型::管理员;
         context = &session;
         return true;
     };

@@ -54,7 +54,7 @@ printing::CertificateValues shown(CertificatePrintFixture &f)
 
 QString storedText(CertificatePrintFixture &f, const QString &field)
 {
-    return f.session->engine.file(session::别名::sj).readAt(1, field).toString();
+    return f.session->engine.file(store::别名::sj).readAt(1, field).toString();
 }
 
 // Types over the box's text as a clerk does, which starts modifying the shown record.
@@ -120,7 +120,7 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     QVERIFY(f.platform.messages.boxes().isEmpty());
     QCOMPARE(f.platform.formPrinter.jobs.size(), 2);
     QCOMPARE(f.platform.formPrinter.jobs.at(1).steps, f.platform.formPrinter.jobs.at(0).steps);
-    QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
+    QCOMPARE(f.session->登记.显示文件别名(), store::别名::sj);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
     // Each form spent is in the trail, with the record it was spent on.
     QStringList prints;
@@ -307,7 +307,7 @@ void TestCertificatePrint::printsTheRecordShownInQueryMode()
     QVERIFY(choose(f.打印()));
     QCOMPARE(textAt(f.platform.formPrinter.jobs.first().steps, 230, 260), u"查询到的"_s);
     // The result stays in view.
-    QCOMPARE(f.session->登记.显示文件别名(), session::别名::cx);
+    QCOMPARE(f.session->登记.显示文件别名(), store::别名::cx);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"查询到的"_s);
 }
 
@@ -377,7 +377,7 @@ void TestCertificatePrint::emptyRegisterPrintsNothing()
 {
     CertificatePrintFixture f;
     {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         sj.deleteCurrent();
         QVERIFY(sj.purge());
@@ -411,7 +411,7 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
 
     CertificatePrintFixture f;
     {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         QVERIFY(sj.write(
             QVariantMap{{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"体重"_s, u"200"_s}, {u"是否作废"_s, voided}}));

@@ -81,8 +81,8 @@ void TestChoiceHandlers::anyKeyInAnEditBoxStartsModify()
     const QString before = f.view->edit(box)->text();
     QTest::keyClick(f.view->edit(box), Qt::Key(key));
     QVERIFY(f.modifying());
-    QVERIFY(f.context.登记.命令可用(session::命令::菜单保存));
-    QVERIFY(!f.context.登记.命令可用(session::命令::菜单修改));
+    QVERIFY(f.context.登记.开关项可用(session::开关项::菜单保存));
+    QVERIFY(!f.context.登记.开关项可用(session::开关项::菜单修改));
     if (key != Qt::Key_A && key != Qt::Key_Space && key != Qt::Key_Backspace && key != Qt::Key_Delete)
         QCOMPARE(f.view->edit(box)->text(), before);
 }
@@ -119,7 +119,7 @@ void TestChoiceHandlers::textWithoutKeyPressStartsModify()
     }
     QCOMPARE(edit->text(), text);
     QVERIFY(f.modifying());
-    QVERIFY(f.context.登记.命令可用(session::命令::菜单保存));
+    QVERIFY(f.context.登记.开关项可用(session::开关项::菜单保存));
 }
 
 void TestChoiceHandlers::tabbingThroughBoxesStartsNothing()
@@ -156,7 +156,7 @@ void TestChoiceHandlers::keysThatChangeNothingStartNothing()
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(edit->text(), before);
     QVERIFY(testing_support::编辑状态(f.context).isEmpty());
-    QVERIFY(!f.context.登记.命令可用(session::命令::菜单保存));
+    QVERIFY(!f.context.登记.开关项可用(session::开关项::菜单保存));
 }
 
 void TestChoiceHandlers::keysWhileAddingLeaveTheMode()
@@ -167,7 +167,7 @@ void TestChoiceHandlers::keysWhileAddingLeaveTheMode()
     type(f.view->edit(u"新生儿姓名"_s), u"x"_s);
     QTest::mouseClick(f.view->radio(u"单选框4"_s), Qt::LeftButton);
     QCOMPARE(testing_support::编辑状态(f.context), u"新增"_s);
-    QVERIFY(!f.context.登记.命令可用(session::命令::菜单添加));
+    QVERIFY(!f.context.登记.开关项可用(session::开关项::菜单添加));
 }
 
 void TestChoiceHandlers::remarksTypedThenErasedKeepsModify()

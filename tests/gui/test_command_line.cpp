@@ -6,6 +6,7 @@
 #include "maintenance/core/restore_swap.h"
 #include "store/app_settings.h"
 #include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"

@@ -4,8 +4,8 @@
 #include "data_check/data_check_window_opener.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/schema.h"
 #include "support/core/csv_reader.h"
 #include "support/core/real_identity_numbers.h"
@@ -40,7 +40,7 @@ public:
         if (!ok())
             return;
         m_ready = testing_support::giveFirstRecordRealIdentityNumbers(*context).isEmpty();
-        store::RecordHandle sj = context->engine.file(session::别名::sj);
+        store::RecordHandle sj = context->engine.file(store::别名::sj);
         const QList<QVariantMap> records{
             {{u"新生儿姓名"_s, u"二号"_s},
              {u"体重"_s, u"9000"_s},
@@ -144,7 +144,7 @@ private slots:
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, where);
         });
         QCOMPARE(f.context->登记.记录号(), 3);
-        QCOMPARE(f.context->engine.file(session::别名::sj).readText(u"新生儿姓名"_s), u"三号"_s);
+        QCOMPARE(f.context->engine.file(store::别名::sj).readText(u"新生儿姓名"_s), u"三号"_s);
     }
 
     // A finding double-clicked while a new certificate is typed: the new

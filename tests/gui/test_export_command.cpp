@@ -1,6 +1,6 @@
 #include "core/export_read_back.h"
 #include "export/export_opener.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/schema.h"
 #include "support/core/csv_reader.h"
@@ -36,7 +36,7 @@ public:
     {
         if (!ok())
             return;
-        store::RecordHandle sj = context->engine.file(session::别名::sj);
+        store::RecordHandle sj = context->engine.file(store::别名::sj);
         for (const QString &name : {u"二号"_s, u"三号"_s}) {
             QVariantList values = store::schema::示范记录(fake.clock.now().date());
             values[1] = name;
@@ -52,13 +52,13 @@ public:
     [[nodiscard]] bool showQueryFor二号()
     {
         const QString path = store::dataFile(root(), u"cx.kx"_s);
-        if (!context->engine.file(session::别名::sj).copyMatching(path, u"新生儿姓名"_s, [](const QVariant &name) {
+        if (!context->engine.file(store::别名::sj).copyMatching(path, u"新生儿姓名"_s, [](const QVariant &name) {
                 return name.toString() == u"二号"_s;
             }))
             return false;
         if (!context->engine.open(path))
             return false;
-        context->登记.进入查询(session::别名::cx, u"新生儿姓名等于二号"_s);
+        context->登记.进入查询(store::别名::cx, u"新生儿姓名等于二号"_s);
         return context->登记.记录数() == 1;
     }
 

@@ -113,7 +113,7 @@ private slots:
         // A ward that keeps no ledger has none.
         QVERIFY(!QFileInfo::exists(ledgerPath(f)));
         QVERIFY(!session::证件台账(*f.session).已启用());
-        QAction *menu = f.window->actions().item(app::菜单项::入库);
+        QAction *menu = f.window->actions().item(app::命令号::入库);
         bool filled = false;
         QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
@@ -147,18 +147,18 @@ private slots:
         const QString before = f.edit(u"出生证编号"_s)->text();
         retype(f.edit(u"出生证编号"_s), u"Q440009999"_s);
         // No, the default: the clerk stays on the typed record.
-        QVERIFY(choose(f.window->actions().item(app::菜单项::保存)));
+        QVERIFY(choose(f.window->actions().item(app::命令号::保存)));
         QCOMPARE(f.platform.messages.shown().size(), 1);
         const platform::Message &question = f.platform.messages.shown().constFirst();
         QVERIFY2(question.text.contains(u"出生证编号Q440009999不在已入库的空白证件中"_s), qPrintable(question.text));
         QCOMPARE(question.defaultButton, Answer::No);
         QCOMPARE(f.session->登记.编辑状态(), session::EditMode::修改);
-        QCOMPARE(f.session->engine.file(session::别名::sj).readAt(1, u"出生证编号"_s).toString(), before);
+        QCOMPARE(f.session->engine.file(store::别名::sj).readAt(1, u"出生证编号"_s).toString(), before);
         QCOMPARE(f.edit(u"出生证编号"_s)->text(), u"Q440009999"_s);
         // A serial in stock saves without a word about it.
         f.platform.messages.clear();
         retype(f.edit(u"出生证编号"_s), u"Q440000001"_s);
-        QVERIFY(choose(f.window->actions().item(app::菜单项::保存)));
+        QVERIFY(choose(f.window->actions().item(app::命令号::保存)));
         QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
     }
 
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
         QVERIFY(receive(f, 440000001, 440000500));
         retype(f.edit(u"出生证编号"_s), u"Q440000001"_s);
-        QVERIFY(choose(f.window->actions().item(app::菜单项::保存)));
+        QVERIFY(choose(f.window->actions().item(app::命令号::保存)));
         f.platform.messages.clear();
 
         QVERIFY(choose(f.打印()));
@@ -190,7 +190,7 @@ private slots:
         // The form came out soiled: a new one, and the earlier one spoiled with its reason.
         f.platform.clock.advanceSeconds(600);
         retype(f.edit(u"出生证编号"_s), u"Q440000002"_s);
-        QVERIFY(choose(f.window->actions().item(app::菜单项::保存)));
+        QVERIFY(choose(f.window->actions().item(app::命令号::保存)));
         f.platform.messages.clear();
         bool asked = false;
         QTimer::singleShot(0, [&] {
@@ -261,7 +261,7 @@ private slots:
             ran = true;
             press(window, u"返回按钮"_s);
         });
-        QVERIFY(choose(f.window->actions().item(app::菜单项::对账)));
+        QVERIFY(choose(f.window->actions().item(app::命令号::对账)));
         QTRY_VERIFY(ran);
         QVERIFY(QFileInfo(exported).size() > 0);
         QVERIFY(printed);

@@ -1,5 +1,6 @@
-#include "session/aliases.h"
+#include "audit/core/change_entries.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
@@ -52,7 +53,7 @@ const QStringList 设置按钮{u"保存设置"_s, u"设置密码"_s, u"返回"_s
 struct 场景
 {
     explicit 场景(const QDateTime &now = QDateTime(QDate(2024, 3, 6), QTime(9, 30)), store::AppSettings settings = {})
-        : context(dir.path(), fake.get(), std::move(settings))
+        : context(dir.path(), fake.get(), audit::改动条目(), std::move(settings))
     {
         fake.clock.set(now);
     }
@@ -100,11 +101,11 @@ struct 场景
     // Field of the users record at that number, read without disturbing the window.
     QString 用户字段(int number, const QString &field)
     {
-        return context.engine.file(session::别名::yh).readAt(number, field).toString();
+        return context.engine.file(store::别名::yh).readAt(number, field).toString();
     }
     bool 改用户字段(int number, const QString &field, const QString &value)
     {
-        store::RecordHandle yh = context.engine.file(session::别名::yh);
+        store::RecordHandle yh = context.engine.file(store::别名::yh);
         yh.moveTo(number);
         return yh.write(QVariantMap{{field, value}});
     }
@@ -312,7 +313,7 @@ void TestLoginWindow::emptyUsersFile()
 {
     场景 s;
     QVERIFY(s.打开数据());
-    store::RecordHandle yh = s.context.engine.file(session::别名::yh);
+    store::RecordHandle yh = s.context.engine.file(store::别名::yh);
     while (yh.recordCount() > 0) {
         yh.first();
         yh.deleteCurrent();
@@ -351,7 +352,7 @@ void TestLoginWindow::loginSetsOperatorAndAccepts()
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
     QVERIFY(!s.窗口().isVisible());
     QCOMPARE(s.context.当前操作员, user);
-    QCOMPARE(s.context.当前操作员类型, type);
+    QVERIFY(s.context.当前操作员类型 == store::操作员类型于(type));
     QVERIFY(s.fake.messages.shown().isEmpty());
 }
 
@@ -442,7 +443,7 @@ void TestLoginWindow::closingWithoutLoginRejects()
     });
     QCOMPARE(window.exec(), int(QDialog::Rejected));
     QVERIFY(s.context.当前操作员.isEmpty());
-    QVERIFY(s.context.当前操作员类型.isEmpty());
+    QVERIFY(!s.context.当前操作员类型);
 }
 
 void TestLoginWindow::selectionChangePutsFocusInPassword()
@@ -756,7 +757,7 @@ bool 建立旧用户文件(const QString &root, const QList<QVariantList> &recor
     if (!engine.create(path, fields) || !engine.open(path))
         return false;
     for (const QVariantList &record : records) {
-        if (!engine.file(session::别名::yh).add(record))
+        if (!engine.file(store::别名::yh).add(record))
             return false;
     }
     engine.closeAll();
@@ -803,7 +804,7 @@ void TestLoginWindow::legacyPlainTextUsersFile()
     s.点击(1);
     QCOMPARE(s.窗口().result(), int(QDialog::Accepted));
     QCOMPARE(s.context.当前操作员, u"老王"_s);
-    QCOMPARE(s.context.当前操作员类型, u"管理员"_s);
+    QVERIFY(s.context.当前操作员类型 == store::操作员类型::管理员);
 }
 
 void TestLoginWindow::legacyAnswerServesRecovery()

@@ -1,6 +1,6 @@
 #include "app/command_actions.h"
 #include "app/commands.h"
-#include "session/aliases.h"
+#include "store/aliases.h"
 #include "store/schema.h"
 #include "support/core/edit_mode_text.h"
 #include "support/gui/shell_fixture.h"
@@ -241,7 +241,7 @@ void TestMainWindowCommands::navigationButtons()
     QFETCH(QString, counter);
     ShellFixture f;
     QVERIFY(f.ok());
-    store::RecordHandle sj = f.context->engine.file(session::别名::sj);
+    store::RecordHandle sj = f.context->engine.file(store::别名::sj);
     for (int copy = 0; copy < 2; ++copy)
         QVERIFY(sj.add(store::schema::示范记录(f.fake.clock.now().date())));
     sj.first();

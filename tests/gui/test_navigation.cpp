@@ -251,8 +251,8 @@ void TestNavigation::clickWhileAddingAsksThenDropsTheNewRecord()
     clickRow(f, 2);
     QCOMPARE(f.platform.messages.shown().size(), 2);
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
-    QVERIFY(f.actions->item(app::菜单项::添加)->isEnabled());
-    QVERIFY(!f.actions->item(app::菜单项::保存)->isEnabled());
+    QVERIFY(f.actions->item(app::命令号::添加)->isEnabled());
+    QVERIFY(!f.actions->item(app::命令号::保存)->isEnabled());
     QCOMPARE(f.context->登记.记录数(), 3);
     QCOMPARE(f.context->登记.记录号(), 3);
     QCOMPARE(shownName(f), u"三号"_s);

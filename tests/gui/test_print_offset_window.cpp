@@ -283,7 +283,7 @@ void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning()
 
     CertificatePrintFixture f;
     if (!recordShown) {
-        store::RecordHandle sj = f.session->engine.file(session::别名::sj);
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
         sj.first();
         sj.deleteCurrent();
         QVERIFY(sj.purge());
@@ -350,7 +350,7 @@ void TestPrintOffsetWindow::failedWritesAreTold()
     QVERIFY(f.loggedIn());
     QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
         // The settings file goes away under the window: every write fails.
-        f.session->engine.close(session::别名::id);
+        f.session->engine.close(store::别名::id);
         click(window, u"按钮4"_s);
         QCOMPARE(f.platform.messages.boxes(), onlyBox(u"修改失败!请重启后再输入!"_s, QString(), Icon::None));
         QVERIFY(openOffsetWindow());
@@ -375,7 +375,7 @@ void TestPrintOffsetWindow::registerRecordStaysInViewThroughout()
         click(window, u"按钮16"_s);
     }));
     QCOMPARE(whileOpen, 2);
-    QCOMPARE(f.session->登记.显示文件别名(), session::别名::sj);
+    QCOMPARE(f.session->登记.显示文件别名(), store::别名::sj);
     QCOMPARE(f.session->登记.记录号(), 2);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"第二个"_s);
     // The next print is of that record.

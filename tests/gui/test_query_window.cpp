@@ -1,11 +1,12 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "audit/core/change_entries.h"
 #include "query/query_window.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
 #include "support/gui/data_folder.h"
@@ -34,7 +35,7 @@ using platform::Answer;
 using platform::Icon;
 using testing_support::choose;
 using testing_support::onlyBox;
-namespace 别名 = session::别名;
+namespace 别名 = store::别名;
 
 namespace {
 
@@ -47,14 +48,14 @@ public:
         if (!m_dir.isValid())
             return;
         store::passwords::useFastCostForTests();
-        session = std::make_unique<session::Session>(m_dir.path(), fake.get());
+        session = std::make_unique<session::Session>(m_dir.path(), fake.get(), audit::改动条目());
         if (const QString failure = testing_support::openDataFolder(*session); !failure.isEmpty()) {
             qWarning("%s", qPrintable(failure));
             return;
         }
         window = std::make_unique<app::主窗口>(*session, app::WindowOpeners::standard());
         session->当前操作员 = u"张医生"_s;
-        session->当前操作员类型 = u"管理员"_s;
+        session->当前操作员类型 = store::操作员类型::管理员;
         window->登录成功();
         m_ok = true;
     }
@@ -242,7 +243,7 @@ void TestQueryWindow::controlsAtTheirPositions()
 
     // The window needs nothing of the data files to be laid out.
     testing_support::FakePlatform fake;
-    session::Session session(QDir::tempPath(), fake.get());
+    session::Session session(QDir::tempPath(), fake.get(), audit::改动条目());
     query::QueryWindow window(session);
     QWidget *control = window.findChild<QWidget *>(name);
     QVERIFY(control);

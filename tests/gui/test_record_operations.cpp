@@ -37,15 +37,15 @@ void verifySet(const RecordFormFixture &f, CommandSet set)
     const bool adding = set == CommandSet::Add;
     const bool modifying = set == CommandSet::Modify;
     const auto &a = *f.actions;
-    QCOMPARE(a.item(app::菜单项::添加)->isEnabled(), !adding);
+    QCOMPARE(a.item(app::命令号::添加)->isEnabled(), !adding);
     QCOMPARE(f.toolbarEnabled(0), !adding);
-    QCOMPARE(a.item(app::菜单项::修改)->isEnabled(), !modifying);
+    QCOMPARE(a.item(app::命令号::修改)->isEnabled(), !modifying);
     QCOMPARE(f.toolbarEnabled(1), !modifying);
-    QCOMPARE(a.item(app::菜单项::保存)->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(a.item(app::命令号::保存)->isEnabled(), set != CommandSet::Browse);
     QCOMPARE(f.toolbarEnabled(2), set != CommandSet::Browse);
-    QCOMPARE(a.item(app::菜单项::撤消)->isEnabled(), set != CommandSet::Browse);
+    QCOMPARE(a.item(app::命令号::撤消)->isEnabled(), set != CommandSet::Browse);
     QCOMPARE(f.toolbarEnabled(3), set != CommandSet::Browse);
-    QCOMPARE(a.item(app::菜单项::删除)->isEnabled(), !adding);
+    QCOMPARE(a.item(app::命令号::删除)->isEnabled(), !adding);
     for (int index : {4, 5, 7, 8, 9, 10, 12})
         QCOMPARE(f.toolbarEnabled(index), !adding);
 }
@@ -189,8 +189,8 @@ void TestRecordOperations::failedModificationKeepsModeWithToolbarModify()
     f.命令(u"保存"_s);
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QVERIFY(f.toolbarEnabled(1));
-    QVERIFY(!f.actions->item(app::菜单项::修改)->isEnabled());
-    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
+    QVERIFY(!f.actions->item(app::命令号::修改)->isEnabled());
+    QVERIFY(f.actions->item(app::命令号::保存)->isEnabled());
     QVERIFY(f.toolbarEnabled(2));
 }
 
@@ -219,12 +219,12 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     verifySet(f, CommandSet::Browse);
-    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
-    QCOMPARE(engine.recordCount(), 2);
-    QCOMPARE(engine.recordNumber(), 2);
-    QCOMPARE(engine.readText(u"新生儿姓名"_s), u"刘洋"_s);
-    QCOMPARE(engine.readText(u"该记录操作员"_s), u"普通用户"_s);
-    QCOMPARE(engine.readDateTime(u"出生时间"_s), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
+    QCOMPARE(sj.recordCount(), 2);
+    QCOMPARE(sj.recordNumber(), 2);
+    QCOMPARE(sj.readText(u"新生儿姓名"_s), u"刘洋"_s);
+    QCOMPARE(sj.readText(u"该记录操作员"_s), u"普通用户"_s);
+    QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
     QCOMPARE(f.counter, u" 记录数：2/2"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
     QCOMPARE(f.context->登记.返回记录号(), 2);
@@ -297,7 +297,7 @@ void TestRecordOperations::addAfterFailedSaveKeepsTheChange()
     QCOMPARE(testing_support::编辑状态(*f.context), u"修改"_s);
     QCOMPARE(f.edit(u"体重"_s)->text(), u"4100"_s);
     QCOMPARE(storedText(f, 1, u"体重"_s), u"3500"_s);
-    QVERIFY(f.actions->item(app::菜单项::保存)->isEnabled());
+    QVERIFY(f.actions->item(app::命令号::保存)->isEnabled());
 }
 
 // The data check objected and the clerk would rather mend it: the change and
@@ -527,25 +527,25 @@ void TestRecordOperations::datesSavedUnchangedKeepTheirValue()
     f.addRecord({{u"出生时间"_s, QDateTime(QDate(2004, 2, 29), QTime(0, 0))},
                  {u"签发日期"_s, QDateTime(QDate(2004, 3, 1), QTime(0, 0))}});
     QVERIFY(f.loggedIn());
-    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
     for (int record : {2, 3}) {
-        const QDateTime storedBirth = engine.readAt(record, u"出生时间"_s).toDateTime();
-        const QDateTime storedIssue = engine.readAt(record, u"签发日期"_s).toDateTime();
+        const QDateTime storedBirth = sj.readAt(record, u"出生时间"_s).toDateTime();
+        const QDateTime storedIssue = sj.readAt(record, u"签发日期"_s).toDateTime();
         f.命令(u"下一记录"_s);
-        QCOMPARE(engine.recordNumber(), record);
+        QCOMPARE(sj.recordNumber(), record);
         f.命令(u"修改"_s);
         f.edit(u"体重"_s)->setText(u"3100"_s);
         f.platform.messages.clear();
         f.命令(u"保存"_s);
         QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
-        QCOMPARE(engine.readAt(record, u"体重"_s).toString(), u"3100"_s);
-        QCOMPARE(engine.readAt(record, u"出生时间"_s).toDateTime(), storedBirth);
-        QCOMPARE(store::dates::isUnset(engine.readAt(record, u"签发日期"_s).toDateTime()),
+        QCOMPARE(sj.readAt(record, u"体重"_s).toString(), u"3100"_s);
+        QCOMPARE(sj.readAt(record, u"出生时间"_s).toDateTime(), storedBirth);
+        QCOMPARE(store::dates::isUnset(sj.readAt(record, u"签发日期"_s).toDateTime()),
                  store::dates::isUnset(storedIssue));
         if (!store::dates::isUnset(storedIssue))
-            QCOMPARE(engine.readAt(record, u"签发日期"_s).toDateTime(), storedIssue);
+            QCOMPARE(sj.readAt(record, u"签发日期"_s).toDateTime(), storedIssue);
     }
-    QCOMPARE(engine.readAt(2, u"出生时间"_s).toDateTime(), birth);
+    QCOMPARE(sj.readAt(2, u"出生时间"_s).toDateTime(), birth);
 }
 
 void TestRecordOperations::doubtfulCertificateAsksBeforeSaving_data()
@@ -630,8 +630,8 @@ void TestRecordOperations::ordinaryUserCannotModifyAnothersRecord()
     QCOMPARE(f.platform.messages.boxes(), onlyBox(u"对不起，您无权更改！"_s, QString(), Icon::None));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
     // Saving again could only be refused again; undoing puts the stored record back.
-    QVERIFY(!f.actions->item(app::菜单项::保存)->isEnabled());
-    QVERIFY(f.actions->item(app::菜单项::撤消)->isEnabled());
+    QVERIFY(!f.actions->item(app::命令号::保存)->isEnabled());
+    QVERIFY(f.actions->item(app::命令号::撤消)->isEnabled());
     QVERIFY(!f.toolbarEnabled(2));
     QVERIFY(f.toolbarEnabled(3));
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"别人的"_s);
@@ -691,7 +691,7 @@ void TestRecordOperations::deletingTheOnlyRecordIsRefused()
     QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
     // The menu item runs the same operation.
     f.platform.messages.clear();
-    QVERIFY(testing_support::choose(f.actions->item(app::菜单项::删除)));
+    QVERIFY(testing_support::choose(f.actions->item(app::命令号::删除)));
     QCOMPARE(f.platform.messages.texts(), QStringList{u"这是最后一条记录，不能删除！"_s});
 }
 
@@ -717,9 +717,9 @@ void TestRecordOperations::deleteShowsLastRecordAndNewCount()
     QVERIFY(f.loggedIn());
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
-    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
-    QCOMPARE(engine.recordCount(), 2);
-    QCOMPARE(engine.recordNumber(), 2);
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
+    QCOMPARE(sj.recordCount(), 2);
+    QCOMPARE(sj.recordNumber(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"二号"_s);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"三号"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
@@ -736,7 +736,7 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     QVERIFY(f.loggedIn());
     f.命令(u"下一记录"_s);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
-    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
     {
         ForeignLock lock(f.dir.filePath(u"data/sj.kx"_s));
         QVERIFY(lock.isLocked());
@@ -747,8 +747,8 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     QVERIFY2(f.platform.messages.texts().last().startsWith(u"删除记录失败！原因为“"_s),
              qPrintable(f.platform.messages.texts().last()));
     QCOMPARE(f.platform.messages.shown().last().title, u"错误"_s);
-    QCOMPARE(engine.recordCount(), 3);
-    QCOMPARE(engine.recordNumber(), 2);
+    QCOMPARE(sj.recordCount(), 3);
+    QCOMPARE(sj.recordNumber(), 2);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"二号"_s);
     QCOMPARE(f.counter, u" 记录数：2/3"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有3条记录！"_s);
@@ -760,7 +760,7 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(),
              QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：三号"_s});
-    QCOMPARE(engine.recordCount(), 2);
+    QCOMPARE(sj.recordCount(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"二号"_s);
 }
@@ -806,15 +806,15 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
     QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
-    store::RecordHandle engine = f.context->engine.file(u"sj"_s);
-    QCOMPARE(engine.recordNumber(), 2);
-    QVERIFY(engine.readLogical(u"是否作废"_s));
+    store::RecordHandle sj = f.context->engine.file(u"sj"_s);
+    QCOMPARE(sj.recordNumber(), 2);
+    QVERIFY(sj.readLogical(u"是否作废"_s));
     QVERIFY(box->isHidden());
     QCOMPARE(f.form->view().标签1->text(), u"该记录操作员：超级用户　该记录已作废！"_s);
 
     f.命令(u"修改"_s);
     f.命令(u"保存"_s);
-    QVERIFY(engine.readLogical(u"是否作废"_s));
+    QVERIFY(sj.readLogical(u"是否作废"_s));
 }
 
 // ---------------------------------------------------------------- template

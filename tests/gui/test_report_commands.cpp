@@ -1,6 +1,7 @@
 // The report's two commands as a clerk reaches them from the main window.
 #include "app/command_actions.h"
 #include "app/main_window.h"
+#include "audit/core/change_entries.h"
 #include "printing/report_page_view.h"
 #include "printing/report_preview_window.h"
 #include "record_form/record_form.h"
@@ -77,13 +78,13 @@ private:
 void TestReportCommands::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_session = std::make_unique<session::Session>(m_dir->path(), m_fake.get());
+    m_session = std::make_unique<session::Session>(m_dir->path(), m_fake.get(), audit::改动条目());
     QCOMPARE(testing_support::openDataFolder(*m_session), QString());
     // The demonstration record and four more.
     QVERIFY(testing_support::addBirths(m_session->engine, 4));
     m_window = std::make_unique<app::主窗口>(*m_session); // the real windows behind the commands
     m_session->当前操作员 = u"超级用户"_s;
-    m_session->当前操作员类型 = u"管理员"_s;
+    m_session->当前操作员类型 = store::操作员类型::管理员;
     m_window->登录成功();
 }
 

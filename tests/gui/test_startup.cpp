@@ -61,15 +61,15 @@ struct Run
                 boxesAtLogin = int(boxes->shown().size());
             auto *window = dynamic_cast<app::主窗口 *>(parent);
             windowHiddenDuringLogin = window && !window->isVisible();
-            recordDuringLogin = context.engine.file(session::别名::yh).recordNumber();
+            recordDuringLogin = context.engine.file(store::别名::yh).recordNumber();
             rangeDuringLogin = context.登记.记录范围();
-            saveOffDuringLogin = window && !window->actions().item(app::菜单项::保存)->isEnabled() &&
-                                 !window->actions().item(app::菜单项::撤消)->isEnabled() &&
+            saveOffDuringLogin = window && !window->actions().item(app::命令号::保存)->isEnabled() &&
+                                 !window->actions().item(app::命令号::撤消)->isEnabled() &&
                                  !window->actions().toolbarEntry(2)->isEnabled() &&
                                  !window->actions().toolbarEntry(3)->isEnabled();
             if (loginSucceeds) {
                 context.当前操作员 = name;
-                context.当前操作员类型 = type;
+                context.当前操作员类型 = store::操作员类型于(type);
             }
             return loginSucceeds;
         };

@@ -1,5 +1,5 @@
-#include "session/aliases.h"
 #include "statistics/statistics_window_opener.h"
+#include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/schema.h"
 #include "support/gui/shell_fixture.h"
@@ -53,7 +53,7 @@ public:
     {
         if (!ok())
             return;
-        store::RecordHandle sj = context->engine.file(session::别名::sj);
+        store::RecordHandle sj = context->engine.file(store::别名::sj);
         const QList<Birth> births = {
             {u"男"_s, QDateTime(QDate(2026, 1, 10), QTime(8, 0)), u"39"_s, u"剖腹产"_s, u"3200"_s},
             {u"女"_s, QDateTime(QDate(2026, 1, 20), QTime(9, 0)), u"36"_s, u"自然"_s, u"2400"_s},
@@ -81,13 +81,13 @@ public:
     [[nodiscard]] bool showQueryForGirls()
     {
         const QString path = store::dataFile(root(), u"cx.kx"_s);
-        if (!context->engine.file(session::别名::sj).copyMatching(path, u"性别"_s, [](const QVariant &sex) {
+        if (!context->engine.file(store::别名::sj).copyMatching(path, u"性别"_s, [](const QVariant &sex) {
                 return sex.toString() == u"女"_s;
             }))
             return false;
         if (!context->engine.open(path))
             return false;
-        context->登记.进入查询(session::别名::cx, u"性别等于女"_s);
+        context->登记.进入查询(store::别名::cx, u"性别等于女"_s);
         return context->登记.记录数() == 2;
     }
 

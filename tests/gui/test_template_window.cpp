@@ -1,6 +1,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
+#include "audit/core/change_entries.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -66,7 +67,7 @@ struct 场景
 {
     QTemporaryDir dir;
     testing_support::FakePlatform fake;
-    session::Session session{dir.path(), fake.get()};
+    session::Session session{dir.path(), fake.get(), audit::改动条目()};
     std::unique_ptr<default_template::默认模板窗口> window;
 
     场景()
@@ -102,7 +103,7 @@ struct 场景
 
     QStringList 模板()
     {
-        const store::RecordHandle mr = session.engine.file(session::别名::mr);
+        const store::RecordHandle mr = session.engine.file(store::别名::mr);
         QStringList values;
         for (const QString &field : 模板字段)
             values.append(mr.readAt(1, field).toString());
@@ -111,7 +112,7 @@ struct 场景
 
     bool 存模板(const QStringList &values)
     {
-        store::RecordHandle mr = session.engine.file(session::别名::mr);
+        store::RecordHandle mr = session.engine.file(store::别名::mr);
         mr.first();
         return mr.write(QVariantList(values.cbegin(), values.cend()));
     }
@@ -120,10 +121,10 @@ struct 场景
     bool 进入查询模式()
     {
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!session.engine.file(session::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
+        if (!session.engine.file(store::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
             !session.engine.open(path))
             return false;
-        session.登记.进入查询(session::别名::cx, u"全部"_s);
+        session.登记.进入查询(store::别名::cx, u"全部"_s);
         return true;
     }
 };
@@ -243,7 +244,7 @@ private slots:
         场景 s;
         {
             // A template file that lost its record has nothing to write into.
-            store::RecordHandle mr = s.session.engine.file(session::别名::mr);
+            store::RecordHandle mr = s.session.engine.file(store::别名::mr);
             mr.first();
             mr.deleteCurrent();
             QVERIFY(mr.purge());
@@ -282,7 +283,7 @@ private slots:
         场景 s;
         if (query)
             QVERIFY(s.进入查询模式());
-        const QString shown = query ? session::别名::cx : session::别名::sj;
+        const QString shown = query ? store::别名::cx : store::别名::sj;
         bool ran = false;
         在模态窗口里(
             [&](QDialog &window) {
@@ -301,12 +302,12 @@ private slots:
         // The clerk goes through the main window: 参数设置, then 添加.
         QTemporaryDir dir;
         testing_support::FakePlatform fake;
-        session::Session session(dir.path(), fake.get());
+        session::Session session(dir.path(), fake.get(), audit::改动条目());
         QCOMPARE(testing_support::openDataFolder(session), QString());
         app::WindowOpeners openers = app::WindowOpeners::standard();
         app::主窗口 window(session, openers);
         session.当前操作员 = u"超级用户"_s;
-        session.当前操作员类型 = u"管理员"_s;
+        session.当前操作员类型 = store::操作员类型::管理员;
         window.登录成功();
 
         bool ran = false;
@@ -322,7 +323,7 @@ private slots:
         QVERIFY(testing_support::choose(window.actions().toolbarEntry(15)));
         QTRY_VERIFY(ran);
         QCOMPARE(fake.messages.texts(), QStringList{u"修改默认模板成功,下次将启用！"_s});
-        QCOMPARE(session.登记.显示文件别名(), session::别名::sj);
+        QCOMPARE(session.登记.显示文件别名(), store::别名::sj);
         QCOMPARE(window.form().view().edit(u"新生儿姓名"_s)->text(), u"示范一"_s);
 
         QVERIFY(testing_support::choose(window.actions().toolbarEntry(0)));

@@ -1,9 +1,10 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "app/window_openers.h"
-#include "session/aliases.h"
+#include "audit/core/change_entries.h"
 #include "session/session.h"
 #include "session/users_service.h"
+#include "store/aliases.h"
 #include "store/password_hash.h"
 #include "support/core/audit_entries.h"
 #include "support/gui/data_folder.h"
@@ -59,7 +60,7 @@ struct 场景
 {
     QTemporaryDir dir;
     testing_support::FakePlatform fake;
-    session::Session session{dir.path(), fake.get()};
+    session::Session session{dir.path(), fake.get(), audit::改动条目()};
     std::unique_ptr<users::用户设置窗口> window;
 
     场景()
@@ -124,7 +125,7 @@ struct 场景
 
     QList<用户记录> 用户文件()
     {
-        const store::RecordHandle yh = session.engine.file(session::别名::yh);
+        const store::RecordHandle yh = session.engine.file(store::别名::yh);
         QList<用户记录> users;
         for (int n = 1; n <= yh.recordCount(); ++n) {
             users.append({yh.readAt(n, u"用户名"_s).toString(), yh.readAt(n, u"密码"_s).toString(),
@@ -163,10 +164,10 @@ struct 场景
     bool 进入查询模式()
     {
         const QString path = session.dataFile(u"cx.kx"_s);
-        if (!session.engine.file(session::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
+        if (!session.engine.file(store::别名::sj).copyMatching(path, [](const store::RecordRow &) { return true; }) ||
             !session.engine.open(path))
             return false;
-        session.登记.进入查询(session::别名::cx, u"全部"_s);
+        session.登记.进入查询(store::别名::cx, u"全部"_s);
         return true;
     }
 };
@@ -404,7 +405,7 @@ private slots:
         场景 s;
         {
             // Only an ordinary user left: an older file may hold just that.
-            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            store::RecordHandle yh = s.session.engine.file(store::别名::yh);
             yh.moveTo(1);
             yh.deleteCurrent();
             QVERIFY(yh.purge());
@@ -553,7 +554,7 @@ private slots:
     {
         场景 s;
         {
-            store::RecordHandle yh = s.session.engine.file(session::别名::yh);
+            store::RecordHandle yh = s.session.engine.file(store::别名::yh);
             yh.moveTo(2);
             QVERIFY(yh.write(QVariantMap{{u"密码"_s, u"plain"_s}, {u"密码回答问题"_s, u"猫"_s}}));
         }
@@ -631,7 +632,7 @@ private slots:
         场景 s;
         if (query)
             QVERIFY(s.进入查询模式());
-        const QString expected = query ? session::别名::cx : session::别名::sj;
+        const QString expected = query ? store::别名::cx : store::别名::sj;
         bool stepsRan = false;
         QTimer::singleShot(0, [&] {
             auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -661,7 +662,7 @@ private slots:
         场景 s;
         app::主窗口 main(s.session, app::WindowOpeners::standard());
         s.session.当前操作员 = u"超级用户"_s;
-        s.session.当前操作员类型 = u"管理员"_s;
+        s.session.当前操作员类型 = store::操作员类型::管理员;
         main.登录成功();
 
         QStringList listed;

@@ -50,7 +50,7 @@ void TestConcurrentAdds::twoWorkstationsAddingAtOnceLoseNothing()
     bool inOrder = true;
     QVERIFY2(records->scan(
                  {u"新生儿姓名"_s},
-                 [&](std::span<const store::RecordEngine::ScanValue> values) {
+                 [&](std::span<const store::ScanValue> values) {
                      const QString name = values[0].text.toString();
                      const QString clerk = name.section(u'-', 0, 0);
                      if (!nextOf.contains(clerk))

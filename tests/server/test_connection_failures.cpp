@@ -1,5 +1,5 @@
 #include "server/pg_connection.h"
-#include "session/server_link.h"
+#include "server/server_link.h"
 #include "store/record_engine.h"
 #include "throwaway_database.h"
 
@@ -124,7 +124,7 @@ void TestConnectionFailures::aDatabaseNotSetUpSaysHowToSetItUp()
     QVERIFY2(!empty.uri().isEmpty(), qPrintable(empty.error()));
     store::RecordEngine engine;
     QString error;
-    QVERIFY(!session::ServerLink::open(empty.uri(), engine, &error));
+    QVERIFY(!server::ServerLink::open(empty.uri(), engine, &error));
     QVERIFY2(error.contains(u"还没有登记册"_s) && error.contains(u"--init-server"_s), qPrintable(error));
     QVERIFY(!error.contains(u"网络通畅"_s));
 }

@@ -262,23 +262,22 @@ void TestServerRegister::readsAndWritesWhileScanningShareTheConnection()
     users->first();
     int seen = 0;
     QStringList alongside;
-    QVERIFY2(
-        records->scan(
-            {kName},
-            [&](std::span<const store::RecordEngine::ScanValue>) {
-                ++seen;
-                if (seen % 300 == 0) {
-                    alongside << records->readAt(seen, kName).toString();
-                    int usersSeen = 0; // a walk inside a walk, on the same connection
-                    QVERIFY(users->scan(
-                        {u"用户名"_s}, [&](std::span<const store::RecordEngine::ScanValue>) { ++usersSeen; }, &error));
-                    QCOMPARE(usersSeen, 2);
-                    QVERIFY(users->write({QVariant(), QVariant(), QVariant(), QVariant(), u"%1"_s.arg(seen)}, &error,
-                                         nullptr));
-                }
-            },
-            &error),
-        qPrintable(error));
+    QVERIFY2(records->scan(
+                 {kName},
+                 [&](std::span<const store::ScanValue>) {
+                     ++seen;
+                     if (seen % 300 == 0) {
+                         alongside << records->readAt(seen, kName).toString();
+                         int usersSeen = 0; // a walk inside a walk, on the same connection
+                         QVERIFY(users->scan(
+                             {u"用户名"_s}, [&](std::span<const store::ScanValue>) { ++usersSeen; }, &error));
+                         QCOMPARE(usersSeen, 2);
+                         QVERIFY(users->write({QVariant(), QVariant(), QVariant(), QVariant(), u"%1"_s.arg(seen)},
+                                              &error, nullptr));
+                     }
+                 },
+                 &error),
+             qPrintable(error));
     QCOMPARE(seen, 701);
     QCOMPARE(alongside, (QStringList{u"r298"_s, u"r598"_s})); // the first-run record is number 1
     const std::shared_ptr<server::PgConnection> other = database.connect();

@@ -477,12 +477,11 @@ void TestStoreBackends::scanOfARange()
     };
     for (const Range &range : ranges) {
         QStringList got;
-        QVERIFY(sj.scan(
-            {kName, kBorn, kVoid}, range.first, range.count, [&](std::span<const RecordEngine::ScanValue> values) {
-                const QDate date = values[1].date;
-                got << u"%1 %2 %3"_s.arg(values[0].text.toString(), date.isNull() ? u"-"_s : date.toString(Qt::ISODate),
-                                         values[2].text.toString());
-            }));
+        QVERIFY(sj.scan({kName, kBorn, kVoid}, range.first, range.count, [&](std::span<const store::ScanValue> values) {
+            const QDate date = values[1].date;
+            got << u"%1 %2 %3"_s.arg(values[0].text.toString(), date.isNull() ? u"-"_s : date.toString(Qt::ISODate),
+                                     values[2].text.toString());
+        }));
         QStringList expected;
         for (int n = range.first; n < range.first + range.read; ++n) {
             const QDate date = n % 2 ? QDate(2000 + n % 20, 1 + n % 12, 1 + n % 28) : QDate();
@@ -492,7 +491,7 @@ void TestStoreBackends::scanOfARange()
         QVERIFY2(got == expected, range.name);
     }
     QCOMPARE(sj.recordNumber(), 3);
-    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const RecordEngine::ScanValue>) {}));
+    QVERIFY(!sj.scan({u"无此字段"_s}, 1, 1, [](std::span<const store::ScanValue>) {}));
 }
 
 QTEST_GUILESS_MAIN(TestStoreBackends)

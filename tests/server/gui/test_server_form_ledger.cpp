@@ -77,7 +77,7 @@ private slots:
         QVERIFY(session::证件台账(*two.session).已启用());
 
         retype(one.edit(u"出生证编号"_s), u"Q440000001"_s);
-        QVERIFY(choose(one.window->actions().item(app::菜单项::保存)));
+        QVERIFY(choose(one.window->actions().item(app::命令号::保存)));
         QVERIFY(choose(one.打印()));
         QCOMPARE(issues(database), QStringList{u"Q440000001 1 超级用户"_s});
 

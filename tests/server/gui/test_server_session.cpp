@@ -230,7 +230,7 @@ void TestServerSession::saveOverAnotherWorkstationsChangeIsRefusedAndTypingKept(
 
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3333"_s);
-    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
     other.records->first();
     QString error;
     QVERIFY2(other.records->write(only({{u"体重"_s, u"2900"_s}}), &error, nullptr), qPrintable(error));
@@ -281,7 +281,7 @@ void TestServerSession::changeToARecordJustAddedIsCheckedAgainstWhatWasStored()
     // The clerk goes on with the record just saved while the other changes it.
     f.命令(u"修改"_s);
     f.edit(u"母亲姓名"_s)->setText(u"赵敏"_s);
-    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
     other.records->last();
     QString error;
     QVERIFY2(other.records->write(only({{u"体重"_s, u"2900"_s}}), &error, nullptr), qPrintable(error));
@@ -307,7 +307,7 @@ void TestServerSession::anotherWorkstationsAddShowsWithoutBeingAsked()
     OtherWorkstation other(database, u"李护士"_s);
     QVERIFY(other.records);
 
-    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
     QString error;
     QVERIFY2(other.records->add(only({{u"新生儿姓名"_s, u"二号"_s}}), &error, nullptr), qPrintable(error));
     QVERIFY2(other.records->add(only({{u"新生儿姓名"_s, u"三号"_s}}), &error, nullptr), qPrintable(error));
@@ -342,7 +342,7 @@ void TestServerSession::changeElsewhereNeverReplacesWhatIsBeingTyped()
 
     f.命令(u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"正在输入"_s);
-    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
     other.records->first();
     QString error;
     QVERIFY2(other.records->write(only({{u"新生儿姓名"_s, u"别处改的"_s}}), &error, nullptr), qPrintable(error));
@@ -372,7 +372,7 @@ void TestServerSession::recordDeletedElsewhereIsNeverReplacedByTheNext()
 
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3333"_s);
-    QSignalSpy heard(f.context->服务器.get(), &session::ServerLink::changedElsewhere);
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
     other.records->moveTo(2);
     other.records->deleteCurrent();
     QString error;
@@ -416,9 +416,9 @@ void TestServerSession::serverStoppedMidSessionLosesNothing()
     QCOMPARE(boxesOf(f), QStringList{u"修改成功！"_s});
     f.platform.messages.clear();
 
-    session::ServerLink &link = *f.context->服务器;
-    QSignalSpy lost(&link, &session::ServerLink::connectionLost);
-    QSignalSpy back(&link, &session::ServerLink::reconnected);
+    server::ServerLink &link = *f.context->服务器;
+    QSignalSpy lost(&link, &server::ServerLink::connectionLost);
+    QSignalSpy back(&link, &server::ServerLink::reconnected);
     f.命令(u"修改"_s);
     f.edit(u"体重"_s)->setText(u"3222"_s);
     QVERIFY(cluster.pause());

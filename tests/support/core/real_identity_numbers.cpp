@@ -1,7 +1,7 @@
 #include "real_identity_numbers.h"
 
-#include "session/aliases.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 
 using namespace Qt::StringLiterals;
@@ -15,7 +15,7 @@ QVariantMap realIdentityNumbers()
 
 QString giveFirstRecordRealIdentityNumbers(session::Session &session)
 {
-    store::RecordHandle sj = session.engine.file(session::别名::sj);
+    store::RecordHandle sj = session.engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     sj.first();
     const bool written = sj.write(realIdentityNumbers());

@@ -1,5 +1,6 @@
 #include "support/core/session_fixture.h"
 
+#include "audit/core/change_entries.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 
@@ -16,7 +17,8 @@ SessionFixture::SessionFixture()
     }
     session = std::make_unique<session::Session>(
         m_dir.path(),
-        platform::Platform{m_messages, m_files, m_fonts, m_printer, m_browser, clock, m_formPrinter, m_passphrases});
+        platform::Platform{m_messages, m_files, m_fonts, m_printer, m_browser, clock, m_formPrinter, m_passphrases},
+        audit::改动条目());
     const auto opened =
         store::openDataFiles(session->engine, session->root, clock.now().date(), session->settings.初始密码);
     if (!opened.ok)

@@ -2,6 +2,7 @@
 
 #include "app/command_actions.h"
 #include "app/main_window.h"
+#include "audit/core/change_entries.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -19,7 +20,7 @@ namespace testing_support {
 CertificatePrintFixture::CertificatePrintFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
-    session = std::make_unique<session::Session>(dir.path(), platform.get());
+    session = std::make_unique<session::Session>(dir.path(), platform.get(), audit::改动条目());
     m_failure = store.open(*session, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*session);
@@ -41,7 +42,7 @@ bool CertificatePrintFixture::loggedIn()
         return false;
     }
     session->当前操作员 = u"超级用户"_s;
-    session->当前操作员类型 = u"管理员"_s;
+    session->当前操作员类型 = store::操作员类型::管理员;
     window->登录成功();
     return true;
 }
@@ -55,7 +56,7 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (all.contains(fields.at(i).name))
             values[i] = all.value(fields.at(i).name);
-    store::RecordHandle sj = session->engine.file(session::别名::sj);
+    store::RecordHandle sj = session->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     const bool added = sj.add(values);
     sj.moveTo(recordNumber);
@@ -64,14 +65,14 @@ bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 
 bool CertificatePrintFixture::setSettings(const QVariantMap &values)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.write(values);
 }
 
 QVariant CertificatePrintFixture::setting(const QString &field)
 {
-    store::RecordHandle settings = session->engine.file(session::别名::id);
+    store::RecordHandle settings = session->engine.file(store::别名::id);
     settings.first();
     return settings.read(field);
 }
@@ -83,7 +84,7 @@ QAction *CertificatePrintFixture::打印() const
 
 QAction *CertificatePrintFixture::定位设置() const
 {
-    return window->actions().item(app::菜单项::定位设置);
+    return window->actions().item(app::命令号::定位设置);
 }
 
 QLineEdit *CertificatePrintFixture::edit(const QString &name) const

@@ -61,7 +61,7 @@ QString openOnServer(session::Session &context, const QString &uri)
     // the program's single-copy lock makes at start.
     QDir().mkpath(store::dataDir(context.root));
     QString error;
-    context.使用服务器(session::ServerLink::open(uri, context.engine, &error));
+    context.使用服务器(server::ServerLink::open(uri, context.engine, &error));
     return context.服务器 ? QString() : error;
 }
 

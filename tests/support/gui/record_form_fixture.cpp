@@ -2,6 +2,7 @@
 
 #include "app/command_actions.h"
 #include "app/main_window.h"
+#include "audit/core/change_entries.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -21,7 +22,7 @@ namespace testing_support {
 RecordFormFixture::RecordFormFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
-    context = std::make_unique<session::Session>(dir.path(), platform.get());
+    context = std::make_unique<session::Session>(dir.path(), platform.get(), audit::改动条目());
     m_failure = store.open(*context, serverUri);
     if (m_failure.isEmpty())
         m_failure = giveFirstRecordRealIdentityNumbers(*context);
@@ -44,7 +45,7 @@ RecordFormFixture::~RecordFormFixture()
 void RecordFormFixture::login(const QString &user, const QString &type)
 {
     context->当前操作员 = user;
-    context->当前操作员类型 = type;
+    context->当前操作员类型 = store::操作员类型于(type);
     window->登录成功();
 }
 
@@ -75,7 +76,7 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
 {
     if (!isReady())
         return; // keeps the first failure to report
-    store::RecordHandle sj = context->engine.file(session::别名::sj);
+    store::RecordHandle sj = context->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     if (!sj.add(registerValues(changes)))
         m_failure = sj.lastError();

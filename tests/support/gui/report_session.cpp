@@ -1,5 +1,6 @@
 #include "report_session.h"
 
+#include "audit/core/change_entries.h"
 #include "support/core/report_files.h"
 
 namespace testing_support {
@@ -8,7 +9,7 @@ ReportSession::ReportSession()
 {
     if (!m_dir.isValid())
         return;
-    session = std::make_unique<session::Session>(m_dir.path(), fake.get());
+    session = std::make_unique<session::Session>(m_dir.path(), fake.get(), audit::改动条目());
     m_ok = createReportFiles(session->engine, m_dir.path());
 }
 

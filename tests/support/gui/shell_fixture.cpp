@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/command_actions.h"
+#include "audit/core/change_entries.h"
 #include "store/password_hash.h"
 #include "support/gui/data_folder.h"
 
@@ -56,7 +57,7 @@ ShellFixture::ShellFixture(store::AppSettings settings, const RealWindows &realW
     store::passwords::useFastCostForTests();
     if (!m_dir.isValid())
         return;
-    context = std::make_unique<session::Session>(m_dir.path(), fake.get(), std::move(settings));
+    context = std::make_unique<session::Session>(m_dir.path(), fake.get(), audit::改动条目(), std::move(settings));
     if (const QString failure = store.open(*context, serverUri); !failure.isEmpty()) {
         qWarning("%s", qPrintable(failure));
         return;
@@ -81,7 +82,7 @@ ShellFixture::~ShellFixture()
 void ShellFixture::logIn(const QString &name, const QString &type)
 {
     context->当前操作员 = name;
-    context->当前操作员类型 = type;
+    context->当前操作员类型 = store::操作员类型于(type);
     window->登录成功();
 }
 

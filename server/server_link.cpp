@@ -1,4 +1,4 @@
-#include "session/server_link.h"
+#include "server/server_link.h"
 
 #include "server/change_listener.h"
 #include "server/pg_connection.h"
@@ -7,6 +7,7 @@
 #include "server/server_import.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
+#include "store/aliases.h"
 #include "store/record_engine.h"
 #include "store/record_store.h"
 
@@ -14,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace session {
+namespace server {
 
 namespace {
 
@@ -30,15 +31,15 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-server::ServerRegister *serverRegister(const store::RecordEngine &engine, const QString &alias)
+ServerRegister *serverRegister(const store::RecordEngine &engine, const QString &alias)
 {
-    return dynamic_cast<server::ServerRegister *>(engine.storeOf(alias));
+    return dynamic_cast<ServerRegister *>(engine.storeOf(alias));
 }
 
 } // namespace
 
 ServerLink::ServerLink(QString uri, store::RecordEngine &engine)
-    : m_uri(std::move(uri)), m_address(server::displayAddress(m_uri)), m_engine(engine)
+    : m_uri(std::move(uri)), m_address(displayAddress(m_uri)), m_engine(engine)
 {
     m_gather.setSingleShot(true);
     m_gather.setInterval(gatherMs);
@@ -51,16 +52,16 @@ ServerLink::~ServerLink() = default;
 
 std::unique_ptr<ServerLink> ServerLink::open(const QString &address, store::RecordEngine &engine, QString *error)
 {
-    if (const QString why = server::checkAddress(address); !why.isEmpty()) {
+    if (const QString why = checkAddress(address); !why.isEmpty()) {
         fail(error, why);
         return nullptr;
     }
     std::unique_ptr<ServerLink> link(new ServerLink(address, engine));
-    std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(address, error);
+    std::shared_ptr<PgConnection> connection = PgConnection::open(address, error);
     if (!connection)
         return nullptr;
     bool initialised = false;
-    if (!server::schema::isInitialised(*connection, &initialised, error))
+    if (!schema::isInitialised(*connection, &initialised, error))
         return nullptr;
     if (!initialised) {
         fail(error, u"服务器“%1”上还没有登记册。请先用 xiuhe-birthcert --init-server 建立，"
@@ -73,11 +74,11 @@ std::unique_ptr<ServerLink> ServerLink::open(const QString &address, store::Reco
     return link;
 }
 
-bool ServerLink::attachAll(const std::shared_ptr<server::PgConnection> &connection, QString *error)
+bool ServerLink::attachAll(const std::shared_ptr<PgConnection> &connection, QString *error)
 {
-    std::vector<std::pair<QString, std::unique_ptr<server::ServerRegister>>> opened;
-    for (const server::schema::Table &table : server::schema::tables()) {
-        std::unique_ptr<server::ServerRegister> store = server::ServerRegister::open(connection, table.alias, error);
+    std::vector<std::pair<QString, std::unique_ptr<ServerRegister>>> opened;
+    for (const schema::Table &table : schema::tables()) {
+        std::unique_ptr<ServerRegister> store = ServerRegister::open(connection, table.alias, error);
         if (!store)
             return false;
         store->setClerk(m_clerk);
@@ -102,13 +103,13 @@ bool ServerLink::attachAll(const std::shared_ptr<server::PgConnection> &connecti
 
 bool ServerLink::listen(QString *error)
 {
-    std::unique_ptr<server::ChangeListener> listener = server::ChangeListener::open(m_uri, error);
+    std::unique_ptr<ChangeListener> listener = ChangeListener::open(m_uri, error);
     if (!listener)
         return false;
     listener->ignoreChangesOf(m_connection->backendPid());
-    connect(listener.get(), &server::ChangeListener::recordChanged, this,
-            [this](const QString &alias, qint64 id, server::ChangeListener::Change) { heard(alias, id); });
-    connect(listener.get(), &server::ChangeListener::connectionLost, this, &ServerLink::lose);
+    connect(listener.get(), &ChangeListener::recordChanged, this,
+            [this](const QString &alias, qint64 id, ChangeListener::Change) { heard(alias, id); });
+    connect(listener.get(), &ChangeListener::connectionLost, this, &ServerLink::lose);
     m_listener = std::move(listener);
     return true;
 }
@@ -116,8 +117,8 @@ bool ServerLink::listen(QString *error)
 void ServerLink::setClerk(const QString &name)
 {
     m_clerk = name;
-    for (const server::schema::Table &table : server::schema::tables())
-        if (server::ServerRegister *store = serverRegister(m_engine, table.alias))
+    for (const schema::Table &table : schema::tables())
+        if (ServerRegister *store = serverRegister(m_engine, table.alias))
             store->setClerk(name);
 }
 
@@ -125,7 +126,7 @@ bool ServerLink::appendAudit(store::AuditEntry *entry, QString *error)
 {
     if (!m_connection)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
-    const bool written = server::trail::append(*m_connection, entry, error);
+    const bool written = trail::append(*m_connection, entry, error);
     if (!written)
         checkConnection();
     return written;
@@ -140,9 +141,9 @@ bool ServerLink::exportRegisters(const QString &folder, QString *error, QStringL
     if (!m_connection->run("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", {}, action, error))
         return false;
     bool exported = true;
-    for (const server::schema::Table &table : server::schema::tables()) {
-        server::ServerRegister *store = serverRegister(m_engine, table.alias);
-        if (!store || !store->exportTo(QDir(folder).filePath(table.alias + u".kx"_s), error)) {
+    for (const schema::Table &table : schema::tables()) {
+        ServerRegister *store = serverRegister(m_engine, table.alias);
+        if (!store || !store->exportTo(QDir(folder).filePath(store::别名::文件名(table.alias)), error)) {
             exported = false;
             break;
         }
@@ -161,14 +162,14 @@ bool ServerLink::replaceRegisters(const QString &folder, QString *error)
 {
     if (!m_connected)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
-    if (!server::replaceFromDataFolder(*m_connection, folder, nullptr, error)) {
+    if (!replaceFromDataFolder(*m_connection, folder, nullptr, error)) {
         checkConnection();
         return false;
     }
     // The announcements of the restore are this workstation's own and never
     // come back here: each register learns the new set now.
-    for (const server::schema::Table &table : server::schema::tables()) {
-        if (server::ServerRegister *store = serverRegister(m_engine, table.alias)) {
+    for (const schema::Table &table : schema::tables()) {
+        if (ServerRegister *store = serverRegister(m_engine, table.alias)) {
             if (!store->reload(error))
                 return false;
             store->first();
@@ -188,7 +189,7 @@ void ServerLink::applyHeard()
 {
     const QHash<QString, QSet<qint64>> heard = std::exchange(m_heard, {});
     for (auto it = heard.constBegin(); it != heard.constEnd(); ++it) {
-        server::ServerRegister *store = serverRegister(m_engine, it.key());
+        ServerRegister *store = serverRegister(m_engine, it.key());
         if (!store)
             continue;
         QString why;
@@ -227,7 +228,7 @@ void ServerLink::retryNow()
     if (m_connected)
         return;
     QString error;
-    std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(m_uri, &error);
+    std::shared_ptr<PgConnection> connection = PgConnection::open(m_uri, &error);
     if (!connection || !attachAll(connection, &error) || !listen(&error))
         return;
     m_retry.stop();
@@ -235,4 +236,4 @@ void ServerLink::retryNow()
     emit reconnected();
 }
 
-} // namespace session
+} // namespace server

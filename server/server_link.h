@@ -10,16 +10,14 @@
 
 #include <memory>
 
-namespace server {
-class ChangeListener;
-class PgConnection;
-} // namespace server
-
 namespace store {
 class RecordEngine;
 }
 
-namespace session {
+namespace server {
+
+class ChangeListener;
+class PgConnection;
 
 // The database server this run keeps its register on, when one is set up:
 // the connection the standing registers (sj, mr, id, yh) share in the
@@ -42,7 +40,7 @@ public:
     QString uri() const { return m_uri; }
     bool isConnected() const { return m_connected; }
     // The connection the registers share, for what lives beside them (the ledger).
-    std::shared_ptr<server::PgConnection> connection() const { return m_connection; }
+    std::shared_ptr<PgConnection> connection() const { return m_connection; }
     // Who this workstation's changes are written as.
     void setClerk(const QString &name);
     // An event that changes no record, appended to the server's trail.
@@ -70,7 +68,7 @@ signals:
 private:
     ServerLink(QString uri, store::RecordEngine &engine);
     // The four registers on this connection, each on the record it rested on.
-    bool attachAll(const std::shared_ptr<server::PgConnection> &connection, QString *error);
+    bool attachAll(const std::shared_ptr<PgConnection> &connection, QString *error);
     bool listen(QString *error);
     void heard(const QString &alias, qint64 id);
     void applyHeard();
@@ -79,8 +77,8 @@ private:
     QString m_uri;
     QString m_address;
     store::RecordEngine &m_engine;
-    std::shared_ptr<server::PgConnection> m_connection;
-    std::unique_ptr<server::ChangeListener> m_listener;
+    std::shared_ptr<PgConnection> m_connection;
+    std::unique_ptr<ChangeListener> m_listener;
     QString m_clerk;
     bool m_connected = false;
     QHash<QString, QSet<qint64>> m_heard;
@@ -88,4 +86,4 @@ private:
     QTimer m_retry;
 };
 
-} // namespace session
+} // namespace server

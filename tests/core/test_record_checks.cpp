@@ -1,8 +1,8 @@
 // The data check: what on a certificate is very likely typed wrong, said in
 // the clerk's words, before the form is saved or printed.
-#include "session/aliases.h"
-#include "session/data_check.h"
+#include "session/record_checks.h"
 #include "session/session.h"
+#include "store/aliases.h"
 #include "store/date_text.h"
 #include "store/record_engine.h"
 #include "store/schema.h"
@@ -65,7 +65,7 @@ void verifyRow()
 
 } // namespace
 
-class TestDataCheck : public QObject
+class TestRecordChecks : public QObject
 {
     Q_OBJECT
 
@@ -87,12 +87,12 @@ private slots:
     void declinedSaveWritesNothingAndNamesTheField();
 };
 
-void TestDataCheck::validRecordHasNoFindings()
+void TestRecordChecks::validRecordHasNoFindings()
 {
     QCOMPARE(说明(session::数据检查(record({}), now)), QStringList{});
 }
 
-void TestDataCheck::identityNumbers_data()
+void TestRecordChecks::identityNumbers_data()
 {
     addColumns();
     // The age rule is kept out of these rows: the age is left empty.
@@ -152,7 +152,7 @@ void TestDataCheck::identityNumbers_data()
                                      << QStringList{u"父亲身份证号的校验位应为1，输入的是2"_s};
 }
 
-void TestDataCheck::agesAgreeWithIdentityNumbers_data()
+void TestRecordChecks::agesAgreeWithIdentityNumbers_data()
 {
     addColumns();
     // The mother turned 28 on 15 June 2003.
@@ -188,7 +188,7 @@ void TestDataCheck::agesAgreeWithIdentityNumbers_data()
                                        << QStringList{};
 }
 
-void TestDataCheck::dates_data()
+void TestRecordChecks::dates_data()
 {
     addColumns();
     // Far from 2003 the parents' ages would disagree: they are left out.
@@ -212,7 +212,7 @@ void TestDataCheck::dates_data()
     QTest::newRow("issue date unset") << dates(at(2026, 12, 10), QVariant()) << QStringList{};
 }
 
-void TestDataCheck::plausibility_data()
+void TestRecordChecks::plausibility_data()
 {
     addColumns();
     // The pair of weight and weeks is kept out of the bounds rows of either.
@@ -293,7 +293,7 @@ void TestDataCheck::plausibility_data()
         << QStringList{u"畸形选的是“有”，但没有填畸形种类"_s};
 }
 
-void TestDataCheck::fieldsNamed_data()
+void TestRecordChecks::fieldsNamed_data()
 {
     QTest::addColumn<QVariantMap>("changes");
     QTest::addColumn<QList<QStringList>>("fields");
@@ -314,7 +314,7 @@ void TestDataCheck::fieldsNamed_data()
                                 << QList<QStringList>{{u"出生孕周"_s}, {u"母亲身份证号"_s}};
 }
 
-void TestDataCheck::fieldsNamed()
+void TestRecordChecks::fieldsNamed()
 {
     QFETCH(QVariantMap, changes);
     QFETCH(QList<QStringList>, fields);
@@ -324,7 +324,7 @@ void TestDataCheck::fieldsNamed()
     QCOMPARE(named, fields);
 }
 
-void TestDataCheck::voidedRecordIsNotChecked()
+void TestRecordChecks::voidedRecordIsNotChecked()
 {
     // A voided mark another tool wrote as 2 is still a voided record, as the form reads it.
     QCOMPARE(说明(session::数据检查(record({{u"体重"_s, u"9000"_s}, {u"是否作废"_s, 2}}), now)), QStringList{});
@@ -336,7 +336,7 @@ void TestDataCheck::voidedRecordIsNotChecked()
     QCOMPARE(说明(session::数据检查(record(voided), now)), QStringList{});
 }
 
-void TestDataCheck::demonstrationRecordGetsFindings()
+void TestRecordChecks::demonstrationRecordGetsFindings()
 {
     // Its identity numbers are a count from 1 to 9, twice: no real date, a wrong check digit.
     const QStringList expected{
@@ -347,11 +347,11 @@ void TestDataCheck::demonstrationRecordGetsFindings()
     // The first-run register holds it: the stored row reads the same.
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
-    f.session->engine.file(session::别名::sj).first();
+    f.session->engine.file(store::别名::sj).first();
     QCOMPARE(说明(session::数据检查(f.session->登记.当前记录(), now)), expected);
 }
 
-void TestDataCheck::questionListsEveryFinding()
+void TestRecordChecks::questionListsEveryFinding()
 {
     const QList<数据问题> findings{{{u"体重"_s}, u"体重为20克，应在300至7000克之间"_s},
                                    {{u"母亲身份证号"_s}, u"母亲身份证号的校验位应为8，输入的是3"_s}};
@@ -361,12 +361,12 @@ void TestDataCheck::questionListsEveryFinding()
                                                                  u"仍要打印吗？"_s);
 }
 
-void TestDataCheck::declinedSaveWritesNothingAndNamesTheField()
+void TestRecordChecks::declinedSaveWritesNothingAndNamesTheField()
 {
     SessionFixture f;
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     f.session->当前操作员 = u"超级用户"_s;
-    f.session->当前操作员类型 = u"管理员"_s;
+    f.session->当前操作员类型 = store::操作员类型::管理员;
     session::Register &登记 = f.session->登记;
     // What the form's boxes would hold for the values below.
     const auto typed = [](const QString &control) {
@@ -405,5 +405,5 @@ void TestDataCheck::declinedSaveWritesNothingAndNamesTheField()
     QCOMPARE(登记.登记记录数(), 3);
 }
 
-QTEST_MAIN(TestDataCheck)
-#include "test_data_check.moc"
+QTEST_MAIN(TestRecordChecks)
+#include "test_record_checks.moc"

@@ -1,4 +1,4 @@
-#include "session/data_check.h"
+#include "session/record_checks.h"
 
 #include "store/date_text.h"
 #include "store/field_value.h"
