@@ -107,22 +107,6 @@ bool writeHead(SqliteDatabase &db, const QString &schema, const char *part, cons
     return true;
 }
 
-bool clearHead(SqliteDatabase &db, const QString &schema, const char *part, QString *error)
-{
-    bool exists = false;
-    if (!hasHeadTable(db, schema, &exists, error))
-        return false;
-    if (!exists)
-        return true;
-    SqliteStatement remove(db.handle(), u"DELETE FROM %1.kx_audit_head WHERE part = ?1"_s.arg(schema));
-    if (!remove.isValid())
-        return fail(error, u"操作日志的头无法写入：%1"_s.arg(db.errorMessage()));
-    remove.bindText(1, QString::fromLatin1(part));
-    if (remove.step() != SQLITE_DONE)
-        return fail(error, u"操作日志的头无法写入：%1"_s.arg(db.errorMessage()));
-    return true;
-}
-
 bool readBreak(SqliteDatabase &db, const QString &schema, std::optional<Break> *found, QString *error)
 {
     found->reset();

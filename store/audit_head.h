@@ -18,7 +18,7 @@ class SqliteDatabase;
 // every move into the trail also notes the trail's count and last hash in
 // the register (sj.kx), in the same transaction, and every entry put into an
 // outbox is chained onto the one before it there, with the outbox's count
-// and last hash beside it. A check compares the trail with what the register
+// and last hash in the outbox's row 0 (store/audit_outbox.h). A check compares the trail with what the register
 // noted; a move that finds them apart keeps the first break it found in the
 // register for good, so later entries cannot seal it.
 namespace audit {
@@ -45,11 +45,10 @@ struct Break
 };
 
 // In the attached schema (main, or a name of an ATTACH): the head noted as
-// part ("trail" in the register, "outbox" in a file with entries waiting);
-// nullopt when none is noted. False on a failed read.
+// part ("trail", in the register); nullopt when none is noted. False on a
+// failed read.
 bool readHead(SqliteDatabase &db, const QString &schema, const char *part, std::optional<Head> *head, QString *error);
 bool writeHead(SqliteDatabase &db, const QString &schema, const char *part, const Head &head, QString *error);
-bool clearHead(SqliteDatabase &db, const QString &schema, const char *part, QString *error);
 // The break the register keeps, if any; noteBreak keeps only the first.
 bool readBreak(SqliteDatabase &db, const QString &schema, std::optional<Break> *found, QString *error);
 bool noteBreak(SqliteDatabase &db, const QString &schema, const Break &found, QString *error);

@@ -78,9 +78,8 @@ void noteStamp(qint64 used)
 const QByteArray &createIfMissing()
 {
     // "CREATE TABLE" is twelve characters: SQLite keeps the statement without
-    // the IF NOT EXISTS, so the schema holds outboxSql (and headSql) word for word.
-    static const QByteArray sql = QByteArrayLiteral("CREATE TABLE IF NOT EXISTS") + QByteArray(outboxSql).mid(12) +
-                                  QByteArrayLiteral("; CREATE TABLE IF NOT EXISTS") + QByteArray(headSql).mid(12);
+    // the IF NOT EXISTS, so the schema holds outboxSql word for word.
+    static const QByteArray sql = QByteArrayLiteral("CREATE TABLE IF NOT EXISTS") + QByteArray(outboxSql).mid(12);
     return sql;
 }
 
@@ -152,7 +151,7 @@ bool readWaiting(SqliteDatabase &db, const QString &name, int file, bool chained
                  QString *error)
 {
     SqliteStatement rows(db.handle(), u"SELECT stamp, time, operator, workstation, event, certificate, baby_name, "
-                                      u"details, %3 FROM %1.%2 ORDER BY stamp"_s.arg(
+                                      u"details, %3 FROM %1.%2 WHERE stamp > 0 ORDER BY stamp"_s.arg(
                                           name, QString::fromLatin1(outboxTable), chained ? u"hash"_s : u"''"_s));
     if (!rows.isValid())
         return fail(error, u"待记的操作日志无法读取：%1"_s.arg(db.errorMessage()));
@@ -177,13 +176,30 @@ bool readWaiting(SqliteDatabase &db, const QString &name, int file, bool chained
     return true;
 }
 
+// The outbox's head: its row numbered 0, which holds the count of entries
+// in `details` and the last one's hash; nullopt when there is none.
+bool readOutboxHead(SqliteDatabase &db, const QString &schema, std::optional<Head> *head, QString *error)
+{
+    head->reset();
+    SqliteStatement row(db.handle(), u"SELECT details, hash FROM %1.%2 WHERE stamp = 0"_s.arg(
+                                         schema, QString::fromLatin1(outboxTable)));
+    if (!row.isValid())
+        return fail(error, u"待记的操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    const int rc = row.step();
+    if (rc == SQLITE_ROW)
+        *head = Head{row.columnText(0).toLongLong(), row.columnText(1)};
+    else if (rc != SQLITE_DONE)
+        return fail(error, u"待记的操作日志无法读取：%1"_s.arg(db.errorMessage()));
+    return true;
+}
+
 // An outbox as the judgement needs it: its name, whether it is chained and the head beside it.
 bool readOutbox(SqliteDatabase &db, const QString &schema, const QString &path, int file, std::vector<Waiting> *waiting,
                 Outbox *outbox, QString *error)
 {
     outbox->name = QFileInfo(path).fileName();
     outbox->chained = isChained(db, schema);
-    return readHead(db, schema, "outbox", &outbox->head, error) &&
+    return (!outbox->chained || readOutboxHead(db, schema, &outbox->head, error)) &&
            readWaiting(db, schema, file, outbox->chained, waiting, error);
 }
 
@@ -194,14 +210,15 @@ bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error)
     if (db.exec(createIfMissing().constData()) != SQLITE_OK)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     // The entry is chained onto the last one waiting here, and the outbox's
-    // count and last hash are noted beside it in the same transaction.
+    // count and last hash are noted in its row 0 in the same transaction
+    // (in the same page as the entries: no page more to write).
     SqliteStatement last(db.handle(), u"SELECT coalesce((SELECT max(stamp) FROM main.kx_audit_outbox), 0), "
-                                      u"(SELECT entries FROM main.kx_audit_head WHERE part = 'outbox'), "
-                                      u"(SELECT hash FROM main.kx_audit_head WHERE part = 'outbox')"_s);
+                                      u"(SELECT details FROM main.kx_audit_outbox WHERE stamp = 0), "
+                                      u"(SELECT hash FROM main.kx_audit_outbox WHERE stamp = 0)"_s);
     if (!last.isValid() || last.step() != SQLITE_ROW)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     const qint64 stamp = std::max(nextStamp(), last.columnInt64(0) + 1);
-    Head head{last.columnInt64(1), last.columnText(2)};
+    Head head{last.columnText(1).toLongLong(), last.columnText(2)};
     last.reset();
     const QString time = timeText(entry.time);
     const QString details = detailsText(entry.details);
@@ -227,13 +244,14 @@ bool deposit(SqliteDatabase &db, const AuditEntry &entry, QString *error)
     if (rc != SQLITE_DONE)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
     noteStamp(stamp);
-    // The head's table was made with the outbox's, above.
-    SqliteStatement noted(db.handle(), u"INSERT INTO main.kx_audit_head (part, entries, hash, note) VALUES "
-                                       u"('outbox', ?1, ?2, '') ON CONFLICT (part) DO UPDATE SET "
-                                       u"entries = excluded.entries, hash = excluded.hash"_s);
+    SqliteStatement noted(db.handle(),
+                          u"INSERT INTO main.kx_audit_outbox (stamp, time, operator, workstation, event, "
+                          u"certificate, baby_name, details, hash) VALUES (0, '', '', '', '', '', '', ?1, ?2) "
+                          u"ON CONFLICT (stamp) DO UPDATE SET details = excluded.details, "
+                          u"hash = excluded.hash"_s);
     if (!noted.isValid())
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
-    noted.bindInt64(1, head.entries + 1);
+    noted.bindText(1, QString::number(head.entries + 1));
     noted.bindText(2, QString::fromLatin1(hash.toHex()));
     if (noted.step() != SQLITE_DONE)
         return fail(error, u"操作日志无法写入：%1"_s.arg(db.errorMessage()));
@@ -271,7 +289,8 @@ qint64 pendingCount(const QString &trailPath)
         has.reset();
         if (!exists)
             continue;
-        SqliteStatement rows(db.handle(), u"SELECT count(*) FROM %1"_s.arg(QString::fromLatin1(outboxTable)));
+        SqliteStatement rows(db.handle(),
+                             u"SELECT count(*) FROM %1 WHERE stamp > 0"_s.arg(QString::fromLatin1(outboxTable)));
         if (!rows.isValid() || rows.step() != SQLITE_ROW)
             return -1;
         count += rows.columnInt64(0);
@@ -417,7 +436,7 @@ bool drainAll(const QString &trailPath, const QList<AuditEntry *> &thenEntries, 
     }
     for (const QString &name : std::as_const(schemas)) {
         const QByteArray drop = u"DROP TABLE %1.%2"_s.arg(name, QString::fromLatin1(outboxTable)).toLatin1();
-        if (db.exec(drop.constData()) != SQLITE_OK || !clearHead(db, name, "outbox", error))
+        if (db.exec(drop.constData()) != SQLITE_OK)
             return fail(error, u"待记的操作日志无法移出：%1"_s.arg(db.errorMessage()));
     }
     if (joined && !joined->write(db, joinedSchema, error))
@@ -485,15 +504,11 @@ std::optional<Break> checkWaiting(const QString &trailPath, qint64 trailEntries,
         }
         const bool hasOutbox = table.columnInt64(0) != 0;
         table.reset();
+        if (!hasOutbox)
+            continue;
         Outbox outbox;
-        outbox.name = QFileInfo(path).fileName();
         QString readError;
-        if (hasOutbox) {
-            if (!readOutbox(db, u"main"_s, path, int(outboxes.size()), &waiting, &outbox, &readError)) {
-                fail(error, readError);
-                return std::nullopt;
-            }
-        } else if (!readHead(db, u"main"_s, "outbox", &outbox.head, &readError)) {
+        if (!readOutbox(db, u"main"_s, path, int(outboxes.size()), &waiting, &outbox, &readError)) {
             fail(error, readError);
             return std::nullopt;
         }

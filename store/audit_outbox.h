@@ -26,7 +26,9 @@ namespace audit {
 
 // The outbox's table in a record file. It exists only while entries wait: a
 // change makes it, a drain drops it again, so a file with nothing waiting
-// has the record file's plain layout.
+// has the record file's plain layout. Its entries are chained, and its row
+// with stamp 0 is no entry but its head: the count in `details`, the last
+// entry's hash in `hash` (store/audit_head.h).
 inline constexpr char outboxTable[] = "kx_audit_outbox";
 // The statement that makes it, as a record file's schema holds it.
 extern const char *const outboxSql;

@@ -107,8 +107,10 @@ void TestAuditHead::checkFindsWhatTheChainAloneCannot_data()
     QTest::newRow("the last waiting entry removed")
         << u"sj.kx"_s << u"DELETE FROM kx_audit_outbox WHERE certificate = 'N2'"_s << qint64(7)
         << u"sj.kx中待记的操作日志少了1条。"_s;
-    QTest::newRow("every waiting entry removed")
-        << u"sj.kx"_s << u"DROP TABLE kx_audit_outbox"_s << qint64(6) << u"sj.kx中待记的操作日志少了2条。"_s;
+    QTest::newRow("the outbox's head removed") << u"sj.kx"_s << u"DELETE FROM kx_audit_outbox WHERE stamp = 0"_s
+                                               << qint64(6) << u"sj.kx中待记的操作日志没有记下的条数和校验值。"_s;
+    QTest::newRow("every waiting entry removed") << u"sj.kx"_s << u"DELETE FROM kx_audit_outbox WHERE stamp > 0"_s
+                                                 << qint64(6) << u"sj.kx中待记的操作日志少了2条。"_s;
     QTest::newRow("a waiting entry added") << u"sj.kx"_s
                                            << u"INSERT INTO kx_audit_outbox SELECT stamp + 1, time, operator, "
                                               u"workstation, event, 'N3', baby_name, details, hash FROM "
@@ -194,7 +196,8 @@ void TestAuditHead::upgradedWardWithoutAHeadIsTrusted()
     const QString trail = store::dataFile(root, u".audit.kx"_s);
     const QString sj = store::dataFile(root, u"sj.kx"_s);
     // As a register kept before heads were noted: no head, an outbox without hashes.
-    QVERIFY(execRaw(sj, u"DROP TABLE kx_audit_head; ALTER TABLE kx_audit_outbox DROP COLUMN hash"_s));
+    QVERIFY(execRaw(sj, u"DROP TABLE kx_audit_head; DELETE FROM kx_audit_outbox WHERE stamp = 0; "
+                        u"ALTER TABLE kx_audit_outbox DROP COLUMN hash"_s));
     store::audit::ChainCheck check = store::audit::verifyChain(trail);
     QVERIFY2(check.intact, qPrintable(check.why));
     QString error;
