@@ -33,6 +33,7 @@ enum class 命令号 {
     用户设置,
     参数设置, // the template for new records
     定位设置,
+    打印机设置, // the certificate's printer and paper on this workstation
     数据备份,
     数据恢复,
     数据合并,
@@ -230,6 +231,13 @@ inline constexpr std::array<命令行, 命令数> 命令表{{
      .menuCaption = u"定位设置",
      .menuObjectName = u"菜单定位设置",
      .shortcut = u"Ctrl+W",
+     .adminOnly = true},
+    // Kept for this workstation, not in the register; with none chosen the
+    // first 打印 asks whoever prints.
+    {.id = 命令号::打印机设置,
+     .menu = 菜单::设置,
+     .menuCaption = u"打印机设置…",
+     .menuObjectName = u"菜单打印机设置",
      .adminOnly = true},
     {.id = 命令号::数据备份,
      .menu = 菜单::工具,

@@ -72,6 +72,8 @@ void Commands::运行(命令号 command)
         return open(m_openers.默认模板窗口);
     case 命令号::定位设置:
         return open(m_openers.打印定位窗口);
+    case 命令号::打印机设置:
+        return open(m_openers.打印机设置);
     // These reopen or grow the register and show it anew.
     case 命令号::数据备份:
         return 换记录后打开(m_openers.数据备份窗口);

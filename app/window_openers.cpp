@@ -10,6 +10,7 @@
 #include "maintenance/merge_window_opener.h"
 #include "maintenance/restore_window_opener.h"
 #include "printing/certificate_print.h"
+#include "printing/certificate_printer_choice.h"
 #include "printing/print_offset_window_opener.h"
 #include "printing/report_preview.h"
 #include "printing/report_settings_window_opener.h"
@@ -36,6 +37,7 @@ WindowOpeners WindowOpeners::standard()
     openers.报表设置窗口 = &printing::打开报表设置窗口;
     openers.用户设置窗口 = &users::打开用户设置窗口;
     openers.打印定位窗口 = &printing::打开打印定位窗口;
+    openers.打印机设置 = &printing::打印机设置;
     openers.数据备份窗口 = &maintenance::打开数据备份窗口;
     openers.数据恢复窗口 = &maintenance::打开数据恢复窗口;
     openers.数据合并窗口 = &maintenance::打开数据合并窗口;

@@ -23,6 +23,7 @@ struct WindowOpeners
     Opener 报表设置窗口; // toolbar 报表设置, 报表 > 参数设置
     Opener 用户设置窗口;
     Opener 打印定位窗口;
+    Opener 打印机设置; // 设置 > 打印机设置…
     Opener 数据备份窗口;
     Opener 数据恢复窗口;
     Opener 数据合并窗口;

@@ -15,6 +15,9 @@
 #include "server/server_register.h"
 #include "server/server_schema.h"
 #include "server/server_values.h"
+#include "store/record_feed.h"
+#include "store/record_file_import.h"
+#include "store/record_file_writer.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
@@ -128,7 +131,9 @@ int main(int argc, char *argv[])
         if (!server::schema::createTables(*connection, u"建立"_s, &error))
             fail(error);
         std::unique_ptr<server::ServerRegister> loader = openRegister(connection, u"装载"_s);
-        if (!loader->appendFrom(generated, &error) || !transaction.commit())
+        const std::unique_ptr<store::RecordFeed> feed =
+            store::kx::readFromElsewhere(generated, loader->fields(), &error);
+        if (!feed || !loader->appendRecords(*feed, &error) || !transaction.commit())
             fail(error.isEmpty() ? connection->failure(u"装载"_s) : error);
     }
     if (!connection->run("ANALYZE", {}, u"统计"_s, &error))
@@ -258,8 +263,9 @@ int main(int argc, char *argv[])
         const auto program = [&] {
             QFile::remove(result);
             timer.restart();
+            store::RecordFileWriter copy(result, records->fields());
             if (!records->copyMatching(
-                    result, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
+                    copy, u"新生儿姓名"_s, [&](const QVariant &value) { return value.toString() == wanted; }, &error))
                 fail(error);
             ours.push_back(timer.nsecsElapsed() / 1e6);
         };

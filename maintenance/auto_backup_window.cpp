@@ -1,6 +1,7 @@
 #include "maintenance/auto_backup_window.h"
 
 #include "maintenance/core/backup_history_text.h"
+#include "maintenance/core/register_upkeep.h"
 #include "session/session.h"
 #include "store/app_settings.h"
 #include "store/auto_backup_settings.h"
@@ -89,7 +90,7 @@ QLabel *note(const QString &name, const QString &text, QWidget *parent)
                            u"超过保留份数时删除最旧的自动备份；只删除程序自己起名的“自动备份-日期-时间.cssj”，"
                            u"文件夹中的其它文件不动。"_s,
                            this));
-    if (session.服务器)
+    if (!登记维护(session).自动备份())
         layout->addWidget(note(u"服务器说明"_s,
                                u"登记册在服务器上：本工作站不做自动备份，请在服务器上备份数据库，"
                                u"或用 工具 → 数据备份 手动备份。"_s,

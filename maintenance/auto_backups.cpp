@@ -2,6 +2,7 @@
 
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
+#include "maintenance/core/register_upkeep.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
 #include "store/auto_backup_settings.h"
@@ -45,7 +46,7 @@ void AutoBackups::登录后()
         history.save(m_session.root);
     }
     // The server's register is backed up from the server, not from here.
-    if (!m_session.服务器 && !m_thread &&
+    if (登记维护(m_session).自动备份() && !m_thread &&
         该自动备份(store::自动备份设置::load(m_session.root), history, 自动备份时机::登录后, now)) {
         start(自动备份时机::登录后);
         return;
@@ -63,7 +64,7 @@ void AutoBackups::退出时()
         waiting.exec();
         m_session.engine.closeAll();
     }
-    if (m_session.服务器 ||
+    if (!登记维护(m_session).自动备份() ||
         !该自动备份(store::自动备份设置::load(m_session.root), store::备份记录::load(m_session.root),
                     自动备份时机::退出时, m_session.platform.clock.now()))
         return;

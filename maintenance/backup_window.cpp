@@ -2,9 +2,7 @@
 
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
-#include "maintenance/core/data_backup.h"
-#include "maintenance/core/server_backup.h"
-#include "maintenance/core/standing_files.h"
+#include "maintenance/core/register_upkeep.h"
 #include "session/session.h"
 #include "store/backup_history.h"
 #include "store/data_files.h"
@@ -75,24 +73,13 @@ void 数据备份窗口::执行()
     QStringList carried;
     {
         工作中 busy(*this);
-        if (m_session.服务器) {
-            // The registers stay open: the server is read, not the data folder.
-            设置进度(20);
-            failure = 服务器数据打包(*m_session.服务器, m_session.root, 路径(), key, 响应(20), &dataBytes, &carried);
-        } else {
-            const int 记录号 = m_session.登记.回到登记册();
-            m_session.engine.closeAll();
-            设置进度(20);
-            const QString archive = 路径();
-            设置进度(40);
-            failure = 数据备份(m_session.root, store::dataDir(m_session.root), archive, key, 响应(40));
-            // The files are open again before any box is shown: the main window
-            // may repaint behind it.
-            const QString reopenFailure = 重新打开数据文件(m_session);
-            m_session.登记.重新显示登记册(记录号);
-            if (!reopenFailure.isEmpty())
-                m_session.platform.messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
-        }
+        const auto done = 登记维护(m_session).备份(
+            路径(), key, {[this](int percent) { 设置进度(percent); }, [this](int from) { return 响应(from); }});
+        failure = done.失败;
+        dataBytes = done.数据大小;
+        carried = done.原样备份;
+        if (!done.重新打开失败.isEmpty())
+            m_session.platform.messages.tell(this, done.重新打开失败, u"错误"_s, platform::Icon::Error);
     }
     if (!failure.isEmpty()) {
         m_session.platform.messages.tell(this, failure);

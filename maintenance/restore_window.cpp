@@ -1,8 +1,7 @@
 #include "maintenance/restore_window.h"
 
 #include "audit/core/maintenance_events.h"
-#include "maintenance/core/server_backup.h"
-#include "maintenance/core/standing_files.h"
+#include "maintenance/core/register_upkeep.h"
 #include "platform/message_boxes.h"
 #include "session/session.h"
 
@@ -62,20 +61,11 @@ void 数据恢复窗口::执行()
         工作中 busy(*this);
         m_session.登记.回到登记册();
         const audit::恢复记录 entry(m_session, 路径());
-        if (m_session.服务器) {
-            result = 服务器数据恢复(*m_session.服务器, m_session.root, 路径(), 响应(), 问口令());
-            m_session.登记.重新显示登记册(1);
-            entry.完成(result.成功);
-        } else {
-            m_session.engine.closeAll();
-            result = 恢复数据文件(m_session.root, 路径(), 响应(), 问口令());
-            const QString reopenFailure = 重新打开数据文件(m_session);
-            // Another register, or the same one reopened: it starts at its first record.
-            m_session.登记.重新显示登记册(1);
-            entry.完成(result.成功);
-            if (!reopenFailure.isEmpty())
-                messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
-        }
+        QString reopenFailure;
+        result = 登记维护(m_session).恢复(路径(), 响应(), 问口令(), &reopenFailure);
+        entry.完成(result.成功);
+        if (!reopenFailure.isEmpty())
+            messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);
     }
     if (result.成功) {
         for (int value : {20, 40, 60, 80, 100})

@@ -13,6 +13,8 @@ public:
     virtual ~PrinterProvider() = default;
     // Prepares the printer for a job; false when the user cancelled.
     virtual bool preparePrinter(QPrinter &printer, QWidget *parent) = 0;
+    // False on a machine with no print queue, where pages go to a PDF file instead.
+    virtual bool printerInstalled() const = 0;
 };
 
 } // namespace platform

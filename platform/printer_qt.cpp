@@ -3,14 +3,17 @@
 #include "platform/file_dialogs.h"
 #include "platform/printer_painter_sheet.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
@@ -27,15 +30,27 @@ QString suggestedPdfPath()
     return QDir(folder).filePath(u"出生医学证明.pdf"_s);
 }
 
-} // namespace
-
-QString QtFormPrinter::systemDefaultPrinter()
+QPageLayout::Orientation orientationOf(int code)
 {
-    return QPrinterInfo::defaultPrinterName();
+    return code == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-QtFormPrinter::QtFormPrinter(FileDialogs &files, DefaultPrinter defaultPrinter)
-    : m_files(files), m_defaultPrinter(std::move(defaultPrinter))
+QPageSize pageSizeOf(const FormPaper &paper)
+{
+    // Fuzzy matching gives a standard size its own id, so the printer feeds
+    // the paper it knows by that name.
+    return QPageSize(paper.millimetres, QPageSize::Millimeter, paper.paperName, QPageSize::FuzzyMatch);
+}
+
+} // namespace
+
+QStringList QtFormPrinter::systemPrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QtFormPrinter::QtFormPrinter(FileDialogs &files, InstalledPrinters printers)
+    : m_files(files), m_printers(std::move(printers))
 {
 }
 
@@ -53,30 +68,107 @@ void QtFormPrinter::closeJob()
     m_printer.reset();
 }
 
+bool QtFormPrinter::printerInstalled() const
+{
+    return m_printers && !m_printers().isEmpty();
+}
+
+FormSheet QtFormPrinter::pdfSheet()
+{
+    FormSheet sheet;
+    sheet.paperName = u"A4"_s;
+    sheet.size = QSizeF(297, 210);
+    sheet.printable = QRectF(QPointF(0, 0), sheet.size);
+    sheet.landscape = true;
+    return sheet;
+}
+
+std::unique_ptr<QPrinter> QtFormPrinter::formPrinter(const FormPaper &paper, int orientation)
+{
+    const QStringList installed = m_printers ? m_printers() : QStringList();
+    QString name = paper.printerName;
+    if (name.isEmpty())
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() && !installed.isEmpty())
+        name = installed.first();
+    if (!installed.contains(name)) {
+        m_failure = u"证明打印机“%1”不在这台电脑上，证明没有打印。请在 设置 → 打印机设置… 中重新选择。"_s.arg(name);
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(name);
+    if (!printer->isValid()) {
+        m_failure = u"打印机“%1”无法使用，证明没有打印。"_s.arg(name);
+        return nullptr;
+    }
+    // Positions count from the paper's corner, not from the printable area.
+    printer->setFullPage(true);
+    if (!paper.millimetres.isEmpty())
+        printer->setPageSize(pageSizeOf(paper));
+    printer->setPageOrientation(orientationOf(orientation));
+    return printer;
+}
+
+std::optional<FormPaper> QtFormPrinter::choosePaper(QWidget *parent, const FormPaper &current, int orientation)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QStringList installed = m_printers ? m_printers() : QStringList();
+    if (installed.contains(current.printerName))
+        printer.setPrinterName(current.printerName);
+    if (!current.millimetres.isEmpty())
+        printer.setPageSize(pageSizeOf(current));
+    printer.setPageOrientation(orientationOf(orientation));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(u"选择打印出生医学证明的打印机和纸张"_s);
+    // A certificate is one sheet on a real printer: no file, range or copies to pick.
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Choosing prints nothing: the dialog's button must not say it does.
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(u"确定"_s);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
+        return std::nullopt;
+    const QPageSize size = printer.pageLayout().pageSize();
+    return FormPaper{printer.printerName(), size.name(), size.size(QPageSize::Millimeter)};
+}
+
+std::optional<FormSheet> QtFormPrinter::sheet(const FormPaper &paper, int orientation)
+{
+    m_failure.clear();
+    if (!printerInstalled())
+        return pdfSheet();
+    // Asked upright, then turned (FormSheet::laid): Qt reports the queue's
+    // margins unturned whatever the orientation.
+    const std::unique_ptr<QPrinter> printer = formPrinter(paper, 0);
+    if (!printer)
+        return std::nullopt;
+    QPageLayout layout = printer->pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    return FormSheet::laid(printer->printerName(), layout.pageSize().name(),
+                           layout.pageSize().size(QPageSize::Millimeter), layout.minimumMargins(), orientation == 1);
+}
+
 void QtFormPrinter::setJobStatus(const QString &text)
 {
     m_jobStatus = text;
 }
 
-Printer::Start QtFormPrinter::startDocument(int orientation, QWidget *parent)
+Printer::Start QtFormPrinter::startDocument(const FormPaper &paper, int orientation, QWidget *parent)
 {
     closeJob();
     m_pdfFile.clear();
     m_failure.clear();
-    m_printerName = m_defaultPrinter ? m_defaultPrinter() : QString();
+    m_printerName.clear();
 
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // Positions count from the paper's corner, not from the printable area.
-    printer->setFullPage(true);
-    printer->setDocName(m_jobStatus);
+    std::unique_ptr<QPrinter> printer;
     QString pdfFile;
-    if (!m_printerName.isEmpty()) {
-        printer->setPrinterName(m_printerName);
-        if (!printer->isValid()) {
-            m_failure = u"打印机“%1”无法使用，证明没有打印。"_s.arg(m_printerName);
+    if (printerInstalled()) {
+        printer = formPrinter(paper, orientation);
+        if (!printer)
             return Start::Failed;
-        }
-        printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        m_printerName = printer->printerName();
     } else {
         pdfFile = m_files.saveFileName(parent, u"没有安装打印机，请选择证明存为PDF文件的位置"_s, suggestedPdfPath(),
                                        u"PDF 文件 (*.pdf)"_s);
@@ -84,11 +176,14 @@ Printer::Start QtFormPrinter::startDocument(int orientation, QWidget *parent)
             return Start::Cancelled;
         if (QFileInfo(pdfFile).suffix().isEmpty())
             pdfFile += u".pdf"_s;
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setFullPage(true);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfFile);
         printer->setPageSize(QPageSize(QPageSize::A4));
         printer->setPageOrientation(QPageLayout::Landscape);
     }
+    printer->setDocName(m_jobStatus);
 
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer.get())) {

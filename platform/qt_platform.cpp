@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +126,7 @@ public:
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+    bool printerInstalled() const override { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 };
 
 class QtUrlOpener final : public UrlOpener

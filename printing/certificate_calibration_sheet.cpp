@@ -5,6 +5,7 @@
 #include "printing/core/certificate_layout.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,23 @@ const QColor millimetreLine(225, 232, 240);
 const QColor fiveMillimetreLine(200, 212, 226);
 const QColor centimetreLine(150, 170, 196);
 const QColor originColour(210, 30, 30);
+// What the printer cannot reach: dim enough to see the print is lost there.
+const QColor unreachable(120, 120, 120, 90);
+
+// The margins the printer's head does not reach, greyed over whatever lies there.
+void shadeUnreachable(QPainter &painter, double perTenthX, double perTenthY, const platform::FormSheet &paper)
+{
+    const QRectF whole(0, 0, paper.size.width() * 10 * perTenthX, paper.size.height() * 10 * perTenthY);
+    const QRectF reach(paper.printable.left() * 10 * perTenthX, paper.printable.top() * 10 * perTenthY,
+                       paper.printable.width() * 10 * perTenthX, paper.printable.height() * 10 * perTenthY);
+    QPainterPath outside;
+    outside.addRect(whole);
+    QPainterPath inside;
+    inside.addRect(reach.intersected(whole));
+    painter.fillPath(outside.subtracted(inside), unreachable);
+    painter.setPen(QPen(unreachable.darker(), std::max(1.0, perTenthX), Qt::DashLine));
+    painter.drawRect(reach.intersected(whole));
+}
 
 void drawGrid(QPainter &painter, double perTenthX, double perTenthY, QSizeF paper)
 {
@@ -57,11 +75,6 @@ void drawOrigin(QPainter &painter, int X, int Y, double perTenthX, double perTen
 
 } // namespace
 
-QSizeF 证明纸张毫米()
-{
-    return {297.0, 210.0};
-}
-
 void 画定位预览(QPainter &painter, const CalibrationSheet &sheet)
 {
     const double perTenthX = platform::PainterSheet::unitsPerTenthX(painter);
@@ -73,7 +86,8 @@ void 画定位预览(QPainter &painter, const CalibrationSheet &sheet)
         const QSizeF size = sheet.scan->millimetres * 10;
         painter.drawImage(QRectF(0, 0, size.width() * perTenthX, size.height() * perTenthY), sheet.scan->image);
     }
-    drawGrid(painter, perTenthX, perTenthY, 证明纸张毫米());
+    drawGrid(painter, perTenthX, perTenthY, sheet.paper.size);
+    shadeUnreachable(painter, perTenthX, perTenthY, sheet.paper);
     drawOrigin(painter, sheet.X, sheet.Y, perTenthX, perTenthY);
     painter.restore();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/form_paper.h"
 #include "printing/certificate_scan_image.h"
 #include "printing/core/certificate_values.h"
 
@@ -12,18 +13,17 @@ class QPainter;
 namespace printing {
 
 // What the calibration preview shows: the certificate at offsets X and Y over
-// a millimetre grid, with the origin marked, optionally over a scan of the
+// a millimetre grid of the sheet it would print on, with the origin marked and
+// the margin the printer cannot reach shaded, optionally over a scan of the
 // blank form laid at the paper's corner at its true size.
 struct CalibrationSheet
 {
     int X = 0;
     int Y = 0;
+    platform::FormSheet paper;
     std::optional<CertificateValues> values; // none: grid and origin only
     std::optional<FormScan> scan;
 };
-
-// The sheet a certificate file and the preview have: A4 laid landscape.
-QSizeF 证明纸张毫米();
 
 // Paints onto a painter whose device origin is the paper's corner.
 void 画定位预览(QPainter &painter, const CalibrationSheet &sheet);

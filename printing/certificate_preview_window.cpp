@@ -1,7 +1,9 @@
 #include "printing/certificate_preview_window.h"
 
 #include "platform/platform.h"
+#include "printing/certificate_printer_choice.h"
 #include "printing/core/certificate_scan_setting.h"
+#include "printing/core/certificate_sheet_bounds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,13 +33,14 @@ QPushButton *新按钮(QWidget *parent, const QString &name, const QString &text
 
 } // namespace
 
-证明预览窗口::证明预览窗口(platform::Platform &platform, QString root, int X, int Y,
+证明预览窗口::证明预览窗口(platform::Platform &platform, QString root, int X, int Y, platform::FormSheet paper,
                            std::optional<CertificateValues> values, QWidget *parent)
     : QDialog(parent), m_platform(platform), m_root(std::move(root))
 {
     setObjectName(u"证明预览窗口"_s);
     m_sheet.X = X;
     m_sheet.Y = Y;
+    m_sheet.paper = std::move(paper);
     m_sheet.values = std::move(values);
     if (const QString remembered = 读表格底图(m_root); !remembered.isEmpty())
         载入扫描图(remembered, false);
@@ -52,13 +55,15 @@ void 证明预览窗口::建立控件()
     setWindowTitle(u"证明定位预览"_s);
     resize(960, 680);
 
-    // A file printer: the preview never asks the system for a printer, and
-    // its page is the sheet a certificate file gets, at the printer's scale.
+    // A file printer: the preview never starts a job on the real one, and
+    // its page is the sheet the certificate would go onto, at the printer's scale.
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setFullPage(true);
-    m_printer->setPageSize(QPageSize(QPageSize::A4));
-    m_printer->setPageOrientation(QPageLayout::Landscape);
+    const QSizeF laid = m_sheet.paper.size;
+    const QSizeF upright = laid.width() > laid.height() ? laid.transposed() : laid;
+    m_printer->setPageSize(QPageSize(upright, QPageSize::Millimeter, m_sheet.paper.paperName, QPageSize::FuzzyMatch));
+    m_printer->setPageOrientation(m_sheet.paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 
     auto *choose = 新按钮(this, u"选择扫描图按钮"_s, u"选择扫描图…"_s);
     m_不用扫描图按钮 = 新按钮(this, u"不用扫描图按钮"_s, u"不用扫描图"_s);
@@ -146,9 +151,15 @@ void 证明预览窗口::不用扫描图()
 
 void 证明预览窗口::更新说明()
 {
-    QString text = u"横坐标 %1，纵坐标 %2（单位0.1毫米）；红色十字为原点。"_s.arg(m_sheet.X).arg(m_sheet.Y);
-    if (!m_sheet.values)
+    QString text = u"横坐标 %1，纵坐标 %2（单位0.1毫米）；红色十字为原点。%3，灰色部分打印机印不到。"_s.arg(m_sheet.X)
+                       .arg(m_sheet.Y)
+                       .arg(纸张说明(m_sheet.paper));
+    if (!m_sheet.values) {
         text += u"没有当前记录，只显示网格和原点。"_s;
+    } else if (const 出界内容 off = 证明出界内容(*m_sheet.values, m_sheet.X, m_sheet.Y, m_sheet.paper);
+               !off.isEmpty()) {
+        text += u"\n印不到纸上：%1。"_s.arg(off.文字());
+    }
     if (!m_scanPath.isEmpty())
         text += u"\n扫描图：%1"_s.arg(QDir::toNativeSeparators(m_scanPath));
     else if (!m_scanProblem.isEmpty())

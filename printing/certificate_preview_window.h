@@ -16,7 +16,8 @@ struct Platform;
 namespace printing {
 
 // 证明预览窗口: the certificate as the offsets would print it, drawn over a
-// millimetre grid and, when the clerk has chosen one, over a scan of the
+// millimetre grid of the sheet it would go onto (the chosen paper, laid as
+// the orientation lays it, its unreachable margin greyed) and, when the clerk has chosen one, over a scan of the
 // blank form, so the offsets can be checked on screen before a numbered form
 // is spent. The chosen scan is remembered for the next time.
 //
@@ -24,8 +25,8 @@ namespace printing {
 class 证明预览窗口 : public QDialog
 {
 public:
-    证明预览窗口(platform::Platform &platform, QString root, int X, int Y, std::optional<CertificateValues> values,
-                 QWidget *parent = nullptr);
+    证明预览窗口(platform::Platform &platform, QString root, int X, int Y, platform::FormSheet paper,
+                 std::optional<CertificateValues> values, QWidget *parent = nullptr);
     ~证明预览窗口() override;
 
     const CalibrationSheet &sheet() const { return m_sheet; }

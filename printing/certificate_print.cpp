@@ -2,12 +2,15 @@
 
 #include "audit/core/audit_log.h"
 #include "audit/core/print_events.h"
+#include "audit/core/settings_events.h"
 #include "ledger/core/ledger_entries.h"
 #include "platform/platform.h"
+#include "printing/certificate_printer_choice.h"
 #include "printing/certificate_sheet_writer.h"
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_print_settings.h"
+#include "printing/core/certificate_printer_setting.h"
 #include "printing/core/certificate_sheet_bounds.h"
 #include "session/form_ledger.h"
 #include "session/record_checks.h"
@@ -32,21 +35,89 @@ void 报错(session::Session &session, QWidget *parent, const QString &text)
     session.platform.messages.tell(parent, text, u"错误"_s, platform::Icon::Error);
 }
 
-// What falls off the paper is lost on a numbered form: the clerk decides
-// whether to spend one anyway. No is the safe answer and the default.
-bool 出界仍打印(session::Session &session, QWidget *parent, const CertificatePrintSettings &settings)
+// A voided record stays in the register as a record of what happened; a
+// numbered form spent on it is almost always a slip of the clerk's.
+bool 作废仍打印(session::Session &session, QWidget *parent)
+{
+    const store::RecordRow &record = session.登记.当前记录();
+    if (!record.logical(u"是否作废"_s))
+        return true;
+    return session.platform.messages.askYesNo(
+        parent, u"这份证明（%1）已经作废。\n仍要把它打印到证件上吗？"_s.arg(record.text(u"新生儿姓名"_s)), u"询问！"_s,
+        platform::Answer::No);
+}
+
+// The last word before a numbered form is spent: which printer and paper the
+// job goes to, and what of the certificate would not reach the paper. With
+// something off the paper No is the default, and where laying the sheet
+// landscape would bring all of it on, that is offered (and kept for the next
+// prints). False: nothing is to be printed.
+bool 打印前询问(session::Session &session, QWidget *parent, CertificatePrintSettings &settings,
+                const platform::FormPaper &paper, platform::FormSheet &sheet)
 {
     const std::optional<CertificateValues> values = 当前证明值(session);
     if (!values)
         return true; // nothing will print
-    const QList<纸边> edges = 证明超出纸边(*values, settings.X, settings.Y, settings.O);
-    if (edges.isEmpty())
+    const 出界内容 off = 证明出界内容(*values, settings.X, settings.Y, sheet);
+    const QString where = 纸张说明(sheet);
+    if (off.isEmpty()) {
+        if (sheet.printerName.isEmpty())
+            return true; // a PDF file spends no form
+        return session.platform.messages.askYesNo(
+            parent, u"将用%1打印%2的出生医学证明。\n现在打印吗？"_s.arg(where, values->新生儿姓名), u"询问！"_s,
+            platform::Answer::Yes);
+    }
+
+    std::optional<platform::FormSheet> across;
+    if (settings.O != 1 && !sheet.printerName.isEmpty())
+        if (auto turned = session.platform.formPrinter.sheet(paper, 1);
+            turned && 证明出界内容(*values, settings.X, settings.Y, *turned).isEmpty())
+            across = turned;
+    QString text =
+        u"按现在的定位（横坐标%1，纵坐标%2，%3）用%4打印，%5超出了能印到的范围，印不到纸上。\n"_s.arg(settings.X)
+            .arg(settings.Y)
+            .arg(settings.O == 1 ? u"横向"_s : u"纵向"_s, where, off.文字());
+    platform::Message question{
+        {}, u"询问！"_s, platform::Icon::Question, {platform::Answer::Yes, platform::Answer::No}, platform::Answer::No};
+    if (across) {
+        text += u"改为横向，证明就能全部印在纸上（按“改为横向”，以后也横向打印）。\n仍要按纵向打印吗？"_s;
+        question.buttons.prepend(platform::Answer::Other);
+        question.otherButton = u"改为横向"_s;
+    } else {
+        text += u"仍要打印吗？"_s;
+    }
+    question.text = text;
+    switch (session.platform.messages.show(parent, question)) {
+    case platform::Answer::Yes:
         return true;
-    const QString text = u"按现在的定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
-                         u"仍要打印吗？"_s.arg(settings.X)
-                             .arg(settings.Y)
-                             .arg(settings.O == 1 ? u"横向"_s : u"纵向"_s, 纸边文字(edges));
-    return session.platform.messages.askYesNo(parent, text, u"询问！"_s, platform::Answer::No);
+    case platform::Answer::Other:
+        break;
+    default:
+        return false;
+    }
+    // Kept where 定位设置 keeps it, so the next print is laid the same way.
+    store::RecordHandle 设置 = session.engine.file(store::别名::id);
+    设置.first();
+    const QVariantMap values横向{{设置字段::yy, 1}};
+    const audit::写入随改动 entry = audit::设置条目(session.经手方(), audit::事件::修改打印设置, 设置, values横向);
+    if (!设置.write(values横向, &entry)) {
+        报错(session, parent, u"没能改为横向：\n"_s + 设置.lastError() + u"\n证明没有打印。"_s);
+        return false;
+    }
+    settings.O = 1;
+    sheet = *across;
+    return true;
+}
+
+// The printer and paper this workstation prints certificates on; at the first
+// print, asked for. Nothing: the clerk cancelled, nothing is printed.
+std::optional<platform::FormPaper> 本机证明打印纸(session::Session &session, QWidget *parent, int O)
+{
+    if (!session.platform.formPrinter.printerInstalled())
+        return platform::FormPaper{}; // PDF files
+    if (platform::FormPaper paper = 读证明打印机(session.root); paper.chosen())
+        return paper;
+    return 选择证明打印机(session, parent, O);
 }
 
 // A form printed with a wrong identity number or date is a voided form: the
@@ -122,6 +193,8 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
         session.platform.messages.tell(parent, u"当前没有可打印的记录！"_s, u"提示！"_s, platform::Icon::Information);
         return;
     }
+    if (!作废仍打印(session, parent))
+        return;
     if (!数据有误仍打印(session, parent))
         return;
     const std::optional<台账安排> ledgerPlan = 台账打印前(session, parent, ask);
@@ -137,9 +210,21 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
         }
         设置.first();
         settings = 读证明打印设置(session.engine);
-        // Asked before the first-print advice: a print declined is no first print.
-        if (!出界仍打印(session, parent, settings))
-            return;
+    }
+    const std::optional<platform::FormPaper> paper = 本机证明打印纸(session, parent, settings.O);
+    if (!paper)
+        return;
+    std::optional<platform::FormSheet> sheet = session.platform.formPrinter.sheet(*paper, settings.O);
+    if (!sheet) {
+        报错(session, parent, session.platform.formPrinter.failure());
+        return;
+    }
+    // Asked before the first-print advice: a print declined is no first print.
+    if (!打印前询问(session, parent, settings, *paper, *sheet))
+        return;
+    {
+        store::RecordHandle 设置 = session.engine.file(store::别名::id);
+        设置.first();
         if (设置.readInteger(设置字段::dyxz) == 0) {
             session.platform.messages.tell(parent, 首次打印提示, u"提示！"_s, platform::Icon::Information);
             设置.write(QVariantMap{{设置字段::dyxz, 1}});
@@ -147,7 +232,7 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
     }
     const bool 记入台账 = session::证件台账::记入签发(ledgerPlan->安排);
     store::AuditEntry printEntry;
-    if (!打印主页(session, parent, settings.X, settings.Y, settings.O, 记入台账 ? &printEntry : nullptr))
+    if (!打印主页(session, parent, *paper, settings.X, settings.Y, settings.O, 记入台账 ? &printEntry : nullptr))
         return;
     if (!记入台账)
         return;
@@ -164,14 +249,15 @@ void 打印证明(session::Session &session, QWidget *parent, const 废证原因
     }
 }
 
-bool 打印主页(session::Session &session, QWidget *parent, int X, int Y, int O, store::AuditEntry *printEntry)
+bool 打印主页(session::Session &session, QWidget *parent, const platform::FormPaper &paper, int X, int Y, int O,
+              store::AuditEntry *printEntry)
 {
     const std::optional<CertificateValues> values = 当前证明值(session);
     if (!values)
         return false;
     platform::Printer &printer = session.platform.formPrinter;
     printer.setJobStatus(u"正在打印"_s + values->新生儿姓名 + u"的出生医学证明！"_s);
-    switch (printer.startDocument(O, parent)) {
+    switch (printer.startDocument(paper, O, parent)) {
     case platform::Printer::Start::Started:
         break;
     case platform::Printer::Start::Cancelled:

@@ -20,6 +20,14 @@ bool isWholeNumberInRange(const QString &text)
     return text.toInt() <= OffsetNumberBox::maximum;
 }
 
+bool isDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 OffsetNumberBox::OffsetNumberBox(QWidget *parent) : QAbstractSpinBox(parent)
@@ -40,7 +48,9 @@ void OffsetNumberBox::setText(const QString &text)
 
 QValidator::State OffsetNumberBox::validate(QString &input, int &) const
 {
-    if (input.isEmpty() || isWholeNumberInRange(input))
+    // Digits are taken however many there are: 修改 refuses a number out of
+    // range and says so, where dropping the digit would change it unseen.
+    if (isDigits(input))
         return QValidator::Acceptable;
     if (m_setting)
         return QValidator::Intermediate;

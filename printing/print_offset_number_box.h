@@ -4,9 +4,10 @@
 
 namespace printing {
 
-// An offset box: whole numbers from 0 to 1000, typed or stepped with the
-// adjuster, while the text stays exactly what the clerk typed (an empty box
-// is allowed) so it can be stored as typed. A stored text it would not accept
+// An offset box: whole numbers, typed or stepped with the adjuster from 0 to
+// 1000, while the text stays exactly what the clerk typed (an empty box is
+// allowed, and a number past 1000, which the window refuses with a message)
+// so it can be stored as typed. A stored text it would not accept
 // (say "12.7") is shown as it is and can be shortened or replaced.
 class OffsetNumberBox final : public QAbstractSpinBox
 {

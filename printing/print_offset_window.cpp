@@ -4,8 +4,10 @@
 #include "platform/placed_controls.h"
 #include "platform/platform.h"
 #include "printing/certificate_preview_window.h"
+#include "printing/certificate_printer_choice.h"
 #include "printing/core/certificate_current.h"
 #include "printing/core/certificate_print_settings.h"
+#include "printing/core/certificate_printer_setting.h"
 #include "printing/core/certificate_sheet_bounds.h"
 #include "printing/core/print_offset.h"
 #include "printing/print_offset_number_box.h"
@@ -95,8 +97,29 @@ void 打印定位窗口::窗口创建()
     m_编辑框8->setText(id.readText(设置字段::纵坐标));
 }
 
+// A number past the range is refused whole: a digit dropped behind the
+// clerk's back would put the print somewhere nobody chose.
+bool 打印定位窗口::偏移在范围内(OffsetNumberBox *box, const QString &field)
+{
+    bool number = false;
+    const double value = box->text().toDouble(&number);
+    if (!number || (value >= OffsetNumberBox::minimum && value <= OffsetNumberBox::maximum))
+        return true;
+    m_session.platform.messages.tell(this,
+                                     u"“%1”只能在%2到%3之间（单位0.1毫米），现在是%4，没有保存。"_s.arg(field)
+                                         .arg(OffsetNumberBox::minimum)
+                                         .arg(OffsetNumberBox::maximum)
+                                         .arg(box->text()),
+                                     u"提示！"_s, platform::Icon::Information);
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
 void 打印定位窗口::按钮4被单击()
 {
+    if (!偏移在范围内(m_编辑框7, 设置字段::横坐标) || !偏移在范围内(m_编辑框8, 设置字段::纵坐标))
+        return;
     const QVariantMap values{{设置字段::横坐标, m_编辑框7->text()},
                              {设置字段::纵坐标, m_编辑框8->text()},
                              {设置字段::yy, m_单选框1->isChecked() ? 1 : 0}};
@@ -111,22 +134,29 @@ void 打印定位窗口::按钮4被单击()
     m_session.platform.messages.tell(this, u"修改失败!请重启后再输入!"_s);
 }
 
-// Stored all the same: the clerk may mean a sheet other than A4, or want to
-// try the offsets on plain paper first; printing asks again.
+std::optional<platform::FormSheet> 打印定位窗口::纸张() const
+{
+    return m_session.platform.formPrinter.sheet(读证明打印机(m_session.root), m_单选框1->isChecked() ? 1 : 0);
+}
+
+// Stored all the same: the clerk may want to try the offsets on plain paper
+// first; printing asks again before a form is spent.
 void 打印定位窗口::提醒出界()
 {
+    const std::optional<platform::FormSheet> sheet = 纸张();
+    if (!sheet)
+        return; // printing says what became of the printer
     const int X = 偏移量(m_编辑框7->text());
     const int Y = 偏移量(m_编辑框8->text());
-    const bool 横向 = m_单选框1->isChecked();
     // The certificate the preview shows; with none shown, one of everyday length.
     const CertificateValues values = 当前证明值(m_session).value_or(样张证明值());
-    const QList<纸边> edges = 证明超出纸边(values, X, Y, 横向 ? 1 : 0);
-    if (edges.isEmpty())
+    const 出界内容 off = 证明出界内容(values, X, Y, *sheet);
+    if (off.isEmpty())
         return;
-    const QString text = u"按这个定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
+    const QString text = u"按这个定位（横坐标%1，纵坐标%2，%3）用%4打印，%5超出了能印到的范围，印不到纸上。\n"
                          u"设定已经保存，如要调整请重新修改。"_s.arg(X)
                              .arg(Y)
-                             .arg(横向 ? u"横向"_s : u"纵向"_s, 纸边文字(edges));
+                             .arg(m_单选框1->isChecked() ? u"横向"_s : u"纵向"_s, 纸张说明(*sheet), off.文字());
     m_session.platform.messages.tell(this, text, u"提示！"_s, platform::Icon::Information);
 }
 
@@ -151,9 +181,15 @@ void 打印定位窗口::按钮3被单击()
 
 void 打印定位窗口::定位预览()
 {
+    const std::optional<platform::FormSheet> sheet = 纸张();
+    if (!sheet) {
+        m_session.platform.messages.tell(this, m_session.platform.formPrinter.failure(), u"错误"_s,
+                                         platform::Icon::Error);
+        return;
+    }
     const std::optional<CertificateValues> values = 当前证明值(m_session);
     证明预览窗口 window(m_session.platform, m_session.root, 偏移量(m_编辑框7->text()), 偏移量(m_编辑框8->text()),
-                        values, this);
+                        *sheet, values, this);
     window.exec();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/core/form_paper.h"
 #include "store/record_engine.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -19,8 +22,9 @@ class OffsetNumberBox;
 
 // 打印定位窗口: shows and stores the print offsets 横坐标 and 纵坐标 and the
 // orientation yy of the settings record, and puts the offsets back to their
-// defaults. Offsets that put some of the certificate off an A4 sheet are
-// stored with a warning naming the edges.
+// defaults. Offsets outside 0 to 1000 are refused; offsets that put some of
+// the certificate off the chosen paper are stored with a warning naming what
+// would be lost.
 //
 // (No Q_OBJECT: moc cannot read a class name outside ASCII.)
 class 打印定位窗口 : public QDialog
@@ -33,6 +37,8 @@ private:
     void 建立控件();
     void 窗口创建();
     void 按钮4被单击();
+    bool 偏移在范围内(OffsetNumberBox *box, const QString &field);
+    std::optional<platform::FormSheet> 纸张() const;
     void 提醒出界();
     void 按钮16被单击();
     void 按钮3被单击();

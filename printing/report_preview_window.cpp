@@ -1,5 +1,7 @@
 #include "printing/report_preview_window.h"
 
+#include "printing/core/report_pagination.h"
+#include "printing/core/report_units.h"
 #include "printing/report_page_view.h"
 #include "printing/report_renderer.h"
 
@@ -11,6 +13,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -87,14 +91,25 @@ void ReportPreviewWindow::showCurrentPage(int page)
 void ReportPreviewWindow::打印()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(m_renderer.pageLayout());
     printer.setFullPage(true);
+    ReportRenderer::用版面(printer, m_renderer.pageLayout());
     printer.setFromTo(0, 0);
     if (!m_platform.printers.preparePrinter(printer, this))
         return;
+    // The report is laid out anew on the paper and orientation picked in the
+    // dialog, so its pages, their count and the repeated headings fit that
+    // paper; the grid's own margins stay.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    ReportPageSettings page = m_renderer.pagination().pageSettings();
+    page.纸张宽度 = int(std::lround(paper.width() / units::每页面单位毫米));
+    page.纸张高度 = int(std::lround(paper.height() / units::每页面单位毫米));
+    const ReportPagination &shown = m_renderer.pagination();
+    const ReportPagination pages(m_renderer.grid(), shown.headingFirstRow(), shown.headingLastRow(), page);
+    const ReportRenderer onPaper(m_renderer.grid(), pages);
+
     const bool range = printer.printRange() == QPrinter::PageRange;
     const int from = range ? printer.fromPage() : 0, to = range ? printer.toPage() : 0;
-    if (!m_renderer.print(printer, from, to)) {
+    if (!onPaper.print(printer, from, to)) {
         m_platform.messages.tell(this, u"报表没有打印出来：打印机无法开始打印。"_s, u"错误"_s, platform::Icon::Error);
         return;
     }
@@ -102,8 +117,10 @@ void ReportPreviewWindow::打印()
     const QString file = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
                              ? QFileInfo(printer.outputFileName()).absoluteFilePath()
                              : QString();
-    if (已输出)
-        已输出(false, file, range ? to - from + 1 : m_renderer.pageCount());
+    if (已输出) {
+        const int last = to > 0 ? std::min(to, onPaper.pageCount()) : onPaper.pageCount();
+        已输出(false, file, last - std::max(1, from) + 1);
+    }
 }
 
 void ReportPreviewWindow::导出PDF()

@@ -18,7 +18,8 @@ class ReportRenderer;
 
 // The print preview of the register report: the pages at their real size,
 // to page through and zoom, and from here printed (the print dialog chooses
-// the printer, the default one first) or saved as a PDF file.
+// the printer, the default one first, and the paper and orientation, on which
+// the pages are laid out anew) or saved as a PDF file.
 class ReportPreviewWindow : public QDialog
 {
 public:

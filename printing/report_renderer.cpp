@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,11 @@ public:
         m_pixels = pixels;
         QFont font(face);
         font.setPointSizeF(std::max<qreal>(0.5, pixels * m_pointsPerPixel));
+        // Shaping lets a CJK face (Noto Sans CJK) swap its digits for glyphs
+        // its character map does not reach, and a PDF then cannot say which
+        // characters they are: a certificate number in an exported register
+        // could not be searched. A register's cells need no shaping.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         m_painter.setFont(font);
     }
 
@@ -75,7 +81,7 @@ int ReportRenderer::pageCount() const
 
 QSizeF ReportRenderer::paperSize() const
 {
-    const ReportPageSettings page = m_grid.pageSettings();
+    const ReportPageSettings &page = m_pages.pageSettings();
     return QSizeF(page.纸张宽度, page.纸张高度) * units::每页面单位毫米;
 }
 
@@ -94,7 +100,7 @@ void ReportRenderer::paintPage(QPainter &painter, int index, qreal pixelsPerMill
 {
     if (index < 0 || index >= m_pages.pageCount())
         return;
-    const ReportPageSettings settings = m_grid.pageSettings();
+    const ReportPageSettings &settings = m_pages.pageSettings();
     const ReportPagination::Page &page = m_pages.page(index);
     const qreal k = pixelsPerMillimetre * units::每页面单位毫米;                   // per page-settings unit
     const qreal gridK = pixelsPerMillimetre * units::每点毫米 * m_pages.scale();   // per grid dot
@@ -159,6 +165,16 @@ void ReportRenderer::paintPage(QPainter &painter, int index, qreal pixelsPerMill
     painter.restore();
 }
 
+void ReportRenderer::用版面(QPagedPaintDevice &device, const QPageLayout &layout)
+{
+    // One by one: a print queue refuses a whole layout whose margins lie
+    // inside its unprintable edge (setPageLayout fails, and the job stays on
+    // the queue's default paper upright), while it takes size and orientation.
+    device.setPageSize(layout.pageSize());
+    device.setPageOrientation(layout.orientation());
+    device.setPageMargins(layout.margins(), layout.units());
+}
+
 bool ReportRenderer::print(QPagedPaintDevice &device, int fromPage, int toPage) const
 {
     if (auto *printer = dynamic_cast<QPrinter *>(&device)) {
@@ -166,7 +182,13 @@ bool ReportRenderer::print(QPagedPaintDevice &device, int fromPage, int toPage) 
         if (const QString name = m_grid.pageSettings().文档名; !name.isEmpty())
             printer->setDocName(name);
     }
-    device.setPageLayout(pageLayout());
+    // A paper of the report's size already there (a printer's own A4, picked
+    // in its dialog) is kept as the device has it.
+    const QPageLayout current = device.pageLayout();
+    const QSizeF have = current.fullRect(QPageLayout::Millimeter).size();
+    const QSizeF want = paperSize();
+    if (std::abs(have.width() - want.width()) >= 0.5 || std::abs(have.height() - want.height()) >= 0.5)
+        用版面(device, pageLayout());
     const int first = std::max(1, fromPage);
     const int last = toPage > 0 ? std::min(toPage, pageCount()) : pageCount();
     QPainter painter;

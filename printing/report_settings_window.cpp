@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace printing {
@@ -91,10 +94,17 @@ void 报表设置窗口::建立控件()
                 return field.width;
         return 20;
     };
+    m_字体框 = {{m_字体编辑框, u"标题字体"_s, width(u"标题字体"_s)},
+                {m_字体编辑框1, u"单位字体"_s, width(u"单位字体"_s)},
+                {m_字体编辑框2, u"报表字体"_s, width(u"报表字体"_s)}};
     for (auto [edit, field] : {std::pair{m_标题编辑框, u"标题"_s}, std::pair{m_单位编辑框, u"单位"_s},
                                std::pair{m_字体编辑框, u"标题字体"_s}, std::pair{m_字体编辑框1, u"单位字体"_s},
                                std::pair{m_字体编辑框2, u"报表字体"_s}}) {
-        auto *validator = new platform::GbkWidthValidator(edit, field, width(field), false);
+        // A font name stopped at the field's width names a face that does not
+        // exist: the font boxes take a name whole, and 修改 refuses one too long.
+        const bool font = field.endsWith(u"字体"_s);
+        auto *validator =
+            new platform::GbkWidthValidator(edit, field, font ? std::numeric_limits<int>::max() : width(field), false);
         edit->setValidator(validator);
         connect(validator, &platform::GbkWidthValidator::refused, this, [this](const QString &message) {
             m_session.platform.messages.tell(this, message, u"提示！"_s, platform::Icon::Information);
@@ -140,15 +150,35 @@ void 报表设置窗口::设置字体(QLineEdit *face, QLineEdit *size)
 
 QString 报表设置窗口::字体名称不能存(const QString &family, const QLineEdit *face) const
 {
-    const auto *validator = qobject_cast<const platform::GbkWidthValidator *>(face->validator());
-    if (!validator)
+    const auto box = std::find_if(m_字体框.begin(), m_字体框.end(), [face](const 字体框 &b) { return b.edit == face; });
+    if (box == m_字体框.end())
         return {};
     const int bytes = store::gbk::byteLength(family);
     if (bytes < 0)
         return u"字体名称“%1”中有GBK编码中没有的字符，不能保存，请选择其他字体。"_s.arg(family);
-    if (bytes > validator->width())
-        return u"字体名称“%1”超过了%2个字节，不能保存，请选择其他字体。"_s.arg(family).arg(validator->width());
+    if (bytes > box->width)
+        return u"字体名称“%1”超过了%2个字节，不能保存，请选择其他字体。"_s.arg(family).arg(box->width);
     return {};
+}
+
+bool 报表设置窗口::字体名称都能存()
+{
+    for (const 字体框 &box : m_字体框) {
+        const QString name = box.edit->text();
+        const int bytes = store::gbk::byteLength(name);
+        if (bytes <= box.width)
+            continue;
+        m_session.platform.messages.tell(this,
+                                         u"“%1”的字体名称“%2”有%3个字节，超过了能保存的%4个字节，没有保存。\n"
+                                         u"请改用名称较短的字体，或按“设置字体”选择。"_s.arg(box.field, name)
+                                             .arg(bytes)
+                                             .arg(box.width),
+                                         u"提示！"_s, platform::Icon::Information);
+        box.edit->setFocus();
+        box.edit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 bool 报表设置窗口::询问(const QString &text)
@@ -163,6 +193,8 @@ bool 报表设置窗口::询问(const QString &text)
 
 void 报表设置窗口::按钮13被单击()
 {
+    if (!字体名称都能存())
+        return;
     if (m_标题编辑框->text().isEmpty() && !询问(u"您将标题设为空，要保存吗？"_s))
         return;
     if (m_单位编辑框->text().isEmpty() && !询问(u"您将单位设为空，要保存吗？"_s))

@@ -36,6 +36,16 @@ private:
     void 设置字体(QLineEdit *face, QLineEdit *size);
     // Why the face box's field cannot store that face name; empty when it can.
     QString 字体名称不能存(const QString &family, const QLineEdit *face) const;
+    bool 字体名称都能存();
+
+    // A font box, the settings field it fills and how many GBK bytes that holds.
+    struct 字体框
+    {
+        QLineEdit *edit;
+        QString field;
+        int width;
+    };
+    QList<字体框> m_字体框;
     void 按钮13被单击();
     bool 询问(const QString &text);
 

@@ -6,6 +6,8 @@
 #include "server/server_schema.h"
 #include "store/aliases.h"
 #include "store/audit_file.h"
+#include "store/record_feed.h"
+#include "store/record_file_import.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 
@@ -57,8 +59,11 @@ bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::
     if (expected < 0)
         return false;
     std::unique_ptr<ServerRegister> target = ServerRegister::open(connection, table.alias, error);
-    if (!target || !target->appendFrom(path, error))
+    if (!target)
         return false;
+    const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(path, table.fields, error);
+    if (!records || !target->appendRecords(*records, error))
+        return fail(error, u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), *error));
     const PgResult counted = connection->exec("SELECT count(*) FROM " + table.name);
     if (!counted.ok() || counted.rows() != 1)
         return fail(error, connection->failure(action, counted));

@@ -9,6 +9,7 @@
 #include "server/server_schema.h"
 #include "store/aliases.h"
 #include "store/record_engine.h"
+#include "store/record_file_writer.h"
 #include "store/record_store.h"
 
 #include <QDir>
@@ -142,13 +143,19 @@ bool ServerLink::exportRegisters(const QString &folder, QString *error, QStringL
         return false;
     bool exported = true;
     for (const schema::Table &table : schema::tables()) {
-        ServerRegister *store = serverRegister(m_engine, table.alias);
-        if (!store || !store->exportTo(QDir(folder).filePath(store::别名::文件名(table.alias)), error)) {
+        ServerRegister *registerHere = serverRegister(m_engine, table.alias);
+        // As the data folder's own file would hold them: no links to the server.
+        store::RecordFileWriter copy(QDir(folder).filePath(store::别名::文件名(table.alias)), table.fields,
+                                     store::RecordFileWriter::Links::None);
+        // A value psql put there that the program would not write is kept as it is, and named.
+        copy.keepTextsAsRead();
+        if (!registerHere || !registerHere->copyMatching(
+                                 copy, [](const store::RecordRow &) { return true; }, error)) {
             exported = false;
             break;
         }
         if (carried)
-            *carried += store->carriedAsIs();
+            *carried += copy.carriedAsIs();
     }
     QString ending;
     if (!m_connection->run(exported ? "COMMIT" : "ROLLBACK", {}, action, exported ? error : &ending))

@@ -74,18 +74,10 @@ public:
     bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
     // The copy is a record file (a query's result stays on the workstation)
     // whose records name the server rows they came from.
-    bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
-    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+    bool copyMatching(store::RecordFileWriter &result, const Predicate &predicate, QString *error) override;
+    bool copyMatching(store::RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
-    // Every record into a new record file at newPath, as the data folder's
-    // own file would hold them (no links to the server): for a backup.
-    bool exportTo(const QString &newPath, QString *error);
-    // After exportTo: the values it wrote as they are on the server although
-    // the program would not write them so (a character GBK lacks, a text too
-    // wide, put there by psql), one line each naming the record and field.
-    const QStringList &carriedAsIs() const { return m_carriedAsIs; }
-    // Adds a record file's records (same fields) in one transaction: all or none.
-    bool appendFrom(const QString &path, QString *error) override;
+    bool appendRecords(store::RecordFeed &records, QString *error) override;
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;
@@ -109,10 +101,9 @@ private:
     bool walk(const QByteArray &columns, size_t position,
               const std::function<bool(size_t, qint64, const PgResult &, int)> &visit, QString *error, size_t count = 0,
               int batch = 0) const;
-    // Writes a record file at newPath holding the records the predicate accepts.
-    // linked: each copy names the server row it came from, as a query's
-    // result does. only: the ids of the rows to consider, ascending (all when null).
-    bool copyRows(const QString &newPath, const Predicate &predicate, bool linked, QString *error,
+    // Writes the records the predicate accepts to result. only: the ids of
+    // the rows to consider, ascending (all when null).
+    bool copyRows(store::RecordFileWriter &result, const Predicate &predicate, QString *error,
                   const std::vector<qint64> *only = nullptr);
     // Why the record's version no longer matches: who changed it and when, or that it is gone.
     QString conflictMessage(qint64 id, const QString &action) const;

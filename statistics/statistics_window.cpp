@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -348,7 +347,7 @@ void 统计分析窗口::打印()
     printer.setDocName(u"出生统计"_s);
     printer.setCreator(程序名);
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    if (!m_session.platform.printers.printerInstalled()) {
         // No printer installed: the pages go to a PDF file the clerk names.
         QString path = m_session.platform.files.saveFileName(this, u"没有安装打印机，请选择统计表存为PDF文件的位置"_s,
                                                              QDir(m_session.root).absoluteFilePath(u"出生统计.pdf"_s),

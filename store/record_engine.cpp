@@ -1,7 +1,12 @@
 #include "store/record_engine.h"
 
+#include "store/record_feed.h"
 #include "store/record_file.h"
+#include "store/record_file_format.h"
+#include "store/record_file_import.h"
+#include "store/record_file_writer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -386,8 +391,9 @@ bool RecordHandle::copyMatching(const QString &newPath, const store::Predicate &
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, predicate, &error) || engine().fail(error);
 }
 
 bool RecordHandle::copyMatching(const QString &newPath, const QString &field, const store::FieldPredicate &predicate)
@@ -402,8 +408,9 @@ bool RecordHandle::copyMatching(const QString &newPath, const QString &field, co
     if (RecordFile::isSameFile(newPath, f->path()))
         return engine().fail(u"无法把记录复制到“%1”：不能复制到记录所在的文件本身。"_s.arg(newPath));
     engine().closeFilesAt(newPath);
+    RecordFileWriter result(newPath, f->fields());
     QString error;
-    return f->copyMatching(newPath, field, predicate, &error) || engine().fail(error);
+    return f->copyMatching(result, field, predicate, &error) || engine().fail(error);
 }
 
 bool RecordHandle::appendFrom(const QString &path)
@@ -411,8 +418,18 @@ bool RecordHandle::appendFrom(const QString &path)
     RecordStore *f = file();
     if (!f)
         return engine().fail(notOpen(m_alias));
+    const auto refuse = [&](const QString &reason) {
+        return engine().fail(u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (RecordFile::isSameFile(path, f->path()))
+        return refuse(u"不能把记录文件追加到它自己。"_s);
+    if (!QFileInfo::exists(path))
+        return refuse(kx::openFailureText(RecordEngine::OpenFailure::Missing, {}));
     QString error;
-    return f->appendFrom(path, &error) || engine().fail(error);
+    const std::unique_ptr<RecordFeed> records = kx::readFromElsewhere(path, f->fields(), &error);
+    if (!records || !f->appendRecords(*records, &error))
+        return refuse(error);
+    return true;
 }
 
 } // namespace store

@@ -3,7 +3,9 @@
 #include "store/date_text.h"
 #include "store/field_value.h"
 #include "store/gbk_text.h"
+#include "store/record_feed.h"
 #include "store/record_file_format.h"
+#include "store/record_file_writer.h"
 #include "store/scratch_file.h"
 #include "store/sqlite_transaction.h"
 
@@ -69,18 +71,6 @@ QString fieldScanSql(const FieldList &fields)
 {
     const QString columns = fields.isEmpty() ? QString() : u", "_s + kx::columnList(fields);
     return u"SELECT kx_id%1 FROM kx_records WHERE kx_id >= ?1 ORDER BY kx_id"_s.arg(columns);
-}
-
-// Parameter 1 is the source link, the fields follow from 2.
-QString insertSql(const FieldList &fields)
-{
-    QStringList columns{u"kx_source_id"_s};
-    QStringList parameters{u"?1"_s};
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        columns << kx::quoteIdentifier(fields.at(i).name);
-        parameters << u"?%1"_s.arg(i + 2);
-    }
-    return u"INSERT INTO kx_records (%1) VALUES (%2)"_s.arg(columns.join(u", "_s), parameters.join(u", "_s));
 }
 
 // For field i, parameter 2i+1 says whether to set it and 2i+2 holds the value;
@@ -218,7 +208,7 @@ bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
 bool RecordFile::prepareStatements()
 {
     m_selectRow = SqliteStatement(m_db.handle(), selectRowSql(*m_fields), true);
-    m_insert = SqliteStatement(m_db.handle(), insertSql(*m_fields), true);
+    m_insert = SqliteStatement(m_db.handle(), kx::insertSql(*m_fields), true);
     m_update = SqliteStatement(m_db.handle(), updateSql(*m_fields), true);
     return m_selectRow.isValid() && m_insert.isValid() && m_update.isValid();
 }
@@ -657,7 +647,7 @@ bool RecordFile::scan(const QStringList &names, int first, int count, const Scan
     return true;
 }
 
-bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate, QString *error)
+bool RecordFile::copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error)
 {
     std::vector<qint64> ids;
     {
@@ -676,19 +666,19 @@ bool RecordFile::copyMatching(const QString &newPath, const Predicate &predicate
             return rc == SQLITE_DONE || rc == SQLITE_ROW;
         }();
         if (!read)
-            return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath),
+            return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()),
                                                                  sqliteReason(m_db.errorCode(), m_db.errorMessage())));
     }
-    return copyIds(newPath, ids, error);
+    return copyIds(result, ids, error);
 }
 
-bool RecordFile::copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+bool RecordFile::copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                               QString *error)
 {
     std::vector<qint64> ids;
     if (!matchingIds(field, predicate, &ids))
-        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), sqliteFailure(u"读取记录"_s)));
-    return copyIds(newPath, ids, error);
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()), sqliteFailure(u"读取记录"_s)));
+    return copyIds(result, ids, error);
 }
 
 bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const
@@ -711,238 +701,72 @@ bool RecordFile::matchingIds(const QString &field, const FieldPredicate &predica
     return ok;
 }
 
-bool RecordFile::copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const
+bool RecordFile::copyIds(RecordFileWriter &result, const std::vector<qint64> &ids, QString *error) const
 {
     const auto refuse = [&](const QString &reason) {
-        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(newPath), reason));
+        return fail(error, u"无法把记录复制到“%1”：%2"_s.arg(native(result.path()), reason));
     };
-    if (isSameFile(newPath, m_path))
-        return refuse(u"不能复制到记录所在的文件本身。"_s);
-    const QFileInfo target(newPath);
-    if (!target.absoluteDir().exists())
-        return refuse(u"文件夹“%1”不存在。"_s.arg(native(target.absolutePath())));
-    if (target.isDir())
-        return refuse(u"这是一个文件夹。"_s);
-
-    ScratchFile scratch(newPath);
-    if (!scratch.isValid())
-        return refuse(u"无法在文件夹“%1”中写入。"_s.arg(native(target.absolutePath())));
-    {
-        SqliteDatabase out;
-        int rc = out.open(scratch.path(), SQLITE_OPEN_READWRITE);
-        if (rc != SQLITE_OK)
-            return refuse(sqliteReason(rc, QString()));
-        // Nobody sees the scratch file before it is complete and synced, so a
-        // journal on disk would only add syncs: a failed copy drops the file.
-        // (OFF is refused on a defensive connection; MEMORY costs as little.)
-        out.exec("PRAGMA journal_mode = MEMORY");
-        QString detail;
-        if (!kx::initialise(out, *m_fields, QFileInfo(m_path).absoluteFilePath(), &detail))
-            return refuse(sqliteReason(out.errorCode(), detail));
-
-        SqliteTransaction transaction(out);
-        SqliteStatement insert(out.handle(), insertSql(*m_fields));
-        // Fields from column 2, as in a scan.
-        SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
-                                                  kx::columnList(*m_fields)));
-        if (!transaction.isActive() || !insert.isValid())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-        if (!select.isValid())
-            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-        for (const qint64 id : ids) {
-            select.bindInt64(1, id);
-            rc = select.step();
-            if (rc == SQLITE_ROW) {
-                insert.bindInt64(1, id);
-                for (qsizetype i = 0; i < m_fields->size(); ++i)
-                    insert.bindValue(int(i) + 2, select.columnValue(int(i) + 2));
-                const int inserted = insert.step();
-                insert.reset();
-                if (inserted != SQLITE_DONE) {
-                    select.reset();
-                    return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
-                }
-            }
-            select.reset();
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
-        }
-        if (!transaction.commit())
-            return refuse(sqliteReason(out.errorCode(), out.errorMessage()));
+    // The copy's own failures in the clerk's words while its file is open
+    // (a full disk, no right to write); the writer's own texts otherwise.
+    QString failure;
+    const auto copyFailure = [&] {
+        SqliteDatabase &out = result.database();
+        return out.isOpen() ? sqliteReason(out.errorCode(), failure) : failure;
+    };
+    switch (result.begin(QFileInfo(m_path).absoluteFilePath(), &failure)) {
+    case RecordFileWriter::Failure::None:
+        break;
+    case RecordFileWriter::Failure::Place:
+        return refuse(failure);
+    case RecordFileWriter::Failure::Write:
+        return refuse(copyFailure());
     }
-    QString moveError;
-    if (!scratch.moveIntoPlace(true, &moveError))
-        return refuse(moveError);
+    // Fields from column 2, as in a scan.
+    SqliteStatement select(m_db.handle(), u"SELECT kx_id, kx_source_id, %1 FROM kx_records WHERE kx_id = ?1"_s.arg(
+                                              kx::columnList(*m_fields)));
+    if (!select.isValid())
+        return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+    for (const qint64 id : ids) {
+        select.bindInt64(1, id);
+        const int rc = select.step();
+        const bool added = rc != SQLITE_ROW || result.addStored(id, select, 2, &failure);
+        select.reset();
+        if (!added)
+            return refuse(copyFailure());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return refuse(sqliteReason(m_db.errorCode(), m_db.errorMessage()));
+    }
+    if (!result.finish(&failure))
+        return refuse(copyFailure());
     return true;
 }
 
-namespace {
-
-// SQLite passes a function at most this many arguments, so a long field list
-// is checked in slices.
-constexpr int checkSlice = 100;
-
-// Looks at each source row as the insert reads it, so appending costs one
-// statement instead of a round trip per row; the first value this file cannot
-// hold stops the insert, and the check says which.
-struct AppendCheck
+bool RecordFile::appendRecords(RecordFeed &records, QString *error)
 {
-    const FieldList *fields = nullptr;
-    qint64 row = 0;
-    int field = -1;
-    QString text;
-    qint64 integer = 0;
-};
-
-void checkAppendedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
-{
-    auto *check = static_cast<AppendCheck *>(sqlite3_user_data(context));
-    const qint64 first = sqlite3_value_int64(argv[0]);
-    if (first == 0)
-        ++check->row;
-    for (int i = 1; i < argc; ++i) {
-        const int position = int(first) + i - 1;
-        const 字段定义 &field = check->fields->at(position);
-        bool bad = false;
-        if (field.type == FieldType::Text) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
-            const int bytes = sqlite3_value_bytes(argv[i]);
-            const int length = text ? gbk::byteLengthOfUtf8(text, bytes) : 0;
-            bad = length < 0 || length > field.width;
-            if (bad)
-                check->text = QString::fromUtf8(text, bytes);
-        } else if (field.type == FieldType::Integer) {
-            check->integer = sqlite3_value_int64(argv[i]);
-            bad = check->integer < std::numeric_limits<qint32>::min() ||
-                  check->integer > std::numeric_limits<qint32>::max();
-        }
-        if (bad) {
-            check->field = position;
-            sqlite3_result_error(context, "value does not fit", -1);
-            return;
-        }
-    }
-    sqlite3_result_int(context, 1);
-}
-
-} // namespace
-
-bool RecordFile::appendFrom(const QString &path, QString *error)
-{
-    const auto refuse = [&](const QString &reason) {
-        return fail(error, u"无法从“%1”追加记录：%2"_s.arg(native(path), reason));
-    };
-    if (isSameFile(path, m_path))
-        return refuse(u"不能把记录文件追加到它自己。"_s);
-    if (!QFileInfo::exists(path))
-        return refuse(kx::openFailureText(OpenFailure::Missing, {}));
-
-    {
-        SqliteDatabase source;
-        const int opened = source.open(path, SQLITE_OPEN_READONLY);
-        if (opened != SQLITE_OK)
-            return refuse(kx::openFailureText(kx::failureOf(opened), {}));
-        sqlite3_busy_timeout(source.handle(), busyTimeoutMs);
-        FieldList sourceFields;
-        QString sourceOrigin;
-        OpenFailure kind = OpenFailure::None;
-        QString detail;
-        if (!kx::readHeader(source, &sourceFields, &sourceOrigin, &kind, &detail))
-            return refuse(kx::openFailureText(kind, detail));
-
-        if (sourceFields.size() != m_fields->size())
-            return refuse(u"它有%1个字段，当前记录文件“%2”有%3个字段。"_s.arg(sourceFields.size())
-                              .arg(native(m_path))
-                              .arg(m_fields->size()));
-        for (qsizetype i = 0; i < sourceFields.size(); ++i) {
-            const 字段定义 &theirs = sourceFields.at(i);
-            const 字段定义 &ours = m_fields->at(i);
-            if (theirs.name != ours.name)
-                return refuse(
-                    u"它的第%1个字段是“%2”，当前记录文件的第%1个字段是“%3”。"_s.arg(i + 1).arg(theirs.name, ours.name));
-            if (theirs.type != ours.type)
-                return refuse(u"字段“%1”的类型与当前记录文件不同。"_s.arg(ours.name));
-        }
-    }
-
-    // The source joins this connection for one INSERT ... SELECT. ATTACH
-    // takes the path as a bound value, and cannot run inside a transaction.
-    SqliteStatement attach(m_db.handle(), u"ATTACH DATABASE ?1 AS kx_source"_s);
-    if (!attach.isValid())
-        return fail(error, sqliteFailure(u"追加记录"_s));
-    attach.bindText(1, path);
-    if (attach.step() != SQLITE_DONE)
-        return refuse(kx::openFailureText(kx::failureOf(m_db.errorCode()), m_db.errorMessage()));
-    attach = SqliteStatement();
-    const auto detach = qScopeGuard([this] { m_db.exec("DETACH DATABASE kx_source"); });
-
-    AppendCheck check;
-    check.fields = m_fields.get();
-    const char *checkName = "kx_append_check";
-    QStringList checks;
-    for (qsizetype first = 0; first < m_fields->size(); first += checkSlice) {
-        QStringList arguments{QString::number(first)};
-        for (qsizetype i = first; i < std::min<qsizetype>(first + checkSlice, m_fields->size()); ++i)
-            arguments << kx::quoteIdentifier(m_fields->at(i).name);
-        checks << u"%1(%2)"_s.arg(QString::fromLatin1(checkName), arguments.join(u", "_s));
-    }
-    if (sqlite3_create_function_v2(m_db.handle(), checkName, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &check,
-                                   checkAppendedRow, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(error, sqliteFailure(u"追加记录"_s));
-    const auto unregister = qScopeGuard([this, checkName] {
-        sqlite3_create_function_v2(m_db.handle(), checkName, -1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr);
-    });
-
-    const QString columns = kx::columnList(*m_fields);
-    const QString checked = checks.isEmpty() ? QString() : u" WHERE "_s + checks.join(u" AND "_s);
-    SqliteStatement insert(m_db.handle(),
-                           u"INSERT INTO kx_records (kx_source_id%1) SELECT NULL%1 FROM kx_source.kx_records%2 "
-                           u"ORDER BY kx_id"_s.arg(columns.isEmpty() ? QString() : u", "_s + columns, checked));
-    if (!insert.isValid())
-        return refuse(kx::openFailureText(kx::failureOf(insert.prepareResult()), m_db.errorMessage()));
-
     SqliteTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(error, sqliteFailure(u"追加记录"_s));
-    // Read inside the write transaction: every id above it is one this insert made.
-    qint64 lastBefore = 0;
-    {
-        SqliteStatement last(m_db.handle(), u"SELECT coalesce(max(kx_id), 0) FROM kx_records"_s);
-        if (!last.isValid() || last.step() != SQLITE_ROW)
-            return fail(error, sqliteFailure(u"追加记录"_s));
-        lastBefore = last.columnInt64(0);
-    }
-    if (insert.step() != SQLITE_DONE) {
-        if (check.field >= 0) {
-            const 字段定义 &field = m_fields->at(check.field);
-            const QString problem = field.type == FieldType::Text
-                                        ? gbk::checkFits(field.name, check.text, field.width)
-                                        : u"“%1”的值%2超出整数范围。"_s.arg(field.name).arg(check.integer);
-            return refuse(u"第%1条记录：%2"_s.arg(check.row).arg(problem));
-        }
-        return fail(error, sqliteFailure(u"追加记录"_s));
-    }
-    insert = SqliteStatement();
-
     std::vector<qint64> added;
-    // Each new row takes an id above every id before it, so n rows ending at
-    // lastBefore + n took exactly the ids in between: no need to read them back.
-    const qint64 count = sqlite3_changes64(m_db.handle());
-    if (count > 0 && sqlite3_last_insert_rowid(m_db.handle()) == lastBefore + count) {
-        added.resize(size_t(count));
-        std::iota(added.begin(), added.end(), lastBefore + 1);
-    } else if (count > 0) {
-        SqliteStatement ids(m_db.handle(), u"SELECT kx_id FROM kx_records WHERE kx_id > ?1 ORDER BY kx_id"_s);
-        if (!ids.isValid())
+    QVariantList values;
+    for (qint64 number = 1; records.next(&values); ++number) {
+        m_insert.bindNull(1);
+        for (qsizetype i = 0; i < m_fields->size(); ++i) {
+            QString problem;
+            const auto stored = values::toStored(m_fields->at(i), values.value(i), &problem);
+            if (!stored) {
+                m_insert.reset();
+                return fail(error, u"第%1条记录：%2"_s.arg(number).arg(problem));
+            }
+            values::bind(m_insert, int(i) + 2, *stored);
+        }
+        const int rc = m_insert.step();
+        m_insert.reset();
+        if (rc != SQLITE_DONE)
             return fail(error, sqliteFailure(u"追加记录"_s));
-        ids.bindInt64(1, lastBefore);
-        int step = SQLITE_OK;
-        while ((step = ids.step()) == SQLITE_ROW)
-            added.push_back(ids.columnInt64(0));
-        if (step != SQLITE_DONE)
-            return fail(error, sqliteFailure(u"追加记录"_s));
+        added.push_back(m_db.lastInsertId());
     }
+    if (!records.problem().isEmpty())
+        return fail(error, records.problem());
     if (!transaction.commit())
         return fail(error, sqliteFailure(u"追加记录"_s));
 

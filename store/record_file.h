@@ -67,10 +67,10 @@ public:
     bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
     bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const RecordsVisitor &visit,
                      QString *error) const override;
-    bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) override;
-    bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+    bool copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error) override;
+    bool copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
-    bool appendFrom(const QString &path, QString *error) override;
+    bool appendRecords(RecordFeed &records, QString *error) override;
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;
@@ -92,8 +92,8 @@ private:
     void forgetRows() const;
     // Ids of the records in file order whose field satisfies the predicate.
     bool matchingIds(const QString &field, const FieldPredicate &predicate, std::vector<qint64> *ids) const;
-    // Writes a new file at newPath holding the records with those ids.
-    bool copyIds(const QString &newPath, const std::vector<qint64> &ids, QString *error) const;
+    // Writes the records with those ids to result.
+    bool copyIds(RecordFileWriter &result, const std::vector<qint64> &ids, QString *error) const;
     // Values in field order as stored; an unset entry keeps the field's value.
     bool toStored(const QVariantList &values, QList<std::optional<QVariant>> *stored, QString *error) const;
     bool update(qint64 id, const QList<std::optional<QVariant>> &stored);

@@ -78,6 +78,16 @@ QString columnList(const FieldList &fields)
     return columns.join(u", "_s);
 }
 
+QString insertSql(const FieldList &fields)
+{
+    QStringList parameters{u"?1"_s};
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        parameters << u"?%1"_s.arg(i + 2);
+    const QString columns = fields.isEmpty() ? QString() : u", "_s + columnList(fields);
+    return u"INSERT INTO kx_records (%1%2) VALUES (%3)"_s.arg(QString::fromLatin1(sourceIdColumn), columns,
+                                                              parameters.join(u", "_s));
+}
+
 QString checkFields(const FieldList &fields)
 {
     QSet<QString> seen{columnKey(QString::fromLatin1(idColumn)), columnKey(QString::fromLatin1(sourceIdColumn))};

@@ -24,6 +24,8 @@ inline constexpr const char *sourceIdColumn = "kx_source_id";
 QString quoteIdentifier(const QString &name);
 // The field columns, quoted and comma separated, in field order.
 QString columnList(const FieldList &fields);
+// A new record: parameter 1 is its source link, the fields follow from 2.
+QString insertSql(const FieldList &fields);
 
 // Why these definitions cannot make a record file, empty when they can.
 QString checkFields(const FieldList &fields);

@@ -3,10 +3,12 @@
 #include "store/audit_head.h"
 #include "store/audit_outbox.h"
 #include "store/date_text.h"
+#include "store/field_value.h"
 #include "store/gbk_text.h"
 #include "store/record_engine.h"
+#include "store/record_feed.h"
 #include "store/record_file_format.h"
-#include "store/scratch_file.h"
+#include "store/record_file_writer.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -701,12 +703,85 @@ QString copyRows(SqliteDatabase &out, const QString &source, const FieldList &fi
     return {};
 }
 
+// The rows of a source already checked but for its values, each value
+// checked as it is read, on a connection bounded as every reading is.
+class CheckedFeed final : public RecordFeed
+{
+public:
+    CheckedFeed(const QString &source, FieldList fields) : m_fields(std::move(fields)), m_bound(source) {}
+
+    QString open(const QString &source)
+    {
+        if (const int rc = m_db.open(source, SQLITE_OPEN_READONLY); rc != SQLITE_OK)
+            return openFailureText(failureOf(rc), {});
+        m_bound.apply(m_db);
+        const QString columns = m_fields.isEmpty() ? QString() : u", "_s + columnList(m_fields);
+        m_rows = SqliteStatement(m_db.handle(), u"SELECT kx_id%1 FROM kx_records ORDER BY kx_id"_s.arg(columns));
+        if (!m_rows.isValid())
+            return openFailureText(failureOf(m_rows.prepareResult()), m_db.errorMessage());
+        return {};
+    }
+
+    bool next(QVariantList *record) override
+    {
+        if (!m_problem.isEmpty() || m_done)
+            return false;
+        const int rc = m_rows.step();
+        if (rc != SQLITE_ROW) {
+            m_done = true;
+            if (rc != SQLITE_DONE)
+                m_problem = readProblem(m_db, m_bound,
+                                        [&] { return openFailureText(OpenFailure::Damaged, m_db.errorMessage()); });
+            return false;
+        }
+        ++m_row;
+        record->clear();
+        record->reserve(m_fields.size());
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            if (const QString why = valueProblem(m_fields.at(i), m_rows.columnValue(int(i) + 1)); !why.isEmpty()) {
+                m_problem = u"第%1条记录：%2"_s.arg(m_row).arg(why);
+                return false;
+            }
+            record->append(values::read(m_fields.at(i), m_rows, int(i) + 1));
+        }
+        return true;
+    }
+
+    QString problem() const override { return m_problem; }
+
+private:
+    FieldList m_fields;
+    WorkBound m_bound;
+    SqliteDatabase m_db;
+    SqliteStatement m_rows;
+    qint64 m_row = 0;
+    bool m_done = false;
+    QString m_problem;
+};
+
 } // namespace
 
 bool looksLikeDatabase(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(databaseMagic.size()) == databaseMagic;
+}
+
+std::unique_ptr<RecordFeed> readFromElsewhere(const QString &source, const FieldList &wanted, QString *error)
+{
+    const FieldList fields = normalised(wanted);
+    WorkBound bound(source);
+    SourceFacts facts;
+    if (const QString problem = checkSource(source, fields, bound, &facts); !problem.isEmpty()) {
+        *error = problem;
+        return nullptr;
+    }
+    auto feed = std::make_unique<CheckedFeed>(source, fields);
+    if (const QString problem = feed->open(source); !problem.isEmpty()) {
+        *error = problem;
+        return nullptr;
+    }
+    return feed;
 }
 
 QString copyFromElsewhere(const QString &source, const QString &target, const FieldList &wanted, Copy copy,
@@ -718,24 +793,23 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
     if (const QString problem = checkSource(source, fields, bound, &facts); !problem.isEmpty())
         return problem;
 
-    ScratchFile scratch(target);
-    if (!scratch.isValid())
-        return u"无法在文件夹“%1”中写入。"_s.arg(native(QFileInfo(target).absolutePath()));
+    RecordFileWriter writer(target, fields, RecordFileWriter::Links::Kept,
+                            copy == Copy::Scratch ? RecordFileWriter::Durability::Scratch
+                                                  : RecordFileWriter::Durability::Kept);
     {
-        SqliteDatabase out;
+        SqliteDatabase &out = writer.database();
         const auto writeFailure = [&](const QString &detail = {}) {
             return u"无法写入文件“%1”：%2"_s.arg(native(target), detail.isEmpty() ? out.errorMessage() : detail);
         };
-        if (out.open(scratch.path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI) != SQLITE_OK)
-            return writeFailure();
-        // The scratch file is dropped unless complete: a journal on disk would
-        // only add syncs.
-        out.exec("PRAGMA journal_mode = MEMORY");
         QString error;
-        if (!initialise(out, fields, facts.sourcePath, &error))
+        switch (writer.beginWithoutTransaction(facts.sourcePath, &error)) {
+        case RecordFileWriter::Failure::None:
+            break;
+        case RecordFileWriter::Failure::Place:
+            return error;
+        case RecordFileWriter::Failure::Write:
             return writeFailure(error);
-        if (copy == Copy::Scratch)
-            out.exec("PRAGMA synchronous = OFF");
+        }
 
         RowCheck check;
         qint64 copied = 0;
@@ -762,7 +836,7 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
             return why;
     }
     QString moveError;
-    if (!scratch.moveIntoPlace(true, &moveError))
+    if (!writer.finish(&moveError))
         return moveError;
     if (progress)
         progress(1.0);

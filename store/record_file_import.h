@@ -5,10 +5,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // Taking in a record file from elsewhere (a backup of another workstation)
 // by value: its records are read and copied, its file never put to use.
 namespace store {
+class RecordFeed;
 class SqliteDatabase;
 }
 
@@ -59,6 +61,13 @@ struct JoinedChange
 };
 QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &fields,
                             const JoinedChange &joined, const Progress &progress = {}, qint64 *appended = nullptr);
+
+// The records of the record file at source, read and checked as
+// copyFromElsewhere reads them (the schema, the field table, every value
+// one the engine would write to each field), for a store to append: null
+// with why in error when the file is refused before its first record; a
+// value refused later stops the feed, which says which record.
+std::unique_ptr<RecordFeed> readFromElsewhere(const QString &source, const FieldList &fields, QString *error);
 
 // Whether the file starts the way every SQLite database does.
 bool looksLikeDatabase(const QString &path);

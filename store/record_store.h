@@ -20,6 +20,9 @@ class AuditCompanion;
 // One open register with its own cursor, as the engine holds it under an
 // alias: a record file on disk, or a register kept elsewhere (a database
 // server). Record numbers are entry order, 1-based; ids are stable.
+class RecordFeed;
+class RecordFileWriter;
+
 class RecordStore
 {
 public:
@@ -79,10 +82,14 @@ public:
         }
         return true;
     }
-    virtual bool copyMatching(const QString &newPath, const Predicate &predicate, QString *error) = 0;
-    virtual bool copyMatching(const QString &newPath, const QString &field, const FieldPredicate &predicate,
+    // Copies the records the predicate accepts, in entry order, to result,
+    // which this begins (naming this register as their source) and finishes.
+    virtual bool copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error) = 0;
+    virtual bool copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                               QString *error) = 0;
-    virtual bool appendFrom(const QString &path, QString *error) = 0;
+    // Appends the records in the order given, with new ids and no source
+    // links: all in one transaction or none.
+    virtual bool appendRecords(RecordFeed &records, QString *error) = 0;
 
     // Opens another store on the same records, with a connection of its
     // own: for work on another thread, which must not share this one's.

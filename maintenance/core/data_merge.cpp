@@ -92,7 +92,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
 } // namespace
 
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond,
-                  const 口令来源 &ask, const 重复确认 &confirmRepeats)
+                  const 口令来源 &ask, const 重复确认 &confirmRepeats, 登记册所在 where)
 {
     // What an earlier merge cut short left beside data goes first.
     清除合并残留(root);
@@ -168,9 +168,8 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
             return declined;
         }
     }
-    // A register that is no file here is kept elsewhere (on a database
-    // server), which appends a file's records itself, in one transaction.
-    if (!QFileInfo(engine.pathOf(store::别名::sj)).isFile()) {
+    // A server appends a file's records itself, in one transaction.
+    if (where == 登记册所在::服务器) {
         if (ledgerMerge.有内容())
             return refuse(
                 u"备份中有空白证件台账的记录，合并到服务器上的登记册时还不能一并合并台账，没有合并任何记录。"_s);

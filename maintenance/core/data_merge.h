@@ -27,6 +27,10 @@ struct 合并结果
 // a second time. True goes on.
 using 重复确认 = std::function<bool(int already, int total)>;
 
+// Where the register is kept: its record file in the data folder, or on a
+// database server, which appends the archive's records itself.
+enum class 登记册所在 { 数据文件夹, 服务器 };
+
 // Appends every certificate record of an archive's register to the open
 // register sj, which is left the current file: all records in one
 // transaction or none. Only the archive's register and its blank-form ledger
@@ -45,7 +49,8 @@ using 重复确认 = std::function<bool(int already, int total)>;
 // An encrypted archive is decrypted with the passphrase ask gives, into the
 // private scratch; a wrong passphrase or damage counts as an unreadable archive.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
-                  const 保持响应 &respond = {}, const 口令来源 &ask = {}, const 重复确认 &confirmRepeats = {});
+                  const 保持响应 &respond = {}, const 口令来源 &ask = {}, const 重复确认 &confirmRepeats = {},
+                  登记册所在 where = 登记册所在::数据文件夹);
 
 // For start-up: removes the scratch folders a merge cut short by a crash or
 // power cut left beside data (an archive's whole data, users included).

@@ -11,8 +11,6 @@ namespace printing {
 
 namespace {
 
-constexpr int A4长 = 2970;
-constexpr int A4宽 = 2100;
 constexpr double 每磅十分之一毫米 = 254.0 / 72.0;
 
 // Half-ems the text takes. A character GBK lacks still prints (the face or
@@ -32,9 +30,10 @@ int 半字宽(const QString &text)
 
 } // namespace
 
-QSize 证明纸张(int)
+QRectF 可印范围(const platform::FormSheet &sheet)
 {
-    return QSize(A4长, A4宽);
+    const QRectF mm = sheet.printable;
+    return {mm.left() * 10, mm.top() * 10, mm.width() * 10, mm.height() * 10};
 }
 
 QRectF 文字占位(int x, int y, int points, const QString &run)
@@ -53,10 +52,26 @@ QRectF 文字占位(int x, int y, int points, const QString &run)
     return {left, double(y), width, em};
 }
 
-QList<纸边> 超出纸边(const PrintSteps &steps, QSize sheet)
+namespace {
+
+// Whether the ink of a run stays within reach, edge by edge.
+struct 越界
 {
     bool 左 = false, 右 = false, 上 = false, 下 = false;
-    int size = 起始字号;
+    bool any() const { return 左 || 右 || 上 || 下; }
+};
+
+越界 越过(const QRectF &ink, const QRectF &reach)
+{
+    // A hair of slack: a run ending exactly at the edge is on the paper.
+    constexpr double slack = 1e-6;
+    return {ink.left() < reach.left() - slack, ink.right() > reach.right() + slack, ink.top() < reach.top() - slack,
+            ink.bottom() > reach.bottom() + slack};
+}
+
+// Calls `each` with every inked run and the font size it is written in.
+template <typename F> void 逐段(const PrintSteps &steps, int &size, F each)
+{
     for (const PrintStep &step : steps) {
         if (step.kind == PrintStep::Kind::FontSize) {
             // The printer keeps its size when told a size of nothing.
@@ -65,46 +80,74 @@ QList<纸边> 超出纸边(const PrintSteps &steps, QSize sheet)
             continue;
         }
         const QRectF ink = 文字占位(step.x, step.y, size, step.text);
-        if (ink.isNull())
-            continue;
-        左 = 左 || ink.left() < 0;
-        右 = 右 || ink.right() > sheet.width();
-        上 = 上 || ink.top() < 0;
-        下 = 下 || ink.bottom() > sheet.height();
+        if (!ink.isNull())
+            each(step, ink);
     }
+}
+
+// The items of one part that fall off, and whether it has any on the paper.
+QStringList 出界项目(const PrintSteps &steps, int &size, const QRectF &reach, bool *none)
+{
+    QStringList off;
+    bool onPaper = false;
+    逐段(steps, size, [&](const PrintStep &step, const QRectF &ink) {
+        if (!越过(ink, reach).any()) {
+            onPaper = true;
+            return;
+        }
+        const QString item = step.item.isEmpty() ? step.text.trimmed() : step.item;
+        if (!off.contains(item))
+            off.append(item);
+    });
+    if (none)
+        *none = !onPaper && !off.isEmpty();
+    return off;
+}
+
+} // namespace
+
+QList<纸边> 超出纸边(const PrintSteps &steps, const QRectF &reach)
+{
+    越界 all;
+    int size = 起始字号;
+    逐段(steps, size, [&](const PrintStep &, const QRectF &ink) {
+        const 越界 one = 越过(ink, reach);
+        all.左 = all.左 || one.左;
+        all.右 = all.右 || one.右;
+        all.上 = all.上 || one.上;
+        all.下 = all.下 || one.下;
+    });
     QList<纸边> edges;
-    for (auto [crossed, edge] :
-         {std::pair{左, 纸边::左}, std::pair{右, 纸边::右}, std::pair{上, 纸边::上}, std::pair{下, 纸边::下}})
+    for (auto [crossed, edge] : {std::pair{all.左, 纸边::左}, std::pair{all.右, 纸边::右}, std::pair{all.上, 纸边::上},
+                                 std::pair{all.下, 纸边::下}})
         if (crossed)
             edges.append(edge);
     return edges;
 }
 
-QList<纸边> 证明超出纸边(const CertificateValues &values, int X, int Y, int orientation)
+出界内容 证明出界内容(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet)
 {
-    return 超出纸边(证明版面(values, X, Y), 证明纸张(orientation));
+    const QRectF reach = 可印范围(sheet);
+    出界内容 off;
+    int size = 起始字号;
+    off.主页 = 出界项目(主页版面(values, X, Y), size, reach, nullptr);
+    off.第一副联 = 出界项目(副联版面(values, X - 4, Y), size, reach, &off.第一副联全部);
+    off.第二副联 = 出界项目(副联版面(values, X + 596, Y), size, reach, &off.第二副联全部);
+    return off;
 }
 
-QString 纸边文字(const QList<纸边> &edges)
+QString 出界内容::文字() const
 {
-    QStringList names;
-    for (纸边 edge : edges) {
-        switch (edge) {
-        case 纸边::左:
-            names << u"左边"_s;
-            break;
-        case 纸边::右:
-            names << u"右边"_s;
-            break;
-        case 纸边::上:
-            names << u"上边"_s;
-            break;
-        case 纸边::下:
-            names << u"下边"_s;
-            break;
-        }
-    }
-    return names.join(u'、');
+    QStringList parts;
+    const auto add = [&parts](const QString &part, const QStringList &items, bool all) {
+        if (items.isEmpty())
+            return;
+        parts << (all ? part + u"的全部内容"_s : part + u"的"_s + items.join(u'、'));
+    };
+    add(u"主页"_s, 主页, false);
+    add(u"第一副联"_s, 第一副联, 第一副联全部);
+    add(u"第二副联"_s, 第二副联, 第二副联全部);
+    return parts.join(u'；');
 }
 
 CertificateValues 样张证明值()

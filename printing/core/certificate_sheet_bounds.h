@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/form_paper.h"
 #include "printing/core/certificate_values.h"
 #include "printing/core/print_step.h"
 
@@ -14,11 +15,9 @@ namespace printing {
 // prints whatever it is told, so a value placed past the paper's edge is
 // simply lost, on a numbered form that cannot be printed again.
 
-// The sheet, in tenths of a millimetre: A4 laid landscape, whatever the
-// orientation code. The form with its two side parts only fits across a
-// landscape sheet, the PDF output is always one, and card printers take the
-// codes the other way round, so the code says nothing sure about the paper.
-QSize 证明纸张(int orientation);
+// The part of the sheet the printer reaches, in tenths of a millimetre from
+// the paper's corner: the sheet's printable area as the job lays it.
+QRectF 可印范围(const platform::FormSheet &sheet);
 
 // The size the sheet writes in until the steps set one (the printer's own).
 constexpr int 起始字号 = 10;
@@ -31,14 +30,24 @@ QRectF 文字占位(int x, int y, int points, const QString &run);
 
 enum class 纸边 { 左, 右, 上, 下 };
 
-// The edges some written run crosses, each once, in the order 左 右 上 下.
-QList<纸边> 超出纸边(const PrintSteps &steps, QSize sheet);
+// The edges of `reach` some written run crosses, each once, in the order 左 右 上 下.
+QList<纸边> 超出纸边(const PrintSteps &steps, const QRectF &reach);
 
-// The same for the whole certificate (main page and both side parts).
-QList<纸边> 证明超出纸边(const CertificateValues &values, int X, int Y, int orientation);
+// The values of the certificate that would not reach the paper, by part,
+// each value once in printing order.
+struct 出界内容
+{
+    QStringList 主页;
+    QStringList 第一副联;
+    QStringList 第二副联;
+    bool 第二副联全部 = false; // not one value of it on the paper
+    bool 第一副联全部 = false;
 
-// The edges as the clerk reads them: "左边、上边".
-QString 纸边文字(const QList<纸边> &edges);
+    bool isEmpty() const { return 主页.isEmpty() && 第一副联.isEmpty() && 第二副联.isEmpty(); }
+    // As the clerk reads it: "主页的省；第二副联的全部内容".
+    QString 文字() const;
+};
+出界内容 证明出界内容(const CertificateValues &values, int X, int Y, const platform::FormSheet &sheet);
 
 // A certificate whose values have the length most certificates have, for
 // judging offsets when no record is at hand.

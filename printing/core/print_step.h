@@ -17,11 +17,20 @@ struct PrintStep
     int x = 0;
     int y = 0;
     QString text;
+    // What the run is on the form ("母亲民族"), for telling the clerk; the
+    // printer never sees it, so two steps that print alike are equal.
+    QString item;
 
-    static PrintStep fontSize(int points) { return {Kind::FontSize, points, 0, 0, {}}; }
-    static PrintStep write(int x, int y, QString text) { return {Kind::Text, 0, x, y, std::move(text)}; }
+    static PrintStep fontSize(int points) { return {Kind::FontSize, points, 0, 0, {}, {}}; }
+    static PrintStep write(int x, int y, QString text, QString item = {})
+    {
+        return {Kind::Text, 0, x, y, std::move(text), std::move(item)};
+    }
 
-    friend bool operator==(const PrintStep &, const PrintStep &) = default;
+    friend bool operator==(const PrintStep &a, const PrintStep &b)
+    {
+        return a.kind == b.kind && a.size == b.size && a.x == b.x && a.y == b.y && a.text == b.text;
+    }
 };
 
 using PrintSteps = QList<PrintStep>;

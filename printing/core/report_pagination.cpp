@@ -10,7 +10,13 @@ using namespace Qt::StringLiterals;
 namespace printing {
 
 ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, int headingLastRow)
-    : m_runs(grid.heightRuns())
+    : ReportPagination(grid, headingFirstRow, headingLastRow, grid.pageSettings())
+{
+}
+
+ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, int headingLastRow,
+                                   const ReportPageSettings &pageSettings)
+    : m_page(pageSettings), m_runs(grid.heightRuns())
 {
     const int rows = grid.rowCount();
     if (headingFirstRow >= 1 && headingLastRow >= headingFirstRow && headingLastRow <= rows) {
@@ -18,7 +24,7 @@ ReportPagination::ReportPagination(const ReportGrid &grid, int headingFirstRow, 
         m_headingLast = headingLastRow;
     }
 
-    const ReportPageSettings page = grid.pageSettings();
+    const ReportPageSettings &page = m_page;
     const double roomWide = std::max(1, page.纸张宽度 - page.左边距 - page.右边距) * units::每页面单位毫米;
     const double roomHigh = std::max(1, page.纸张高度 - page.上边距 - page.下边距) * units::每页面单位毫米;
     const double width = grid.totalWidth() * units::每点毫米;

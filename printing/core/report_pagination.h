@@ -24,8 +24,12 @@ public:
         bool repeatsHeading = false;
     };
 
-    // headingFirstRow 0: no heading rows.
+    // headingFirstRow 0: no heading rows. On the grid's own page settings, or
+    // on others (the paper picked in a print dialog).
     ReportPagination(const ReportGrid &grid, int headingFirstRow, int headingLastRow);
+    ReportPagination(const ReportGrid &grid, int headingFirstRow, int headingLastRow, const ReportPageSettings &page);
+
+    const ReportPageSettings &pageSettings() const { return m_page; }
 
     int pageCount() const { return int(m_pages.size()); }
     const Page &page(int index) const { return m_pages[size_t(index)]; }
@@ -39,6 +43,7 @@ public:
     static QString 页脚(int pageNumber, int pageCount); // "第 1 页  共 3 页"
 
 private:
+    ReportPageSettings m_page;
     std::vector<ReportGrid::HeightRun> m_runs;
     std::vector<Page> m_pages;
     int m_headingFirst = 0;

@@ -1,6 +1,7 @@
-// Whether what the certificate writes stays on its A4 sheet: the extent of
-// each run (GBK bytes as half ems, at the size in force) against the sheet the
-// orientation gives, and the edges crossed as the clerk is told them.
+// Whether what the certificate writes stays on its sheet: the extent of each
+// run (GBK bytes as half ems, at the size in force) against the part of the
+// chosen paper, as laid, that the printer reaches; the edges crossed and the
+// values lost as the clerk is told them.
 #include "printing/core/certificate_layout.h"
 #include "printing/core/certificate_sheet_bounds.h"
 
@@ -12,10 +13,26 @@ using printing::PrintSteps;
 using printing::纸边;
 
 using Edges = QList<纸边>;
+Q_DECLARE_METATYPE(platform::FormSheet)
 
 namespace {
 
 constexpr double em10 = 10 * 254.0 / 72.0; // 35.28 tenths of a millimetre
+
+// A4 laid as the orientation code lays it, the printer reaching all but `margin` millimetres of each edge.
+platform::FormSheet a4(bool landscape, double margin = 0)
+{
+    platform::FormSheet sheet;
+    sheet.printerName = u"证卡打印机"_s;
+    sheet.paperName = u"A4"_s;
+    sheet.landscape = landscape;
+    sheet.size = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+    sheet.printable = QRectF(QPointF(0, 0), sheet.size).adjusted(margin, margin, -margin, -margin);
+    return sheet;
+}
+
+const QRectF landscapeA4(0, 0, 2970, 2100);
+const QRectF portraitA4(0, 0, 2100, 2970);
 
 } // namespace
 
@@ -24,34 +41,39 @@ class TestCertificateLayoutSheet : public QObject
     Q_OBJECT
 
 private slots:
-    void sheetIsLandscapeA4_data();
-    void sheetIsLandscapeA4();
+    void reachInTenthsOfAMillimetre();
+    void paperLaidForTheJob();
     void inkOfARun_data();
     void inkOfARun();
     void edgesCrossed_data();
     void edgesCrossed();
     void everydayCertificateAtOffsets_data();
     void everydayCertificateAtOffsets();
-    void edgesAsTheClerkReadsThem_data();
-    void edgesAsTheClerkReadsThem();
+    void valuesLostAsTheClerkReadsThem_data();
+    void valuesLostAsTheClerkReadsThem();
 };
 
-void TestCertificateLayoutSheet::sheetIsLandscapeA4_data()
+void TestCertificateLayoutSheet::reachInTenthsOfAMillimetre()
 {
-    QTest::addColumn<int>("orientation");
-    QTest::addColumn<QSize>("sheet");
-    // The codes say nothing sure about the paper (card printers take them the
-    // other way round): the form is always checked across a landscape sheet.
-    QTest::newRow("1: 横向") << 1 << QSize(2970, 2100);
-    QTest::newRow("0: 纵向") << 0 << QSize(2970, 2100);
-    QTest::newRow("any other code") << 3 << QSize(2970, 2100);
+    QCOMPARE(printing::可印范围(a4(true)), landscapeA4);
+    QCOMPARE(printing::可印范围(a4(false)), portraitA4);
+    QCOMPARE(printing::可印范围(a4(false, 6.35)), QRectF(63.5, 63.5, 2100 - 127, 2970 - 127));
 }
 
-void TestCertificateLayoutSheet::sheetIsLandscapeA4()
+void TestCertificateLayoutSheet::paperLaidForTheJob()
 {
-    QFETCH(int, orientation);
-    QFETCH(QSize, sheet);
-    QCOMPARE(printing::证明纸张(orientation), sheet);
+    // A printer leaving 5 mm left, 4 at the top, 3 right and 6 at the foot of the paper standing.
+    const QMarginsF margins(5, 4, 3, 6);
+    const auto upright = platform::FormSheet::laid(u"甲"_s, u"A4"_s, QSizeF(210, 297), margins, false);
+    QCOMPARE(upright.size, QSizeF(210, 297));
+    QCOMPARE(upright.printable, QRectF(5, 4, 202, 287));
+    QVERIFY(!upright.landscape);
+    // Turned a quarter counter-clockwise: the foot comes to the left, the left edge to the top.
+    const auto across = platform::FormSheet::laid(u"甲"_s, u"A4"_s, QSizeF(210, 297), margins, true);
+    QCOMPARE(across.size, QSizeF(297, 210));
+    QCOMPARE(across.printable, QRectF(6, 5, 287, 202));
+    QVERIFY(across.landscape);
+    QCOMPARE(across.printerName, u"甲"_s);
 }
 
 void TestCertificateLayoutSheet::inkOfARun_data()
@@ -85,44 +107,49 @@ void TestCertificateLayoutSheet::inkOfARun()
 void TestCertificateLayoutSheet::edgesCrossed_data()
 {
     QTest::addColumn<PrintSteps>("steps");
-    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QRectF>("reach");
     QTest::addColumn<Edges>("edges");
 
-    auto write = PrintStep::write;
+    auto write = [](int x, int y, const QString &text) { return PrintStep::write(x, y, text); };
     auto size = PrintStep::fontSize;
-    QTest::newRow("touching the corner") << PrintSteps{write(0, 0, u"中"_s)} << 1 << Edges{};
+    QTest::newRow("touching the corner") << PrintSteps{write(0, 0, u"中"_s)} << landscapeA4 << Edges{};
     QTest::newRow("ending at the right edge")
-        << PrintSteps{write(2970 - 36, 0, u"中"_s), write(2970 - 18, 0, u"1"_s)} << 1 << Edges{};
+        << PrintSteps{write(2970 - 36, 0, u"中"_s), write(2970 - 18, 0, u"1"_s)} << landscapeA4 << Edges{};
     QTest::newRow("a Chinese character past the right edge")
-        << PrintSteps{write(2970 - 35, 0, u"中"_s)} << 1 << Edges{纸边::右};
-    QTest::newRow("a digit past the right edge") << PrintSteps{write(2970 - 17, 0, u"1"_s)} << 1 << Edges{纸边::右};
-    QTest::newRow("trailing spaces past it") << PrintSteps{write(2970 - 18, 0, u"1      "_s)} << 1 << Edges{};
-    QTest::newRow("left of the corner") << PrintSteps{write(-1, 0, u"中"_s)} << 1 << Edges{纸边::左};
-    QTest::newRow("leading spaces bring it in") << PrintSteps{write(-17, 0, u" 1"_s)} << 1 << Edges{};
-    QTest::newRow("above the top") << PrintSteps{write(0, -1, u"1"_s)} << 1 << Edges{纸边::上};
-    QTest::newRow("ending at the foot") << PrintSteps{write(0, 2100 - 36, u"1"_s)} << 1 << Edges{};
-    QTest::newRow("below the foot") << PrintSteps{write(0, 2100 - 35, u"1"_s)} << 1 << Edges{纸边::下};
-    QTest::newRow("code 0 checks the same landscape foot")
-        << PrintSteps{write(0, 2100 - 35, u"1"_s)} << 0 << Edges{纸边::下};
-    QTest::newRow("code 0 checks the same landscape width") << PrintSteps{write(2100 - 35, 0, u"中"_s)} << 0 << Edges{};
-    QTest::newRow("blank runs anywhere") << PrintSteps{write(-500, -500, u"   "_s), write(5000, 5000, QString())} << 1
-                                         << Edges{};
+        << PrintSteps{write(2970 - 35, 0, u"中"_s)} << landscapeA4 << Edges{纸边::右};
+    QTest::newRow("a digit past the right edge")
+        << PrintSteps{write(2970 - 17, 0, u"1"_s)} << landscapeA4 << Edges{纸边::右};
+    QTest::newRow("trailing spaces past it") << PrintSteps{write(2970 - 18, 0, u"1      "_s)} << landscapeA4 << Edges{};
+    QTest::newRow("left of the corner") << PrintSteps{write(-1, 0, u"中"_s)} << landscapeA4 << Edges{纸边::左};
+    QTest::newRow("leading spaces bring it in") << PrintSteps{write(-17, 0, u" 1"_s)} << landscapeA4 << Edges{};
+    QTest::newRow("above the top") << PrintSteps{write(0, -1, u"1"_s)} << landscapeA4 << Edges{纸边::上};
+    QTest::newRow("ending at the foot") << PrintSteps{write(0, 2100 - 36, u"1"_s)} << landscapeA4 << Edges{};
+    QTest::newRow("below the foot") << PrintSteps{write(0, 2100 - 35, u"1"_s)} << landscapeA4 << Edges{纸边::下};
+    QTest::newRow("upright: the foot lies lower") << PrintSteps{write(0, 2100 - 35, u"1"_s)} << portraitA4 << Edges{};
+    QTest::newRow("upright: the right edge lies nearer")
+        << PrintSteps{write(2100 - 35, 0, u"中"_s)} << portraitA4 << Edges{纸边::右};
+    QTest::newRow("a margin the printer cannot reach")
+        << PrintSteps{write(62, 100, u"1"_s), write(1000, 2970 - 70, u"1"_s)} << QRectF(63.5, 63.5, 1973, 2843)
+        << Edges{纸边::左, 纸边::下};
+    QTest::newRow("blank runs anywhere") << PrintSteps{write(-500, -500, u"   "_s), write(5000, 5000, QString())}
+                                         << landscapeA4 << Edges{};
     QTest::newRow("the size set before the run")
-        << PrintSteps{size(20), write(2970 - 40, 0, u"中"_s)} << 1 << Edges{纸边::右};
-    QTest::newRow("10 points until a size is set") << PrintSteps{write(2970 - 40, 0, u"中"_s)} << 1 << Edges{};
+        << PrintSteps{size(20), write(2970 - 40, 0, u"中"_s)} << landscapeA4 << Edges{纸边::右};
+    QTest::newRow("10 points until a size is set")
+        << PrintSteps{write(2970 - 40, 0, u"中"_s)} << landscapeA4 << Edges{};
     QTest::newRow("a size of nothing keeps the last")
-        << PrintSteps{size(20), size(0), write(2970 - 40, 0, u"中"_s)} << 1 << Edges{纸边::右};
+        << PrintSteps{size(20), size(0), write(2970 - 40, 0, u"中"_s)} << landscapeA4 << Edges{纸边::右};
     QTest::newRow("every edge once, in order")
-        << PrintSteps{write(3000, 3000, u"中"_s), write(-1, -1, u"中"_s), write(-9, 5, u"1"_s)} << 1
+        << PrintSteps{write(3000, 3000, u"中"_s), write(-1, -1, u"中"_s), write(-9, 5, u"1"_s)} << landscapeA4
         << Edges{纸边::左, 纸边::右, 纸边::上, 纸边::下};
 }
 
 void TestCertificateLayoutSheet::edgesCrossed()
 {
     QFETCH(PrintSteps, steps);
-    QFETCH(int, orientation);
+    QFETCH(QRectF, reach);
     QFETCH(Edges, edges);
-    QCOMPARE(printing::超出纸边(steps, printing::证明纸张(orientation)), edges);
+    QCOMPARE(printing::超出纸边(steps, reach), edges);
 }
 
 void TestCertificateLayoutSheet::everydayCertificateAtOffsets_data()
@@ -144,8 +171,9 @@ void TestCertificateLayoutSheet::everydayCertificateAtOffsets_data()
     QTest::newRow("Y 55: the side parts' names") << 220 << 55 << 1 << Edges{纸边::上};
     QTest::newRow("Y 1220") << 220 << 1220 << 1 << Edges{};
     QTest::newRow("Y 1221: the side parts' last line") << 220 << 1221 << 1 << Edges{纸边::下};
-    QTest::newRow("first-run offsets, code 0") << 220 << 240 << 0 << Edges{};
-    QTest::newRow("0, 0, code 0") << 0 << 0 << 0 << Edges{纸边::左, 纸边::上};
+    // Upright A4 is 210 mm wide: the second side part, from 79.6 mm on, is lost.
+    QTest::newRow("first-run offsets, code 0") << 220 << 240 << 0 << Edges{纸边::右};
+    QTest::newRow("0, 0, code 0") << 0 << 0 << 0 << Edges{纸边::左, 纸边::右, 纸边::上};
 }
 
 void TestCertificateLayoutSheet::everydayCertificateAtOffsets()
@@ -154,23 +182,36 @@ void TestCertificateLayoutSheet::everydayCertificateAtOffsets()
     QFETCH(int, Y);
     QFETCH(int, orientation);
     QFETCH(Edges, edges);
-    QCOMPARE(printing::证明超出纸边(printing::样张证明值(), X, Y, orientation), edges);
+    const PrintSteps steps = printing::证明版面(printing::样张证明值(), X, Y);
+    QCOMPARE(printing::超出纸边(steps, printing::可印范围(a4(orientation == 1))), edges);
 }
 
-void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem_data()
+void TestCertificateLayoutSheet::valuesLostAsTheClerkReadsThem_data()
 {
-    QTest::addColumn<Edges>("edges");
+    QTest::addColumn<int>("X");
+    QTest::addColumn<int>("Y");
+    QTest::addColumn<platform::FormSheet>("sheet");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << Edges{} << QString();
-    QTest::newRow("one") << Edges{纸边::右} << u"右边"_s;
-    QTest::newRow("all") << Edges{纸边::左, 纸边::右, 纸边::上, 纸边::下} << u"左边、右边、上边、下边"_s;
+
+    QTest::newRow("first-run offsets across A4") << 220 << 240 << a4(true, 6.35) << QString();
+    // 汉族 of the first side part ends at 204.6 mm, past the edge at 203.65 mm.
+    QTest::newRow("first-run offsets on upright A4 with margins")
+        << 220 << 240 << a4(false, 6.35) << u"第一副联的母亲民族、父亲民族；第二副联的全部内容"_s;
+    QTest::newRow("first-run offsets on upright A4, all reached") << 220 << 240 << a4(false) << u"第二副联的全部内容"_s;
+    QTest::newRow("too far left: the main page's province, once") << 40 << 240 << a4(true) << u"主页的省"_s;
+    QTest::newRow("too high: both side parts' top line")
+        << 220 << 50 << a4(true) << u"第一副联的新生儿姓名、性别；第二副联的新生儿姓名、性别"_s;
 }
 
-void TestCertificateLayoutSheet::edgesAsTheClerkReadsThem()
+void TestCertificateLayoutSheet::valuesLostAsTheClerkReadsThem()
 {
-    QFETCH(Edges, edges);
+    QFETCH(int, X);
+    QFETCH(int, Y);
+    QFETCH(platform::FormSheet, sheet);
     QFETCH(QString, text);
-    QCOMPARE(printing::纸边文字(edges), text);
+    const printing::出界内容 off = printing::证明出界内容(printing::样张证明值(), X, Y, sheet);
+    QCOMPARE(off.isEmpty(), text.isEmpty());
+    QCOMPARE(off.文字(), text);
 }
 
 QTEST_MAIN(TestCertificateLayoutSheet)

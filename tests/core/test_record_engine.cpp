@@ -955,7 +955,7 @@ void TestRecordEngine::appendFromRefusesWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("no GBK form") << QByteArray("\"姓名\" = 'a' || char(128512)") << u"GBK编码中没有这个字符"_s;
     QTest::newRow("integer beyond 32 bits")
-        << QByteArray("\"次数\" = 4294967296") << u"“次数”的值4294967296超出整数范围"_s;
+        << QByteArray("\"次数\" = 4294967296") << u"“次数”应当是-2147483648到2147483647之间的整数"_s;
     QTest::newRow("number in a text field, too wide")
         << QByteArray("\"姓名\" = 123456789") << u"“姓名”最多能存8个字节"_s;
 }

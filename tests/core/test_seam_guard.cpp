@@ -184,6 +184,29 @@ private slots:
         QVERIFY2(scanned > 0, "no sources found");
         QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
     }
+
+    // Where the register is kept (a record file, or a database server) is
+    // decided below the windows: a window never asks.
+    void windowsNeverAskWhereTheRegisterIs()
+    {
+        const QString root = qEnvironmentVariable("XIUHE_TEST_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "XIUHE_TEST_SOURCE_DIR is not set");
+        const QStringList windows{u"record_form"_s, u"users"_s,    u"query"_s,  u"printing"_s,
+                                  u"maintenance"_s, u"template"_s, u"export"_s, u"data_check"_s,
+                                  u"statistics"_s,  u"audit"_s,    u"ledger"_s};
+        const QRegularExpression server(u"[.>]服务器|#\\s*include\\s+\"server/"_s);
+        QStringList offenders;
+        for (const QString &folder : windows) {
+            QDirIterator it(root + u'/' + folder, {u"*.cpp"_s, u"*.h"_s}, QDir::Files);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                if (auto match = server.match(QString::fromUtf8(file.readAll())); match.hasMatch())
+                    offenders << file.fileName() + u": "_s + match.captured();
+            }
+        }
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(u'\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(SeamGuardTest)

@@ -1,12 +1,16 @@
 // 打印 as the clerk uses it: the record shown goes onto the certificate form
-// through the printer, at the offsets the settings hold at that moment, with
-// the first-print advice once, a question first when some of it would fall
-// off the sheet, and the clerk told when anything went wrong.
+// through the printer and paper chosen for the workstation (asked for at the
+// first print, or in 设置 → 打印机设置…), at the offsets the settings hold at
+// that moment, after a question that names the printer and paper, with the
+// first-print advice once, No the default when some of it would not reach the
+// paper, a voided record asked about, and the clerk told when anything went wrong.
 #include "printing/core/certificate_id_run.h"
 #include "printing/core/certificate_layout.h"
+#include "printing/core/certificate_printer_setting.h"
 #include "query/core/query_run.h"
 #include "record_form/record_form.h"
 #include "session/session.h"
+#include "store/app_settings.h"
 #include "store/record_engine.h"
 #include "support/core/audit_entries.h"
 #include "support/core/real_identity_numbers.h"
@@ -15,10 +19,12 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QSettings>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
+using platform::FormPaper;
 using platform::Icon;
 using platform::Printer;
 using printing::PrintStep;
@@ -26,6 +32,8 @@ using printing::PrintSteps;
 using testing_support::CertificatePrintFixture;
 using testing_support::choose;
 using testing_support::onlyBox;
+
+Q_DECLARE_METATYPE(std::optional<platform::Answer>)
 
 namespace {
 
@@ -35,14 +43,24 @@ const QString advice =
 const QString stored身份证号 = testing_support::母亲真实身份证号;
 const testing_support::Box 是否保存{u"记录已被修改，是否保存！"_s, u"询问！"_s, Icon::Question};
 
-// The question before a print that would put some of the certificate off the sheet.
-testing_support::Box 出界询问(int X, int Y, const QString &orientation, const QString &edges)
+using F = CertificatePrintFixture;
+
+// The question before a print that would put some of the certificate off the
+// paper; `offer`: laid landscape it would all be on.
+testing_support::Box 出界询问(int X, int Y, const QString &orientation, const QString &where, const QString &lost,
+                              bool offer = false)
 {
-    return {u"按现在的定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n仍要打印吗？"_s.arg(X)
-                .arg(Y)
-                .arg(orientation, edges),
+    return {u"按现在的定位（横坐标%1，纵坐标%2，%3）用%4打印，%5超出了能印到的范围，印不到纸上。\n"_s.arg(X).arg(Y).arg(
+                orientation, where, lost) +
+                (offer ? u"改为横向，证明就能全部印在纸上（按“改为横向”，以后也横向打印）。\n仍要按纵向打印吗？"_s
+                       : u"仍要打印吗？"_s),
             u"询问！"_s, Icon::Question};
 }
+
+const QString A4横向 = u"打印机“证卡打印机”的A4纸（横向）"_s;
+const QString A4纵向 = u"打印机“证卡打印机”的A4纸（纵向）"_s;
+
+const platform::FormPaper 前台Letter{u"前台"_s, u"Letter"_s, QSizeF(215.9, 279.4)};
 
 // The certificate the main window shows, as stored.
 printing::CertificateValues shown(CertificatePrintFixture &f)
@@ -100,6 +118,16 @@ private slots:
     void emptyRegisterPrintsNothing();
     void doubtfulCertificateAsksFirst_data();
     void doubtfulCertificateAsksFirst();
+    void firstRunSettingsOnA4_data();
+    void firstRunSettingsOnA4();
+    void firstPrintWithoutAChosenPrinterAsksForOne_data();
+    void firstPrintWithoutAChosenPrinterAsksForOne();
+    void printerSetupFromTheMenu_data();
+    void printerSetupFromTheMenu();
+    void printerSetupWithoutAPrinterSaysPdf();
+    void chosenPrinterSinceRemovedIsTold();
+    void voidedCertificateAsksFirst_data();
+    void voidedCertificateAsksFirst();
 };
 
 void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
@@ -110,14 +138,23 @@ void TestCertificatePrint::firstPrintAdvisesOnceThenPrints()
     QVERIFY(f.setSettings({{u"yy"_s, 1}}));
 
     QVERIFY(choose(f.打印()));
-    QCOMPARE(f.platform.messages.boxes(), onlyBox(advice, u"提示！"_s, Icon::Information));
+    QCOMPARE(f.platform.messages.boxes(),
+             (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true), {advice, u"提示！"_s, Icon::Information}}));
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::Yes);
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), 1);
     QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
     QVERIFY(f.platform.formPrinter.jobs.first().ended);
+    // The job went to the workstation's printer, on its A4 laid landscape.
+    const platform::FormSheet &sheet = f.platform.formPrinter.jobs.first().sheet;
+    QCOMPARE(sheet.printerName, u"证卡打印机"_s);
+    QCOMPARE(sheet.paperName, u"A4"_s);
+    QCOMPARE(sheet.size, QSizeF(297, 210));
+    QVERIFY(sheet.landscape);
+    QVERIFY(f.platform.formPrinter.dialogs.isEmpty()); // chosen before: not asked again
 
     f.platform.messages.clear();
     QVERIFY(choose(f.打印()));
-    QVERIFY(f.platform.messages.boxes().isEmpty());
+    QCOMPARE(f.platform.messages.boxes(), (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true)}));
     QCOMPARE(f.platform.formPrinter.jobs.size(), 2);
     QCOMPARE(f.platform.formPrinter.jobs.at(1).steps, f.platform.formPrinter.jobs.at(0).steps);
     QCOMPARE(f.session->登记.显示文件别名(), store::别名::sj);
@@ -138,14 +175,17 @@ void TestCertificatePrint::wholeSheetAtTheStoredOffsets_data()
     QTest::addColumn<int>("yy");
     QTest::addColumn<int>("X");
     QTest::addColumn<int>("Y");
-    QTest::addColumn<QString>("offEdges"); // empty: all on the sheet, printed without a question
+    QTest::addColumn<QString>("lost"); // empty: all on the paper, only the question naming it
 
     QTest::newRow("first-run offsets, landscape") << u"220"_s << u"240"_s << 1 << 220 << 240 << QString();
-    QTest::newRow("first-run offsets, 纵向") << u"220"_s << u"240"_s << 0 << 220 << 240 << QString();
     QTest::newRow("12.7 prints like 12, -5.5 like -5, landscape")
-        << u"12.7"_s << u"-5.5"_s << 1 << 12 << -5 << u"左边、上边"_s;
-    QTest::newRow("empty and text print at 0; other codes pass unchanged")
-        << QString() << u"abc"_s << 3 << 0 << 0 << u"左边、上边"_s;
+        << u"12.7"_s << u"-5.5"_s << 1 << 12 << -5
+        << u"主页的省、母亲姓名、父亲姓名；第一副联的新生儿姓名、性别；第二副联的新生儿姓名、性别"_s;
+    QTest::newRow("empty and text print at 0; other codes pass unchanged, upright")
+        << QString() << u"abc"_s << 3 << 0 << 0
+        << u"主页的省、母亲姓名、父亲姓名；第一副联的新生儿姓名、性别；第二副联的新生儿姓名、性别、出生时间、"
+           u"签发日期、出生医院、母亲姓名、母亲年龄、母亲民族、母亲身份证号、父亲姓名、父亲年龄、父亲民族、"
+           u"父亲身份证号、家庭住址"_s;
 }
 
 void TestCertificatePrint::wholeSheetAtTheStoredOffsets()
@@ -155,24 +195,25 @@ void TestCertificatePrint::wholeSheetAtTheStoredOffsets()
     QFETCH(int, yy);
     QFETCH(int, X);
     QFETCH(int, Y);
-    QFETCH(QString, offEdges);
+    QFETCH(QString, lost);
 
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"横坐标"_s, 横坐标}, {u"纵坐标"_s, 纵坐标}, {u"yy"_s, yy}, {u"dyxz"_s, 1}}));
 
-    if (!offEdges.isEmpty())
+    if (!lost.isEmpty())
         f.platform.messages.answerNext(Answer::Yes);
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(),
-             offEdges.isEmpty()
-                 ? QList<testing_support::Box>{}
-                 : QList<testing_support::Box>{出界询问(X, Y, yy == 1 ? u"横向"_s : u"纵向"_s, offEdges)});
+             lost.isEmpty() ? QList<testing_support::Box>{F::打印询问(u"示范一"_s, yy == 1)}
+                            : QList<testing_support::Box>{
+                                  出界询问(X, Y, yy == 1 ? u"横向"_s : u"纵向"_s, yy == 1 ? A4横向 : A4纵向, lost)});
     const auto &printer = f.platform.formPrinter;
     QCOMPARE(printer.jobs.size(), 1);
     const testing_support::RecordedJob &job = printer.jobs.first();
     QCOMPARE(job.status, u"正在打印示范一的出生医学证明！"_s);
     QCOMPARE(job.orientation, yy);
+    QCOMPARE(job.sheet.landscape, yy == 1);
     QVERIFY(job.ended);
     QCOMPARE(job.steps, printing::证明版面(shown(f), X, Y));
     QCOMPARE(printer.callsOutsideAJob, 0);
@@ -200,7 +241,9 @@ void TestCertificatePrint::offTheSheetAsksBeforeTheFirstPrintAdvice()
     f.platform.messages.answerNext(answer);
     QVERIFY(choose(f.打印()));
 
-    QList<testing_support::Box> boxes{出界询问(600, 240, u"横向"_s, u"右边"_s)};
+    QList<testing_support::Box> boxes{
+        出界询问(600, 240, u"横向"_s, A4横向,
+                 u"第二副联的性别、出生时间、母亲年龄、母亲民族、母亲身份证号、父亲年龄、父亲民族、父亲身份证号"_s)};
     if (printed)
         boxes.append({advice, u"提示！"_s, Icon::Information});
     QCOMPARE(f.platform.messages.boxes(), boxes);
@@ -258,6 +301,7 @@ void TestCertificatePrint::pendingChangeIsSettledBeforePrinting()
 
     f.platform.messages.answerNext(answer);
     QVERIFY(choose(f.打印()));
+    boxes.append(F::打印询问(u"示范一"_s, true));
     QCOMPARE(f.platform.messages.boxes(), boxes);
     QVERIFY(f.session->登记.编辑状态() != session::EditMode::修改);
     QCOMPARE(storedText(f, u"母亲身份证号"_s), mother);
@@ -332,7 +376,8 @@ void TestCertificatePrint::failedStartIsTold()
     f.platform.formPrinter.failureText = u"打印机“前台”无法开始打印，证明没有打印。"_s;
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(),
-             onlyBox(u"打印机“前台”无法开始打印，证明没有打印。"_s, u"错误"_s, Icon::Error));
+             (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true),
+                                          {u"打印机“前台”无法开始打印，证明没有打印。"_s, u"错误"_s, Icon::Error}}));
     QVERIFY(f.platform.formPrinter.jobs.isEmpty());
     QCOMPARE(f.platform.formPrinter.callsOutsideAJob, 0);
 }
@@ -346,7 +391,9 @@ void TestCertificatePrint::failedEndIsTold()
     f.platform.formPrinter.failureText = u"打印机“前台”没有完成打印，请检查打印机后重新打印。"_s;
     QVERIFY(choose(f.打印()));
     QCOMPARE(f.platform.messages.boxes(),
-             onlyBox(u"打印机“前台”没有完成打印，请检查打印机后重新打印。"_s, u"错误"_s, Icon::Error));
+             (QList<testing_support::Box>{
+                 F::打印询问(u"示范一"_s, true),
+                 {u"打印机“前台”没有完成打印，请检查打印机后重新打印。"_s, u"错误"_s, Icon::Error}}));
 }
 
 void TestCertificatePrint::declinedPdfFileIsQuiet()
@@ -356,7 +403,7 @@ void TestCertificatePrint::declinedPdfFileIsQuiet()
     QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
     f.platform.formPrinter.startAnswer = Printer::Start::Cancelled;
     QVERIFY(choose(f.打印()));
-    QVERIFY(f.platform.messages.boxes().isEmpty());
+    QCOMPARE(f.platform.messages.boxes(), (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true)}));
     QVERIFY(f.platform.formPrinter.jobs.isEmpty());
     QCOMPARE(f.platform.formPrinter.callsOutsideAJob, 0);
 }
@@ -399,7 +446,8 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst_data()
 
     QTest::newRow("yes: asked, advised, printed") << false << Answer::Yes << true << true;
     QTest::newRow("no: nothing printed, the advice waits") << false << Answer::No << true << false;
-    QTest::newRow("voided: printed without a question") << true << Answer::Yes << false << true;
+    // A voided record is asked about as voided instead (see voidedCertificateAsksFirst).
+    QTest::newRow("voided: not checked") << true << Answer::Yes << false << true;
 }
 
 void TestCertificatePrint::doubtfulCertificateAsksFirst()
@@ -418,11 +466,15 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
     }
     QVERIFY(f.loggedIn());
     QVERIFY(f.setSettings({{u"yy"_s, 1}}));
+    if (voided)
+        f.platform.messages.answerNext(Answer::Yes);
     if (asked)
         f.platform.messages.answerNext(answer);
     QVERIFY(choose(f.打印()));
 
     QList<testing_support::Box> boxes;
+    if (voided)
+        boxes.append({u"这份证明（示范一）已经作废。\n仍要把它打印到证件上吗？"_s, u"询问！"_s, Icon::Question});
     if (asked)
         boxes.append({u"这份证明有以下内容可能填错了，请核对：\n"
                       u"1、体重为200克，应在300至7000克之间\n"
@@ -430,7 +482,7 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
                       u"仍要打印吗？"_s,
                       u"提醒！"_s, Icon::Warning});
     if (printed)
-        boxes.append({advice, u"提示！"_s, Icon::Information});
+        boxes << F::打印询问(u"示范一"_s, true) << testing_support::Box{advice, u"提示！"_s, Icon::Information};
     QCOMPARE(f.platform.messages.boxes(), boxes);
     if (asked) {
         QCOMPARE(f.platform.messages.shown().first().buttons, (QList<Answer>{Answer::Yes, Answer::No}));
@@ -438,6 +490,226 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
     }
     QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), printed ? 1 : 0);
+}
+
+void TestCertificatePrint::firstRunSettingsOnA4_data()
+{
+    QTest::addColumn<int>("yy");
+    QTest::addColumn<Answer>("answer"); // to the question about what would be lost
+    QTest::addColumn<int>("printedAs"); // the orientation code of the job; -1: nothing printed
+
+    QTest::newRow("纵向, no (the default): nothing printed") << 0 << Answer::No << -1;
+    QTest::newRow("纵向, 改为横向: printed across and kept") << 0 << Answer::Other << 1;
+    QTest::newRow("纵向, yes: printed upright as it is") << 0 << Answer::Yes << 0;
+    QTest::newRow("横向: only the question naming the paper") << 1 << Answer::Yes << 1;
+}
+
+void TestCertificatePrint::firstRunSettingsOnA4()
+{
+    QFETCH(int, yy);
+    QFETCH(Answer, answer);
+    QFETCH(int, printedAs);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    // The first-run settings: X 220, Y 240, 纵向, the first print still to come.
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+    QVERIFY(f.setSettings({{u"yy"_s, yy}}));
+    // An office printer's quarter-inch margins.
+    f.platform.formPrinter.margins = QMarginsF(6.35, 6.35, 6.35, 6.35);
+    f.platform.messages.answerNext(answer);
+    QVERIFY(choose(f.打印()));
+
+    QList<testing_support::Box> boxes;
+    if (yy == 0) {
+        // The second side part starts at 79.6 + 139 mm, past the paper's 210 mm.
+        boxes << 出界询问(220, 240, u"纵向"_s, A4纵向, u"第二副联的全部内容"_s, true);
+        const platform::Message &question = f.platform.messages.shown().first();
+        QCOMPARE(question.buttons, (QList<Answer>{Answer::Other, Answer::Yes, Answer::No}));
+        QCOMPARE(question.otherButton, u"改为横向"_s);
+        QCOMPARE(question.defaultButton, Answer::No);
+    } else {
+        boxes << F::打印询问(u"示范一"_s, true);
+    }
+    if (printedAs >= 0)
+        boxes << testing_support::Box{advice, u"提示！"_s, Icon::Information};
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+
+    QCOMPARE(f.platform.formPrinter.jobs.size(), printedAs >= 0 ? 1 : 0);
+    if (printedAs >= 0) {
+        const testing_support::RecordedJob &job = f.platform.formPrinter.jobs.first();
+        QCOMPARE(job.orientation, printedAs);
+        QCOMPARE(job.sheet.landscape, printedAs == 1);
+        QCOMPARE(job.sheet.size, printedAs == 1 ? QSizeF(297, 210) : QSizeF(210, 297));
+        QCOMPARE(job.steps, printing::证明版面(shown(f), 220, 240));
+    }
+    // 改为横向 is kept where 定位设置 keeps it, and is in the trail as that window's change.
+    QCOMPARE(f.setting(u"yy"_s).toInt(), answer == Answer::Other ? 1 : yy);
+    QCOMPARE(f.setting(u"dyxz"_s).toInt(), printedAs >= 0 ? 1 : 0);
+    if (answer == Answer::Other) {
+        f.platform.messages.clear();
+        QVERIFY(choose(f.打印()));
+        QCOMPARE(f.platform.messages.boxes(), (QList<testing_support::Box>{F::打印询问(u"示范一"_s, true)}));
+        QStringList changes;
+        for (const store::AuditEntry &entry : testing_support::auditEntries(f.session->dataFile(u".audit.kx"_s)))
+            if (entry.event == u"修改打印设置"_s)
+                for (const auto &detail : entry.details)
+                    changes << detail.item + u'=' + detail.before + u"→"_s + detail.after;
+        QVERIFY2(changes.contains(u"yy=0→1"_s), qPrintable(changes.join(u' ')));
+    }
+}
+
+void TestCertificatePrint::firstPrintWithoutAChosenPrinterAsksForOne_data()
+{
+    QTest::addColumn<bool>("chosen"); // false: the clerk cancels the print dialog
+    QTest::newRow("chosen: printed there, and kept") << true;
+    QTest::newRow("cancelled: nothing printed, nothing kept") << false;
+}
+
+void TestCertificatePrint::firstPrintWithoutAChosenPrinterAsksForOne()
+{
+    QFETCH(bool, chosen);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    {
+        QSettings ini(store::AppSettings::filePath(f.session->root), QSettings::IniFormat);
+        ini.remove(u"printing"_s);
+    }
+    QVERIFY(!printing::读证明打印机(f.session->root).chosen());
+    QVERIFY(f.setSettings({{u"yy"_s, 1}, {u"dyxz"_s, 1}}));
+    if (chosen)
+        f.platform.formPrinter.nextChoice(前台Letter);
+    QVERIFY(choose(f.打印()));
+
+    // The print dialog opened once, on no choice, laid as the settings lay the form.
+    QCOMPARE(f.platform.formPrinter.dialogs.size(), 1);
+    QCOMPARE(f.platform.formPrinter.dialogs.first().first, FormPaper{});
+    QCOMPARE(f.platform.formPrinter.dialogs.first().second, 1);
+    if (!chosen) {
+        QVERIFY(f.platform.messages.boxes().isEmpty());
+        QVERIFY(f.platform.formPrinter.jobs.isEmpty());
+        QVERIFY(!printing::读证明打印机(f.session->root).chosen());
+        return;
+    }
+    QCOMPARE(
+        f.platform.messages.boxes(),
+        (QList<testing_support::Box>{{u"将用打印机“前台”的Letter纸（横向）打印示范一的出生医学证明。\n现在打印吗？"_s,
+                                      u"询问！"_s, Icon::Question}}));
+    QCOMPARE(printing::读证明打印机(f.session->root), 前台Letter);
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
+    const platform::FormSheet &sheet = f.platform.formPrinter.jobs.first().sheet;
+    QCOMPARE(sheet.printerName, u"前台"_s);
+    QCOMPARE(sheet.paperName, u"Letter"_s);
+    QCOMPARE(sheet.size, QSizeF(279.4, 215.9));
+
+    // Asked once: the next print goes there straight away.
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.formPrinter.dialogs.size(), 1);
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 2);
+}
+
+void TestCertificatePrint::printerSetupFromTheMenu_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("chosen: told, kept, printed there") << true;
+    QTest::newRow("cancelled: the old choice stays") << false;
+}
+
+void TestCertificatePrint::printerSetupFromTheMenu()
+{
+    QFETCH(bool, chosen);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+    QCOMPARE(f.打印机设置()->text(), u"打印机设置…"_s);
+    if (chosen)
+        f.platform.formPrinter.nextChoice(前台Letter);
+    QVERIFY(choose(f.打印机设置()));
+
+    // The dialog opens on the present choice, laid as 定位设置 lays the form (纵向 at first).
+    QCOMPARE(f.platform.formPrinter.dialogs.size(), 1);
+    QCOMPARE(f.platform.formPrinter.dialogs.first().first, testing_support::RecordingPrinter::formA4());
+    QCOMPARE(f.platform.formPrinter.dialogs.first().second, 0);
+    QCOMPARE(f.platform.messages.boxes(), chosen ? onlyBox(u"本机的出生医学证明将用打印机“前台”打印在Letter纸上。\n"
+                                                           u"打印方向按 设置 → 定位设置 中的选择（现在是纵向）。"_s,
+                                                           u"提示！"_s, Icon::Information)
+                                                 : QList<testing_support::Box>{});
+    QCOMPARE(printing::读证明打印机(f.session->root),
+             chosen ? 前台Letter : testing_support::RecordingPrinter::formA4());
+    // Nothing of it is in the register's settings.
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+
+    f.platform.messages.clear();
+    QVERIFY(f.setSettings({{u"yy"_s, 1}}));
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 1);
+    QCOMPARE(f.platform.formPrinter.jobs.first().sheet.printerName, chosen ? u"前台"_s : u"证卡打印机"_s);
+    QCOMPARE(f.platform.formPrinter.jobs.first().sheet.paperName, chosen ? u"Letter"_s : u"A4"_s);
+}
+
+void TestCertificatePrint::printerSetupWithoutAPrinterSaysPdf()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    f.platform.formPrinter.toPdf = f.dir.filePath(u"证明.pdf"_s);
+    QVERIFY(choose(f.打印机设置()));
+    QVERIFY(f.platform.formPrinter.dialogs.isEmpty());
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"这台电脑没有安装打印机，出生医学证明将存为PDF文件（A4纸横向）。装好打印机后再来选择。"_s,
+                     u"提示！"_s, Icon::Information));
+}
+
+void TestCertificatePrint::chosenPrinterSinceRemovedIsTold()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
+    f.platform.formPrinter.missingPrinters = QStringList{u"证卡打印机"_s};
+    f.platform.formPrinter.failureText =
+        u"证明打印机“证卡打印机”不在这台电脑上，证明没有打印。请在 设置 → 打印机设置… 中重新选择。"_s;
+    QVERIFY(choose(f.打印()));
+    QCOMPARE(f.platform.messages.boxes(), onlyBox(f.platform.formPrinter.failureText, u"错误"_s, Icon::Error));
+    QVERIFY(f.platform.formPrinter.jobs.isEmpty());
+}
+
+void TestCertificatePrint::voidedCertificateAsksFirst_data()
+{
+    QTest::addColumn<std::optional<Answer>>("answer"); // none: the default button
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("no, the default: nothing printed") << std::optional<Answer>{} << false;
+    QTest::newRow("yes: printed as any other") << std::optional<Answer>{Answer::Yes} << true;
+}
+
+void TestCertificatePrint::voidedCertificateAsksFirst()
+{
+    QFETCH(std::optional<Answer>, answer);
+    QFETCH(bool, printed);
+
+    CertificatePrintFixture f;
+    {
+        store::RecordHandle sj = f.session->engine.file(store::别名::sj);
+        sj.first();
+        QVERIFY(sj.write(QVariantMap{{u"是否作废"_s, true}}));
+    }
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"yy"_s, 1}, {u"dyxz"_s, 1}}));
+    if (answer)
+        f.platform.messages.answerNext(*answer);
+    QVERIFY(choose(f.打印()));
+
+    QList<testing_support::Box> boxes{
+        {u"这份证明（示范一）已经作废。\n仍要把它打印到证件上吗？"_s, u"询问！"_s, Icon::Question}};
+    if (printed)
+        boxes << F::打印询问(u"示范一"_s, true);
+    QCOMPARE(f.platform.messages.boxes(), boxes);
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
+    // The register still holds it as voided.
+    QVERIFY(f.session->engine.file(store::别名::sj).readAt(1, u"是否作废"_s).toBool());
 }
 
 QTEST_MAIN(TestCertificatePrint)

@@ -98,6 +98,8 @@ private slots:
     void declinedFileChoicePrintsNothing();
     void unwritableFileIsAFailureNamingIt();
     void endWithoutStartIsAFailure();
+    void withoutAPrinterTheSheetIsThePdfFiles();
+    void aPrinterSinceRemovedIsAFailureNamingIt();
 
 private:
     QTemporaryDir m_dir;
@@ -112,12 +114,12 @@ void TestCertificatePrintPdf::initTestCase()
 void TestCertificatePrintPdf::valuesStandAtTheirPlacesOnThePage()
 {
     testing_support::FakeFileDialogs files;
-    QtFormPrinter printer(files, [] { return QString(); });
+    QtFormPrinter printer(files, [] { return QStringList(); });
     const QString file = m_dir.filePath(u"证明.pdf"_s);
     files.nextFileName(file);
 
     printer.setJobStatus(u"正在打印张小宝的出生医学证明！"_s);
-    QCOMPARE(printer.startDocument(0, nullptr), Printer::Start::Started);
+    QCOMPARE(printer.startDocument({}, 0, nullptr), Printer::Start::Started);
     for (const printing::PrintStep &step : printing::证明版面(sample(), 220, 240)) {
         if (step.kind == printing::PrintStep::Kind::FontSize)
             printer.setFontSize(step.size);
@@ -166,9 +168,9 @@ void TestCertificatePrintPdf::valuesStandAtTheirPlacesOnThePage()
 void TestCertificatePrintPdf::aNameWithoutSuffixGetsPdf()
 {
     testing_support::FakeFileDialogs files;
-    QtFormPrinter printer(files, [] { return QString(); });
+    QtFormPrinter printer(files, [] { return QStringList(); });
     files.nextFileName(m_dir.filePath(u"无后缀"_s));
-    QCOMPARE(printer.startDocument(1, nullptr), Printer::Start::Started);
+    QCOMPARE(printer.startDocument({}, 1, nullptr), Printer::Start::Started);
     printer.setFontSize(10);
     printer.writeText(100, 100, u"示范一"_s);
     QVERIFY(printer.endDocument());
@@ -179,8 +181,8 @@ void TestCertificatePrintPdf::aNameWithoutSuffixGetsPdf()
 void TestCertificatePrintPdf::declinedFileChoicePrintsNothing()
 {
     testing_support::FakeFileDialogs files; // no name queued: the clerk cancels
-    QtFormPrinter printer(files, [] { return QString(); });
-    QCOMPARE(printer.startDocument(0, nullptr), Printer::Start::Cancelled);
+    QtFormPrinter printer(files, [] { return QStringList(); });
+    QCOMPARE(printer.startDocument({}, 0, nullptr), Printer::Start::Cancelled);
     QCOMPARE(files.captions.size(), 1);
     QVERIFY(printer.pdfFile().isEmpty());
     printer.writeText(0, 0, u"没有文档时不写"_s);
@@ -190,10 +192,10 @@ void TestCertificatePrintPdf::declinedFileChoicePrintsNothing()
 void TestCertificatePrintPdf::unwritableFileIsAFailureNamingIt()
 {
     testing_support::FakeFileDialogs files;
-    QtFormPrinter printer(files, [] { return QString(); });
+    QtFormPrinter printer(files, [] { return QStringList(); });
     const QString file = m_dir.filePath(u"没有这个文件夹/证明.pdf"_s);
     files.nextFileName(file);
-    QCOMPARE(printer.startDocument(0, nullptr), Printer::Start::Failed);
+    QCOMPARE(printer.startDocument({}, 0, nullptr), Printer::Start::Failed);
     QVERIFY2(printer.failure().contains(QDir::toNativeSeparators(file)), qPrintable(printer.failure()));
     QVERIFY(printer.pdfFile().isEmpty());
     QVERIFY(!QFile::exists(file));
@@ -202,9 +204,37 @@ void TestCertificatePrintPdf::unwritableFileIsAFailureNamingIt()
 void TestCertificatePrintPdf::endWithoutStartIsAFailure()
 {
     testing_support::FakeFileDialogs files;
-    QtFormPrinter printer(files, [] { return QString(); });
+    QtFormPrinter printer(files, [] { return QStringList(); });
     QVERIFY(!printer.endDocument());
     QVERIFY(!printer.failure().isEmpty());
+}
+
+void TestCertificatePrintPdf::withoutAPrinterTheSheetIsThePdfFiles()
+{
+    testing_support::FakeFileDialogs files;
+    QtFormPrinter printer(files, [] { return QStringList(); });
+    QVERIFY(!printer.printerInstalled());
+    // Whatever was chosen once and whatever the code: A4 across, all of it reached.
+    const auto sheet = printer.sheet(testing_support::RecordingPrinter::formA4(), 0);
+    QVERIFY(sheet);
+    QVERIFY(sheet->printerName.isEmpty());
+    QCOMPARE(sheet->size, QSizeF(297, 210));
+    QCOMPARE(sheet->printable, QRectF(0, 0, 297, 210));
+    QVERIFY(sheet->landscape);
+    QVERIFY(files.captions.isEmpty()); // no file asked for before printing
+}
+
+void TestCertificatePrintPdf::aPrinterSinceRemovedIsAFailureNamingIt()
+{
+    testing_support::FakeFileDialogs files;
+    QtFormPrinter printer(files, [] { return QStringList{u"前台"_s}; });
+    QVERIFY(printer.printerInstalled());
+    const platform::FormPaper gone{u"证卡打印机"_s, u"A4"_s, QSizeF(210, 297)};
+    QVERIFY(!printer.sheet(gone, 1));
+    QCOMPARE(printer.failure(),
+             u"证明打印机“证卡打印机”不在这台电脑上，证明没有打印。请在 设置 → 打印机设置… 中重新选择。"_s);
+    QCOMPARE(printer.startDocument(gone, 1, nullptr), Printer::Start::Failed);
+    QVERIFY(files.captions.isEmpty());
 }
 
 QTEST_MAIN(TestCertificatePrintPdf)

@@ -52,6 +52,23 @@ CertificateValues values()
     return v;
 }
 
+// A4 laid as the job lays it; the printer reaches all but `margin` millimetres of each edge.
+platform::FormSheet a4(bool landscape, double margin)
+{
+    platform::FormSheet sheet;
+    sheet.printerName = u"证卡打印机"_s;
+    sheet.paperName = u"A4"_s;
+    sheet.landscape = landscape;
+    sheet.size = landscape ? QSizeF(297, 210) : QSizeF(210, 297);
+    sheet.printable = QRectF(QPointF(0, 0), sheet.size).adjusted(margin, margin, -margin, -margin);
+    return sheet;
+}
+
+platform::FormSheet across()
+{
+    return a4(true, 0);
+}
+
 bool isDark(QRgb pixel)
 {
     return qGray(pixel) < 100;
@@ -82,6 +99,8 @@ private slots:
     void cleanup();
     void drawsGridOriginAndValuesAtTheirPlaces();
     void drawsTheScanAtItsTrueSize();
+    void drawsThePaperItWouldPrintOn();
+    void namesThePaperAndWhatWouldBeLost();
     void scanSize_data();
     void scanSize();
     void pdfScanTakesItsFirstPageSize();
@@ -120,7 +139,7 @@ void TestCertificatePrintPreview::drawsGridOriginAndValuesAtTheirPlaces()
     QImage image = paperImage();
     {
         QPainter painter(&image);
-        printing::画定位预览(painter, CalibrationSheet{220, 240, values(), std::nullopt});
+        printing::画定位预览(painter, CalibrationSheet{220, 240, across(), values(), std::nullopt});
     }
     // The origin's cross is red at (220, 240).
     QVERIFY(isReddish(image.pixel(220 + 40, 240)));
@@ -145,7 +164,7 @@ void TestCertificatePrintPreview::drawsTheScanAtItsTrueSize()
     scan.millimetres = QSizeF(50, 20); // 500 × 200 tenths
     {
         QPainter painter(&image);
-        printing::画定位预览(painter, CalibrationSheet{220, 240, std::nullopt, scan});
+        printing::画定位预览(painter, CalibrationSheet{220, 240, across(), std::nullopt, scan});
     }
     auto greenish = [](QRgb pixel) { return qGreen(pixel) > 120 && qRed(pixel) < 100; };
     QVERIFY(greenish(image.pixel(495, 195)));
@@ -153,6 +172,40 @@ void TestCertificatePrintPreview::drawsTheScanAtItsTrueSize()
     QVERIFY(!greenish(image.pixel(495, 206)));
     // Without values nothing but the grid and the origin is drawn.
     QCOMPARE(darkPixelsIn(image, QRect(1696, 184, 120, 40)), 0);
+}
+
+void TestCertificatePrintPreview::drawsThePaperItWouldPrintOn()
+{
+    // Upright A4 whose printer leaves 6.35 mm at each edge.
+    QImage image(2100, 2970, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMetreAt254Dpi);
+    image.setDotsPerMeterY(dotsPerMetreAt254Dpi);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        printing::画定位预览(painter, CalibrationSheet{220, 240, a4(false, 6.35), std::nullopt, std::nullopt});
+    }
+    auto grey = [](QRgb pixel) {
+        return qAbs(qRed(pixel) - qBlue(pixel)) < 8 && qGray(pixel) < 230 && qGray(pixel) > 150;
+    };
+    // Between the millimetre lines: greyed in the margin, white within reach.
+    QVERIFY(grey(image.pixel(35, 1505)));
+    QVERIFY(grey(image.pixel(1005, 2955)));
+    QCOMPARE(image.pixel(1005, 1505), qRgb(255, 255, 255));
+    // The grid runs down the whole upright sheet.
+    QVERIFY(image.pixel(1000, 2900) != qRgb(255, 255, 255));
+}
+
+void TestCertificatePrintPreview::namesThePaperAndWhatWouldBeLost()
+{
+    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, a4(false, 6.35), values());
+    QCOMPARE(window.sheet().paper, a4(false, 6.35));
+    const QString text = window.findChild<QLabel *>(u"预览说明"_s)->text();
+    QVERIFY2(text.contains(u"打印机“证卡打印机”的A4纸（纵向），灰色部分打印机印不到。"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"印不到纸上：第二副联的全部内容。"_s), qPrintable(text));
+
+    printing::证明预览窗口 wide(m_platform, m_dir->path(), 220, 240, a4(true, 6.35), values());
+    QVERIFY(!wide.findChild<QLabel *>(u"预览说明"_s)->text().contains(u"印不到纸上"_s));
 }
 
 void TestCertificatePrintPreview::scanSize_data()
@@ -206,7 +259,7 @@ void TestCertificatePrintPreview::chosenScanIsShownAndRemembered()
 {
     const QString scanPath = writeScan(m_dir->filePath(u"扫描.png"_s), {300, 200}, 11811, Qt::gray);
     {
-        printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, values());
+        printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, across(), values());
         QVERIFY(!window.sheet().scan);
         auto *noScan = window.findChild<QPushButton *>(u"不用扫描图按钮"_s);
         QVERIFY(noScan && !noScan->isEnabled());
@@ -222,7 +275,7 @@ void TestCertificatePrintPreview::chosenScanIsShownAndRemembered()
     }
     {
         // The next preview starts with it.
-        printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, std::nullopt);
+        printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, across(), std::nullopt);
         QVERIFY(window.sheet().scan);
         QTest::mouseClick(window.findChild<QPushButton *>(u"不用扫描图按钮"_s), Qt::LeftButton);
         QVERIFY(!window.sheet().scan);
@@ -240,7 +293,7 @@ void TestCertificatePrintPreview::unreadableScanIsRefusedWithAMessage()
     broken.write("not a picture");
     broken.close();
 
-    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, values());
+    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, across(), values());
     m_fake->files.nextFileName(broken.fileName());
     QTest::mouseClick(window.findChild<QPushButton *>(u"选择扫描图按钮"_s), Qt::LeftButton);
     QCOMPARE(m_fake->messages.boxes().size(), 1);
@@ -255,7 +308,7 @@ void TestCertificatePrintPreview::unreadableScanIsRefusedWithAMessage()
 void TestCertificatePrintPreview::vanishedRememberedScanIsSaidInTheWindow()
 {
     QVERIFY(printing::存表格底图(m_dir->path(), m_dir->filePath(u"已删除.png"_s)));
-    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, values());
+    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, across(), values());
     QVERIFY(!window.sheet().scan);
     QVERIFY(window.findChild<QLabel *>(u"预览说明"_s)->text().contains(u"无法读取扫描图"_s));
     QVERIFY(m_fake->messages.shown().isEmpty());
@@ -281,7 +334,7 @@ void TestCertificatePrintPreview::screenshots()
     }
     QVERIFY(scan.save(m_dir->filePath(u"空白证明.png"_s)));
 
-    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, values());
+    printing::证明预览窗口 window(m_platform, m_dir->path(), 220, 240, across(), values());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.grab().save(folder + u"/certificate_preview.png"_s));

@@ -166,15 +166,17 @@ private slots:
     {
         CertificatePrintFixture f;
         QVERIFY(f.loggedIn());
-        QVERIFY(f.setSettings({{u"dyxz"_s, 1}}));
+        QVERIFY(f.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
         QVERIFY(receive(f, 440000001, 440000500));
         retype(f.edit(u"出生证编号"_s), u"Q440000001"_s);
         QVERIFY(choose(f.window->actions().item(app::命令号::保存)));
         f.platform.messages.clear();
 
         QVERIFY(choose(f.打印()));
-        QCOMPARE(f.platform.messages.texts(), QStringList());
+        QCOMPARE(f.platform.messages.boxes(),
+                 QList<testing_support::Box>{CertificatePrintFixture::打印询问(f.edit(u"新生儿姓名"_s)->text(), true)});
         QCOMPARE(issuedSerials(f), QStringList{u"Q440000001 首次签发"_s});
+        f.platform.messages.clear();
         const auto file = session::证件台账(*f.session).打开(false);
         QVERIFY(file);
         const QString printed = file->签发页(0, 1).constFirst().打印内容;

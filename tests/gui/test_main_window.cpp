@@ -132,7 +132,9 @@ void TestMainWindow::menuItems_data()
                                                           u"导出…\t"_s,      u"-"_s,
                                                           u"退出\tCtrl+X"_s}
                           << QStringList{u"保存"_s, u"撤消"_s};
-    QTest::newRow("设置") << u"设置菜单"_s << QStringList{u"用户设置\tCtrl+Y"_s, u"参数设置\t"_s, u"定位设置\tCtrl+W"_s}
+    QTest::newRow("设置") << u"设置菜单"_s
+                          << QStringList{u"用户设置\tCtrl+Y"_s, u"参数设置\t"_s, u"定位设置\tCtrl+W"_s,
+                                         u"打印机设置…\t"_s}
                           << QStringList{};
     QTest::newRow("工具") << u"工具菜单"_s << QStringList{u"数据备份\tCtrl+B"_s,
                                                           u"数据恢复\tCtrl+F"_s,

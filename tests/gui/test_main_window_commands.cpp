@@ -75,6 +75,7 @@ void TestMainWindowCommands::menuOpensWindows_data()
     QTest::newRow("用户设置") << u"菜单用户设置"_s << u"用户设置窗口"_s;
     QTest::newRow("设置 参数设置") << u"菜单参数设置"_s << u"默认模板窗口"_s;
     QTest::newRow("定位设置") << u"菜单定位设置"_s << u"打印定位窗口"_s;
+    QTest::newRow("打印机设置") << u"菜单打印机设置"_s << u"打印机设置"_s;
     QTest::newRow("数据备份") << u"菜单数据备份"_s << u"数据备份窗口"_s;
     QTest::newRow("数据恢复") << u"菜单数据恢复"_s << u"数据恢复窗口"_s;
     QTest::newRow("数据合并") << u"菜单数据合并"_s << u"数据合并窗口"_s;

@@ -70,8 +70,8 @@ void TestMainWindowLogin::ordinaryUserIsNarrowed()
     for (int index : {15, 16, 17})
         QVERIFY2(!choose(f.toolbar(index)), qPrintable(f.toolbar(index)->text()));
     for (const QString &item :
-         {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单数据备份"_s, u"菜单数据恢复"_s,
-          u"菜单数据合并"_s, u"菜单自动备份设置"_s, u"菜单报表参数设置"_s, u"菜单操作日志"_s})
+         {u"菜单用户设置"_s, u"菜单参数设置"_s, u"菜单定位设置"_s, u"菜单打印机设置"_s, u"菜单数据备份"_s,
+          u"菜单数据恢复"_s, u"菜单数据合并"_s, u"菜单自动备份设置"_s, u"菜单报表参数设置"_s, u"菜单操作日志"_s})
         QVERIFY2(!choose(f.menuItem(item)), qPrintable(item));
     QVERIFY(f.opened.isEmpty());
     // What an ordinary user keeps.

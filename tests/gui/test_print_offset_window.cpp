@@ -1,8 +1,9 @@
 // 打印定位窗口 as the clerk uses it from 设置 → 定位设置: the offsets and the
 // orientation shown, stored with 修　改, the defaults stored at once with
 // 还原默认, nothing stored with 返　回, and a preview of the offsets being edited.
-// Offsets that put some of the certificate off the A4 sheet are stored with a
-// warning naming the edges.
+// Offsets past 0 to 1000 are refused naming the box; offsets that put some of
+// the certificate off the workstation's paper are stored with a warning naming
+// what would be lost.
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "printing/certificate_preview_window.h"
@@ -85,12 +86,12 @@ void click(QWidget *window, const QString &button)
 const Box 修改成功{u"修改成功!下次将启用新的设定!"_s, u"恭喜!"_s, Icon::Information};
 
 // The warning after storing offsets that put some of the certificate off the sheet.
-Box 出界提醒(int X, int Y, const QString &orientation, const QString &edges)
+Box 出界提醒(int X, int Y, const QString &orientation, const QString &lost)
 {
-    return {u"按这个定位（横坐标%1，纵坐标%2，%3）打印，证明有内容会超出A4纸的%4，印不到纸上。\n"
-            u"设定已经保存，如要调整请重新修改。"_s.arg(X)
+    return {u"按这个定位（横坐标%1，纵坐标%2，%3）用打印机“证卡打印机”的A4纸（%3）打印，%4超出了能印到的范围，"
+            u"印不到纸上。\n设定已经保存，如要调整请重新修改。"_s.arg(X)
                 .arg(Y)
-                .arg(orientation, edges),
+                .arg(orientation, lost),
             u"提示！"_s, Icon::Information};
 }
 
@@ -122,6 +123,8 @@ private slots:
     void failedWritesAreTold();
     void registerRecordStaysInViewThroughout();
     void boxesTakeWholeNumbersUpTo1000();
+    void offsetsPast1000AreRefused_data();
+    void offsetsPast1000AreRefused();
     void previewShowsTheOffsetsBeingEdited();
     void screenshot();
 };
@@ -235,7 +238,12 @@ void TestPrintOffsetWindow::orientationAloneStoresTheOffsetsAgain()
     QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"abc"_s);
     QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
     // 12 and 0: stored, and the clerk warned.
-    QCOMPARE(f.platform.messages.boxes(), (QList<Box>{修改成功, 出界提醒(12, 0, u"纵向"_s, u"左边、上边"_s)}));
+    QCOMPARE(f.platform.messages.boxes(),
+             (QList<Box>{修改成功, 出界提醒(12, 0, u"纵向"_s,
+                                            u"主页的省、母亲姓名、父亲姓名；第一副联的新生儿姓名、性别；"
+                                            u"第二副联的新生儿姓名、性别、出生时间、签发日期、出生医院、母亲姓名、"
+                                            u"母亲年龄、母亲民族、母亲身份证号、父亲姓名、父亲年龄、父亲民族、"
+                                            u"父亲身份证号、家庭住址"_s)}));
 }
 
 void TestPrintOffsetWindow::emptyBoxStoresEmpty()
@@ -257,19 +265,24 @@ void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning_data()
     QTest::addColumn<QString>("纵坐标");
     QTest::addColumn<bool>("横向");
     QTest::addColumn<bool>("recordShown");
-    QTest::addColumn<QString>("offEdges"); // empty: all on the sheet, no warning
+    QTest::addColumn<QString>("lost"); // empty: all on the paper, no warning
 
     // The record shown is the demonstration record: its second side part ends
     // at X + 2391.75 (the father's identity number), so X 578 still fits.
     QTest::newRow("on the sheet") << u"220"_s << u"240"_s << true << true << QString();
     QTest::newRow("X 578") << u"578"_s << u"240"_s << true << true << QString();
-    QTest::newRow("X 579: the second side part") << u"579"_s << u"240"_s << true << true << u"右边"_s;
-    QTest::newRow("X 40: the province") << u"40"_s << u"240"_s << true << true << u"左边"_s;
-    QTest::newRow("Y 50: the side parts' names") << u"220"_s << u"50"_s << true << true << u"上边"_s;
-    QTest::newRow("纵向 is checked on the same sheet") << u"220"_s << u"240"_s << false << true << QString();
+    QTest::newRow("X 579: the second side part")
+        << u"579"_s << u"240"_s << true << true
+        << u"第二副联的性别、母亲年龄、母亲民族、母亲身份证号、父亲年龄、父亲民族、父亲身份证号"_s;
+    QTest::newRow("X 40: the province") << u"40"_s << u"240"_s << true << true << u"主页的省"_s;
+    QTest::newRow("Y 50: the side parts' names")
+        << u"220"_s << u"50"_s << true << true << u"第一副联的新生儿姓名、性别；第二副联的新生儿姓名、性别"_s;
+    QTest::newRow("纵向 is checked on the paper upright")
+        << u"220"_s << u"240"_s << false << true << u"第二副联的全部内容"_s;
     // With no record shown, a certificate of everyday length: 民族 "汉族"
     // ends the second side part at X + 2426.56.
-    QTest::newRow("X 560, no record shown") << u"560"_s << u"240"_s << true << false << u"右边"_s;
+    QTest::newRow("X 560, no record shown")
+        << u"560"_s << u"240"_s << true << false << u"第二副联的母亲民族、父亲民族"_s;
     QTest::newRow("X 543, no record shown") << u"543"_s << u"240"_s << true << false << QString();
 }
 
@@ -279,7 +292,7 @@ void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning()
     QFETCH(QString, 纵坐标);
     QFETCH(bool, 横向);
     QFETCH(bool, recordShown);
-    QFETCH(QString, offEdges);
+    QFETCH(QString, lost);
 
     CertificatePrintFixture f;
     if (!recordShown) {
@@ -297,8 +310,8 @@ void TestPrintOffsetWindow::offsetsOffTheSheetAreStoredWithAWarning()
         QVERIFY(!openOffsetWindow());
     }));
     QList<Box> boxes{修改成功};
-    if (!offEdges.isEmpty())
-        boxes.append(出界提醒(横坐标.toInt(), 纵坐标.toInt(), 横向 ? u"横向"_s : u"纵向"_s, offEdges));
+    if (!lost.isEmpty())
+        boxes.append(出界提醒(横坐标.toInt(), 纵坐标.toInt(), 横向 ? u"横向"_s : u"纵向"_s, lost));
     QCOMPARE(f.platform.messages.boxes(), boxes);
     QCOMPARE(f.setting(u"横坐标"_s).toString(), 横坐标);
     QCOMPARE(f.setting(u"纵坐标"_s).toString(), 纵坐标);
@@ -392,8 +405,9 @@ void TestPrintOffsetWindow::boxesTakeWholeNumbersUpTo1000()
         OffsetNumberBox *edit = box(window, u"编辑框7"_s);
         retype(edit, u"-1x2.5"_s);
         QCOMPARE(edit->text(), u"125"_s);
-        retype(edit, u"1001"_s);
-        QCOMPARE(edit->text(), u"100"_s);
+        // A fourth digit past 1000 is kept, for 修　改 to refuse (offsetsPast1000AreRefused).
+        retype(edit, u"1220"_s);
+        QCOMPARE(edit->text(), u"1220"_s);
         retype(edit, u"1000"_s);
         QTest::keyClick(edit, Qt::Key_Up);
         QCOMPARE(edit->text(), u"1000"_s);
@@ -418,31 +432,83 @@ void TestPrintOffsetWindow::boxesTakeWholeNumbersUpTo1000()
     }));
 }
 
+void TestPrintOffsetWindow::offsetsPast1000AreRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("横坐标 1220") << u"编辑框7"_s << u"1220"_s << u"横坐标"_s;
+    QTest::newRow("纵坐标 1001") << u"编辑框8"_s << u"1001"_s << u"纵坐标"_s;
+}
+
+void TestPrintOffsetWindow::offsetsPast1000AreRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+
+    CertificatePrintFixture f;
+    QVERIFY(f.loggedIn());
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(::box(window, box), typed);
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
+        click(window, u"按钮4"_s);
+        QCOMPARE(f.platform.messages.boxes(),
+                 onlyBox(u"“%1”只能在0到1000之间（单位0.1毫米），现在是%2，没有保存。"_s.arg(field, typed), u"提示！"_s,
+                         Icon::Information));
+        // The window stays, the number as typed, for the clerk to mend.
+        QVERIFY(openOffsetWindow());
+        QCOMPARE(::box(window, box)->text(), typed);
+    }));
+    QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
+    QCOMPARE(f.setting(u"纵坐标"_s).toString(), u"240"_s);
+    QCOMPARE(f.setting(u"yy"_s).toInt(), 0);
+}
+
 void TestPrintOffsetWindow::previewShowsTheOffsetsBeingEdited()
 {
     CertificatePrintFixture f;
     QVERIFY(f.loggedIn());
+    f.platform.formPrinter.margins = QMarginsF(5, 4, 5, 6);
     int previewX = -1;
     int previewY = -1;
     QString previewName;
-    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
-        retype(box(window, u"编辑框7"_s), u"300"_s);
-        retype(box(window, u"编辑框8"_s), u"50"_s);
+    QList<platform::FormSheet> papers;
+    const auto preview = [&] {
         QTimer::singleShot(0, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *preview = dynamic_cast<printing::证明预览窗口 *>(widget); preview && preview->isVisible()) {
                     previewX = preview->sheet().X;
                     previewY = preview->sheet().Y;
                     previewName = preview->sheet().values ? preview->sheet().values->新生儿姓名 : QString();
+                    papers << preview->sheet().paper;
                     preview->close();
                 }
             }
         });
+    };
+    QVERIFY(inOffsetWindow(f, [&](QWidget *window) {
+        retype(box(window, u"编辑框7"_s), u"300"_s);
+        retype(box(window, u"编辑框8"_s), u"50"_s);
+        preview();
+        click(window, u"预览按钮"_s);
+        // The orientation being edited lays the sheet.
+        QTest::mouseClick(radio(window, u"单选框1"_s), Qt::LeftButton);
+        preview();
         click(window, u"预览按钮"_s);
     }));
     QCOMPARE(previewX, 300);
     QCOMPARE(previewY, 50);
     QCOMPARE(previewName, u"示范一"_s);
+    // The workstation's A4, upright as the first-run 纵向 lays it, then across;
+    // the margins the printer cannot reach turn with it.
+    QCOMPARE(papers.size(), 2);
+    QCOMPARE(papers.at(0).size, QSizeF(210, 297));
+    QVERIFY(!papers.at(0).landscape);
+    QCOMPARE(papers.at(0).printable, QRectF(5, 4, 200, 287));
+    QCOMPARE(papers.at(1).size, QSizeF(297, 210));
+    QVERIFY(papers.at(1).landscape);
+    QCOMPARE(papers.at(1).printable, QRectF(6, 5, 287, 200));
     // Nothing was stored by looking.
     QCOMPARE(f.setting(u"横坐标"_s).toString(), u"220"_s);
 }

@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -127,6 +130,10 @@ private slots:
     void printsEveryPageFromThePreview();
     void printToAPdfFileIsLoggedAsPdf();
     void cancelledPrintPrintsNothing();
+    void printsOnThePaperPickedInTheDialog_data();
+    void printsOnThePaperPickedInTheDialog();
+    void exportedCertificateNumbersAreText_data();
+    void exportedCertificateNumbersAreText();
     void exportsPdf();
     void exportToAFolderThatIsNotThereIsTold();
     void leavesEveryRecordWhereItWas();
@@ -239,6 +246,106 @@ void TestReportPreview::cancelledPrintPrintsNothing()
     QCOMPARE(m_s->fake.printers.jobs, 0);
     QVERIFY(!QFile::exists(path));
     QVERIFY(m_s->fake.messages.shown().isEmpty());
+}
+
+void TestReportPreview::printsOnThePaperPickedInTheDialog_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::newRow("A4 across, as offered") << QPageSize::A4 << QPageLayout::Landscape;
+    QTest::newRow("Letter upright") << QPageSize::Letter << QPageLayout::Portrait;
+    QTest::newRow("A5 upright") << QPageSize::A5 << QPageLayout::Portrait;
+}
+
+void TestReportPreview::printsOnThePaperPickedInTheDialog()
+{
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QPageLayout::Orientation, orientation);
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is not installed");
+    const int births = 120;
+    QVERIFY(testing_support::addBirths(m_s->engine(), births));
+    const QString path = m_out.filePath(u"printed.pdf"_s);
+    m_s->fake.printers.outputFile = path;
+    const QPageLayout picked(QPageSize(paper), orientation, QMarginsF());
+    m_s->fake.printers.nextLayout(picked);
+    int previewPages = 0;
+    QVERIFY(runReport([&](printing::ReportPreviewWindow &preview) {
+        previewPages =
+            preview.findChild<QLabel *>(u"总页数"_s)->text().remove(u' ').remove(u"共"_s).remove(u"页"_s).toInt();
+        QVERIFY(press(preview, u"打印"_s));
+    }));
+    // The dialog opened on the report's own paper; the job kept the one picked.
+    QCOMPARE(m_s->fake.printers.offered.size(), 1);
+    QCOMPARE(m_s->fake.printers.offered.first().pageSize().id(), QPageSize::A4);
+    QCOMPARE(m_s->fake.printers.offered.first().orientation(), QPageLayout::Landscape);
+    QCOMPARE(m_s->fake.printers.chosen.size(), 1);
+
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    const QSizeF expected = QPageSize(paper).size(QPageSize::Point);
+    const QSizeF laid = orientation == QPageLayout::Landscape ? expected.transposed() : expected;
+    const int pages = pdf.pageCount();
+    QVERIFY(pages >= 1);
+    for (int page = 0; page < pages; ++page) {
+        const QSizeF size = pdf.pagePointSize(page);
+        QVERIFY2(qAbs(size.width() - laid.width()) < 1 && qAbs(size.height() - laid.height()) < 1,
+                 qPrintable(u"page %1 is %2 × %3 pt"_s.arg(page + 1).arg(size.width()).arg(size.height())));
+    }
+    // The pages are counted on that paper, each with the headings and its number of the count.
+    if (paper == QPageSize::A4)
+        QCOMPARE(pages, previewPages);
+    else
+        QVERIFY2(pages != previewPages, qPrintable(u"%1 pages on the picked paper as on A4"_s.arg(pages)));
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(path, page);
+        for (const QString &heading : {u"出生证编号"_s, u"签发日期"_s})
+            QVERIFY2(text.contains(heading), qPrintable(u"page %1 lacks %2"_s.arg(page).arg(heading)));
+        QVERIFY2(text.contains(QRegularExpression(u"第\\s*%1\\s*[页⻚]\\s*共\\s*%2\\s*[页⻚]"_s.arg(page).arg(pages))),
+                 qPrintable(text.right(200)));
+        all += text;
+    }
+    for (int i = 1; i <= births; ++i)
+        QCOMPARE(all.count(number(i)), 1);
+    // The trail counts the pages that went to the printer.
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(audit::日志文件(*m_s->session));
+    QVERIFY(!trail.isEmpty());
+    QStringList details;
+    for (const auto &d : trail.last().details)
+        details << d.item + u'=' + d.after;
+    QVERIFY2(details.contains(u"页数=%1"_s.arg(pages)), qPrintable(details.join(u' ')));
+}
+
+void TestReportPreview::exportedCertificateNumbersAreText_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::newRow("宋体, the first-run face") << u"宋体"_s;
+    // A CJK face that swaps its digits when shaping: they must still come out as text.
+    QTest::newRow("Noto Sans CJK SC") << u"Noto Sans CJK SC"_s;
+    QTest::newRow("Noto Serif CJK SC") << u"Noto Serif CJK SC"_s;
+}
+
+void TestReportPreview::exportedCertificateNumbersAreText()
+{
+    QFETCH(QString, face);
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QVERIFY(testing_support::addBirths(m_s->engine(), 2));
+    {
+        store::RecordHandle sj = m_s->engine().file(u"sj"_s);
+        sj.moveTo(2);
+        QVERIFY(sj.write(QVariantMap{{u"出生证编号"_s, u"Q440000123"_s}}));
+        store::RecordHandle id = m_s->engine().file(u"id"_s);
+        id.first();
+        QVERIFY(id.write(QVariantMap{{u"报表字体"_s, face}}));
+    }
+    m_s->fake.files.nextFileName(m_out.filePath(u"登记表.pdf"_s));
+    QVERIFY(runReport([](printing::ReportPreviewWindow &preview) { QVERIFY(press(preview, u"导出PDF"_s)); }));
+    const QString text = pdfText(m_out.filePath(u"登记表.pdf"_s), 1);
+    QVERIFY2(text.contains(u"Q440000123"_s), qPrintable(text));
+    QVERIFY2(text.contains(number(1)), qPrintable(text));
+    QVERIFY2(text.contains(u"2004/03/07"_s), qPrintable(text));
 }
 
 void TestReportPreview::exportsPdf()

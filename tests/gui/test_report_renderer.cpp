@@ -163,10 +163,14 @@ void TestReportRenderer::pageLayoutFollowsThePageSettings()
     QCOMPARE(renderer.pageLayout().orientation(), QPageLayout::Landscape);
     auto settings = grid.pageSettings();
     std::swap(settings.纸张宽度, settings.纸张高度);
+    // The renderer draws the pages its pagination laid out, on that paper.
+    const ReportPagination upright(grid, 0, 0, settings);
+    const ReportRenderer portrait(grid, upright);
+    QCOMPARE(portrait.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(portrait.pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(portrait.pageLayout().margins(), QMarginsF());
     grid.setPageSettings(settings);
-    QCOMPARE(renderer.pageLayout().orientation(), QPageLayout::Portrait);
-    QCOMPARE(renderer.pageLayout().pageSize().id(), QPageSize::A4);
-    QCOMPARE(renderer.pageLayout().margins(), QMarginsF());
+    QCOMPARE(ReportRenderer(grid, ReportPagination(grid, 0, 0)).pageLayout().orientation(), QPageLayout::Portrait);
 }
 
 QTEST_MAIN(TestReportRenderer)

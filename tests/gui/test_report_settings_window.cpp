@@ -90,6 +90,8 @@ private slots:
     void faceItsFieldCannotStoreIsRefused_data();
     void faceItsFieldCannotStoreIsRefused();
     void refusedTypingIsTold();
+    void typedFaceTooLongIsRefusedWhole_data();
+    void typedFaceTooLongIsRefusedWhole();
 
 private:
     printing::报表设置窗口 &window();
@@ -426,6 +428,41 @@ void TestReportSettingsWindow::refusedTypingIsTold()
     QCOMPARE(title->text(), u"一二三四五六七八九十"_s);
     QTRY_COMPARE(m_s->fake.messages.boxes(),
                  onlyBox(u"“标题”最多只能输入20个字节（10个汉字）。"_s, u"提示！"_s, Icon::Information));
+}
+
+void TestReportSettingsWindow::typedFaceTooLongIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("faceBox");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("报表: 21 bytes") << u"字体编辑框2"_s << u"报表字体"_s << u"Noto Sans Mono CJK SC"_s << 21;
+    QTest::newRow("标题: 11 Chinese characters")
+        << u"字体编辑框"_s << u"标题字体"_s << u"方正兰亭超细黑简体繁体"_s << 22;
+}
+
+void TestReportSettingsWindow::typedFaceTooLongIsRefusedWhole()
+{
+    QFETCH(QString, faceBox);
+    QFETCH(QString, field);
+    QFETCH(QString, face);
+    QFETCH(int, bytes);
+
+    const QStringList before = stored(m_s->engine());
+    // Typed whole: no box stops at the field's width, which would leave a face that does not exist.
+    改写(box(faceBox), face);
+    QCOMPARE(box(faceBox)->text(), face);
+    QTest::qWait(0);
+    QVERIFY(m_s->fake.messages.boxes().isEmpty());
+
+    click(u"按钮13"_s);
+    QCOMPARE(m_s->fake.messages.boxes(), onlyBox(u"“%1”的字体名称“%2”有%3个字节，超过了能保存的20个字节，没有保存。\n"
+                                                 u"请改用名称较短的字体，或按“设置字体”选择。"_s.arg(field, face)
+                                                     .arg(bytes),
+                                                 u"提示！"_s, Icon::Information));
+    // Nothing stored, cut or whole; the window stays with the name as typed.
+    QCOMPARE(stored(m_s->engine()), before);
+    QCOMPARE(box(faceBox)->text(), face);
 }
 
 QTEST_MAIN(TestReportSettingsWindow)

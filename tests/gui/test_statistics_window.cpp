@@ -289,6 +289,19 @@ void TestStatisticsWindow::printsEveryTabOnAPage()
     QPdfDocument document;
     QCOMPARE(document.load(pdf), QPdfDocument::Error::None);
     QCOMPARE(document.pageCount(), 5);
+    document.close();
+    QCOMPARE(f.fake.printers.jobs, 0);
+
+    // With a print queue the print dialog is asked, not a file name.
+    QFile::remove(pdf);
+    f.fake.printers.installed = true;
+    QVERIFY(f.withWindow([&](QDialog *window) {
+        QVERIFY(figuresShown(window));
+        click(window, u"按钮打印"_s);
+    }));
+    QCOMPARE(f.fake.printers.jobs, 1);
+    QCOMPARE(document.load(pdf), QPdfDocument::Error::None);
+    QCOMPARE(document.pageCount(), 5);
 }
 
 void TestStatisticsWindow::queryResultInViewComesFirst()

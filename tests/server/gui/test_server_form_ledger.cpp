@@ -62,7 +62,7 @@ private slots:
         CertificatePrintFixture two(database.uri());
         QVERIFY(one.loggedIn());
         QVERIFY(two.loggedIn());
-        QVERIFY(one.setSettings({{u"dyxz"_s, 1}}));
+        QVERIFY(one.setSettings({{u"dyxz"_s, 1}, {u"yy"_s, 1}}));
 
         ledger::入库批次 batch;
         batch.日期 = QDate(2026, 3, 1);

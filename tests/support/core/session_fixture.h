@@ -44,6 +44,7 @@ private:
     struct NoPrinter final : platform::PrinterProvider
     {
         bool preparePrinter(QPrinter &, QWidget *) override { return false; }
+        bool printerInstalled() const override { return false; }
     };
     struct NoBrowser final : platform::UrlOpener
     {
@@ -51,8 +52,14 @@ private:
     };
     struct NoFormPrinter final : platform::Printer
     {
+        bool printerInstalled() const override { return false; }
+        std::optional<platform::FormPaper> choosePaper(QWidget *, const platform::FormPaper &, int) override
+        {
+            return std::nullopt;
+        }
+        std::optional<platform::FormSheet> sheet(const platform::FormPaper &, int) override { return std::nullopt; }
         void setJobStatus(const QString &) override {}
-        Start startDocument(int, QWidget *) override { return Start::Cancelled; }
+        Start startDocument(const platform::FormPaper &, int, QWidget *) override { return Start::Cancelled; }
         void setFontSize(int) override {}
         void writeText(int, int, const QString &) override {}
         bool endDocument() override { return false; }

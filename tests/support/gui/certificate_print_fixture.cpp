@@ -3,6 +3,7 @@
 #include "app/command_actions.h"
 #include "app/main_window.h"
 #include "audit/core/change_entries.h"
+#include "printing/core/certificate_printer_setting.h"
 #include "record_form/record_form.h"
 #include "record_form/record_form_view.h"
 #include "session/session.h"
@@ -20,6 +21,8 @@ namespace testing_support {
 CertificatePrintFixture::CertificatePrintFixture(const QString &serverUri)
 {
     store::passwords::useFastCostForTests();
+    // The workstation's form printer, chosen once before: 打印 goes straight to its question.
+    printing::存证明打印机(dir.path(), RecordingPrinter::formA4());
     session = std::make_unique<session::Session>(dir.path(), platform.get(), audit::改动条目());
     m_failure = store.open(*session, serverUri);
     if (m_failure.isEmpty())
@@ -80,6 +83,18 @@ QVariant CertificatePrintFixture::setting(const QString &field)
 QAction *CertificatePrintFixture::打印() const
 {
     return window->actions().toolbarEntry(app::工具条序号::打印);
+}
+
+testing_support::Box CertificatePrintFixture::打印询问(const QString &name, bool landscape)
+{
+    return {u"将用打印机“证卡打印机”的A4纸（%1）打印%2的出生医学证明。\n现在打印吗？"_s.arg(
+                landscape ? u"横向"_s : u"纵向"_s, name),
+            u"询问！"_s, platform::Icon::Question};
+}
+
+QAction *CertificatePrintFixture::打印机设置() const
+{
+    return window->actions().item(app::命令号::打印机设置);
 }
 
 QAction *CertificatePrintFixture::定位设置() const

@@ -25,7 +25,9 @@ namespace testing_support {
 // The real main window over first-run data files in a folder of its own, with
 // its standard windows: 打印 prints through the recording printer and 定位设置
 // opens the real offset window. The first-run record, and every record added,
-// has real identity numbers. At the end every queued answer must have been used.
+// has real identity numbers. The workstation's form printer is chosen: the
+// recording printer's 证卡打印机 with A4 paper, which it reaches to the edge.
+// At the end every queued answer must have been used.
 class CertificatePrintFixture
 {
 public:
@@ -46,6 +48,10 @@ public:
 
     QAction *打印() const;
     QAction *定位设置() const;
+    QAction *打印机设置() const;
+
+    // The question before every print on the fixture's form printer (A4).
+    static Box 打印询问(const QString &name, bool landscape);
     QLineEdit *edit(const QString &name) const;
 
     FakePlatform platform;

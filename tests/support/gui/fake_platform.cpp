@@ -79,12 +79,16 @@ std::optional<QFont> FakeFontDialog::chooseFont(QWidget *, const QFont &initial,
 
 bool FakePrinterProvider::preparePrinter(QPrinter &printer, QWidget *)
 {
+    offered.append(printer.pageLayout());
     if (cancel)
         return false;
     ++jobs;
+    const QPageLayout layout = printer.pageLayout();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(outputFile.isEmpty() ? QDir::temp().filePath(QStringLiteral("xiuhe-test-print.pdf"))
                                                    : outputFile);
+    printer.setPageLayout(m_layouts.isEmpty() ? layout : m_layouts.dequeue());
+    chosen.append(printer.pageLayout());
     return true;
 }
 

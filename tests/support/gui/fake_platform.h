@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QPageLayout>
 #include <QQueue>
 #include <QString>
 #include <QUrl>
@@ -77,14 +78,26 @@ private:
     QQueue<std::optional<QFont>> m_fonts;
 };
 
-// Sends every job to a PDF file instead of a printer.
+// Sends every job to a PDF file instead of a printer. The dialog answers
+// with the paper and orientation queued for it (none queued: what it opened
+// with) and records both.
 class FakePrinterProvider final : public platform::PrinterProvider
 {
 public:
     bool preparePrinter(QPrinter &printer, QWidget *parent) override;
-    QString outputFile;  // set by the test; empty: a file in the temp folder
-    bool cancel = false; // answer the print dialog with Cancel
+    bool printerInstalled() const override { return installed; }
+    void nextLayout(const QPageLayout &layout) { m_layouts.enqueue(layout); }
+    bool allAnswersUsed() const { return m_layouts.isEmpty(); }
+
+    QString outputFile;     // set by the test; empty: a file in the temp folder
+    bool installed = false; // as on a machine with no print queue, whatever this machine has
+    bool cancel = false;    // answer the print dialog with Cancel
     int jobs = 0;
+    QList<QPageLayout> offered; // the paper and orientation each dialog opened with
+    QList<QPageLayout> chosen;  // the paper and orientation each job left the dialog with
+
+private:
+    QQueue<QPageLayout> m_layouts;
 };
 
 class FakeUrlOpener final : public platform::UrlOpener
@@ -135,7 +148,7 @@ public:
     bool allAnswersUsed() const
     {
         return messages.allAnswersUsed() && files.allAnswersUsed() && fonts.allAnswersUsed() &&
-               passphrases.allAnswersUsed();
+               passphrases.allAnswersUsed() && formPrinter.allAnswersUsed() && printers.allAnswersUsed();
     }
 };
 

@@ -26,6 +26,7 @@ app::WindowOpeners recordingOpeners(QStringList &log)
     openers.报表设置窗口 = note(u"报表设置窗口"_s);
     openers.用户设置窗口 = note(u"用户设置窗口"_s);
     openers.打印定位窗口 = note(u"打印定位窗口"_s);
+    openers.打印机设置 = note(u"打印机设置"_s);
     openers.数据备份窗口 = note(u"数据备份窗口"_s);
     openers.数据恢复窗口 = note(u"数据恢复窗口"_s);
     openers.数据合并窗口 = note(u"数据合并窗口"_s);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "maintenance/core/data_merge.h"
+#include "maintenance/core/data_restore.h"
+#include "maintenance/core/work_feedback.h"
+#include "platform/core/passphrase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace session {
+class Session;
+}
+
+namespace maintenance {
+
+// What a backup, a restore and a merge do for the register at hand, so the
+// windows never ask where it is kept: the data folder's record files,
+// closed while the work runs and opened again after it, or the registers on
+// a database server, which stay open and are read or replaced there.
+class 登记维护
+{
+public:
+    explicit 登记维护(session::Session &session) : m_session(session) {}
+
+    // The window's progress bar: set it to a figure, or hand the work a
+    // feedback that moves it on from one.
+    struct 进度条
+    {
+        std::function<void(int percent)> 设置;
+        std::function<保持响应(int from)> 响应;
+    };
+
+    struct 备份结果
+    {
+        QString 失败;         // empty on success, else the message for the clerk
+        QString 重新打开失败; // the record files would not open again afterwards
+        qint64 数据大小 = -1; // of the files the archive holds when not the data folder's (a server's registers)
+        QStringList 原样备份; // values the program would not write, kept as they are (see 服务器数据打包)
+    };
+    备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar);
+
+    // The register shows its first record afterwards; reopenFailure: as for a backup.
+    恢复结果 恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask, QString *reopenFailure);
+
+    合并结果 合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
+                  const 重复确认 &confirmRepeats);
+
+    // Whether this workstation backs the register up by itself: not one kept
+    // on a server, which is backed up there.
+    bool 自动备份() const;
+
+private:
+    session::Session &m_session;
+};
+
+} // namespace maintenance
