@@ -48,8 +48,7 @@ int main(int argc, char *argv[])
         return 2;
     case app::CommandLine::Action::InitServer:
         return app::initServer(
-            line.serverAddress, line.root, platform::SystemClock(),
-            [](const QString &text) { print(stdout, text + u'\n'); },
+            line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
             [](const QString &text) { print(stderr, text + u'\n'); }, line.clerksRole);
     case app::CommandLine::Action::ImportToServer:
         return app::importToServer(

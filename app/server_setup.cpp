@@ -43,16 +43,14 @@ QString clerksLine(const QString &clerksRole)
 
 } // namespace
 
-int initServer(const QString &address, const QString &root, const platform::Clock &clock,
-               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain,
-               const QString &clerksRole)
+int initServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
+               const std::function<void(const QString &)> &complain, const QString &clerksRole)
 {
     const std::unique_ptr<server::PgConnection> connection = connect(address, complain);
     if (!connection)
         return failed;
     QString error;
-    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, clock.now().date(), &error,
-                                    clerksRole)) {
+    if (!server::schema::initialise(*connection, store::AppSettings::load(root).初始密码, &error, clerksRole)) {
         complain(error);
         return failed;
     }

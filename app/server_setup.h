@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/clock.h"
-
 #include <QString>
 
 #include <functional>
@@ -16,9 +14,8 @@ namespace app {
 // grant the workstations' role (clerksRole, or the one they make) what the
 // program needs; the outcome goes to say on success and to complain
 // otherwise; 0 when the server was set up.
-int initServer(const QString &address, const QString &root, const platform::Clock &clock,
-               const std::function<void(const QString &)> &say, const std::function<void(const QString &)> &complain,
-               const QString &clerksRole = {});
+int initServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
+               const std::function<void(const QString &)> &complain, const QString &clerksRole = {});
 int importToServer(const QString &address, const QString &root, const std::function<void(const QString &)> &say,
                    const std::function<void(const QString &)> &complain, const QString &clerksRole = {});
 

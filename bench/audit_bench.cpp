@@ -20,8 +20,16 @@
 //                             a million entries, beside a raw SELECT of one
 //                             page (audit_raw_page_ms) and their ratio
 //   audit_chain_check_s       checking the hash chain of a million entries
+//   serial_checked_save_ratio a change of a certificate of a register of
+//                             generated certificates (200,000) after the
+//                             save's look-up of its 出生证编号 among the
+//                             others, with the register's index, against the
+//                             same change on the same register without the
+//                             index or the look-up: what the question about
+//                             a used form number costs a save
 #include "audit/core/audit_log.h"
 #include "support/bench_output.h"
+#include "support/generated_register.h"
 
 #include "audit/audit_log_model.h"
 #include "store/audit_companion.h"
@@ -201,6 +209,44 @@ double modelPageMs(const QString &path)
 
 } // namespace
 
+void serialCheckedSaveRatio(const QString &dir)
+{
+    const QString plainPath = dir + u"/unindexed.kx"_s;
+    const QString checkedPath = dir + u"/indexed.kx"_s;
+    QString error;
+    if (!bench::writeGeneratedRegister(plainPath, bench::registerRecords(), &error) ||
+        !bench::writeGeneratedRegister(checkedPath, bench::registerRecords(), &error))
+        bench::fail(error);
+    store::RecordEngine engine;
+    if (!engine.open(plainPath) || !engine.open(checkedPath))
+        bench::fail(engine.lastError());
+    store::RecordHandle plainFile = engine.file(u"unindexed"_s);
+    store::RecordHandle checkedFile = engine.file(u"indexed"_s);
+    QList<qint64> ids;
+    if (!checkedFile.idsWithText(u"出生证编号"_s, u"-"_s, &ids)) // the index made before timing
+        bench::fail(checkedFile.lastError());
+    int n = 0;
+    const auto change = [&](store::RecordHandle &file, bool checked) {
+        file.moveTo(1 + (n * 7919) % file.recordCount());
+        const QString serial = u"Z%1"_s.arg(n, 9, 10, QChar(u'0'));
+        ++n;
+        if (checked) {
+            ids.clear();
+            if (!file.idsWithText(u"出生证编号"_s, serial, &ids) || !ids.isEmpty())
+                bench::fail(u"the look-up failed or found a record"_s);
+        }
+        if (!file.write(QVariantMap{{u"出生证编号"_s, serial}}))
+            bench::fail(file.lastError());
+    };
+    std::vector<double> plain;
+    std::vector<double> checked;
+    for (int round = 0; round < saves; ++round) {
+        plain.push_back(bench::seconds([&] { change(plainFile, false); }));
+        checked.push_back(bench::seconds([&] { change(checkedFile, true); }));
+    }
+    bench::print("serial_checked_save_ratio", bench::median(checked) / bench::median(plain));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -232,5 +278,6 @@ int main(int argc, char **argv)
             bench::fail(u"chain check: %1"_s.arg(check.why));
     });
     bench::print("audit_chain_check_s", checkSeconds);
+    serialCheckedSaveRatio(dir.path());
     return 0;
 }

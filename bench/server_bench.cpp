@@ -298,7 +298,7 @@ int main(int argc, char *argv[])
     for (const QString &clerk : {u"甲"_s, u"乙"_s}) {
         workstations.emplace_back([&uri, clerk] {
             std::unique_ptr<server::ServerRegister> mine = openRegister(connect(uri), clerk);
-            QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+            QVariantList values = store::schema::示范记录();
             QString why;
             for (int i = 0; i < addsEach; ++i) {
                 values[1] = u"%1-%2"_s.arg(clerk).arg(i);

@@ -1,5 +1,6 @@
 #include "maintenance/auto_backup_window.h"
 
+#include "maintenance/core/auto_backup_setting.h"
 #include "maintenance/core/backup_history_text.h"
 #include "maintenance/core/register_upkeep.h"
 #include "session/session.h"
@@ -52,7 +53,7 @@ QLabel *note(const QString &name, const QString &text, QWidget *parent)
     setObjectName(u"自动备份设置窗口"_s);
     setWindowTitle(u"自动备份设置"_s);
     setModal(true);
-    const store::自动备份设置 settings = store::自动备份设置::load(session.root);
+    const store::自动备份设置 settings = 自动备份设置之(session);
 
     m_文件夹 = new QLineEdit(QDir::toNativeSeparators(settings.文件夹), this);
     m_文件夹->setObjectName(u"文件夹框"_s);
@@ -90,11 +91,12 @@ QLabel *note(const QString &name, const QString &text, QWidget *parent)
                            u"超过保留份数时删除最旧的自动备份；只删除程序自己起名的“自动备份-日期-时间.cssj”，"
                            u"文件夹中的其它文件不动。"_s,
                            this));
-    if (!登记维护(session).自动备份())
-        layout->addWidget(note(u"服务器说明"_s,
-                               u"登记册在服务器上：本工作站不做自动备份，请在服务器上备份数据库，"
-                               u"或用 工具 → 数据备份 手动备份。"_s,
-                               this));
+    if (登记维护(session).自动备份设置共用())
+        layout->addWidget(
+            note(u"服务器说明"_s,
+                 u"登记册在服务器上：这里的设置保存在服务器上，各工作站共用；每天（或每次退出的那个小时）"
+                 u"只由最先登录（或退出）的一台工作站备份。备份文件夹应是各工作站都能访问的同一个位置。"_s,
+                 this));
     const store::备份记录 history = store::备份记录::load(session.root);
     layout->addWidget(note(u"最近备份标签"_s, 最近备份文字(history), this));
     if (!history.最近失败.isEmpty())
@@ -141,11 +143,8 @@ void 自动备份设置窗口::确定()
         }
         settings.文件夹 = QFileInfo(settings.文件夹).absoluteFilePath();
     }
-    if (!settings.save(m_session.root)) {
-        m_session.platform.messages.tell(this,
-                                         u"设置文件“%1”写不进去，自动备份的设置没有保存。"_s.arg(
-                                             QDir::toNativeSeparators(store::AppSettings::filePath(m_session.root))),
-                                         u"错误"_s, platform::Icon::Error);
+    if (const QString why = 保存自动备份设置(m_session, settings); !why.isEmpty()) {
+        m_session.platform.messages.tell(this, why, u"错误"_s, platform::Icon::Error);
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 
 #include "audit/core/maintenance_events.h"
 #include "audit/core/trail_drain.h"
+#include "maintenance/core/auto_backup_setting.h"
 #include "maintenance/core/register_upkeep.h"
 #include "maintenance/core/standing_files.h"
 #include "session/session.h"
@@ -45,13 +46,22 @@ void AutoBackups::登录后()
         history.开始留意 = now;
         history.save(m_session.root);
     }
-    // The server's register is backed up from the server, not from here.
-    if (登记维护(m_session).自动备份() && !m_thread &&
-        该自动备份(store::自动备份设置::load(m_session.root), history, 自动备份时机::登录后, now)) {
+    if (!m_thread && 轮到本机(自动备份时机::登录后, history, now)) {
         start(自动备份时机::登录后);
         return;
     }
     提醒未备份();
+}
+
+store::自动备份设置 AutoBackups::设置() const
+{
+    return 自动备份设置之(m_session);
+}
+
+bool AutoBackups::轮到本机(自动备份时机 moment, const store::备份记录 &history, const QDateTime &now)
+{
+    const store::自动备份设置 settings = 设置();
+    return 该自动备份(settings, history, moment, now) && 登记维护(m_session).认领自动备份(settings, now, &m_认领期间);
 }
 
 void AutoBackups::退出时()
@@ -64,9 +74,7 @@ void AutoBackups::退出时()
         waiting.exec();
         m_session.engine.closeAll();
     }
-    if (!登记维护(m_session).自动备份() ||
-        !该自动备份(store::自动备份设置::load(m_session.root), store::备份记录::load(m_session.root),
-                    自动备份时机::退出时, m_session.platform.clock.now()))
+    if (!轮到本机(自动备份时机::退出时, store::备份记录::load(m_session.root), m_session.platform.clock.now()))
         return;
     QEventLoop waiting;
     connect(this, &AutoBackups::finished, &waiting, &QEventLoop::quit);
@@ -76,22 +84,26 @@ void AutoBackups::退出时()
 
 void AutoBackups::start(自动备份时机 moment)
 {
-    const store::自动备份设置 settings = store::自动备份设置::load(m_session.root);
-    if (moment == 自动备份时机::登录后) {
+    const store::自动备份设置 settings = 设置();
+    // A register on the server is read from the server on the backup's own
+    // connection: the workstation's files stay open and untouched.
+    const bool closing = 登记维护(m_session).自动备份时关闭文件();
+    if (moment == 自动备份时机::登录后 && closing) {
         // As 数据备份 does: the trail keeps the waiting entries, and the
         // files are closed so the archive holds them as one whole.
         audit::移入日志(m_session);
         m_记录号 = m_session.登记.回到登记册();
         m_session.engine.closeAll();
-        if (m_window) {
-            m_window->setEnabled(false);
-            if (auto *main = qobject_cast<QMainWindow *>(m_window))
-                main->statusBar()->showMessage(u"正在自动备份，请稍候……"_s);
-        }
     }
-    m_thread = QThread::create([this, root = m_session.root, settings, now = m_session.platform.clock.now()] {
-        m_result = 执行自动备份(root, settings.文件夹, settings.保留份数, now);
-    });
+    if (moment == 自动备份时机::登录后 && m_window) {
+        m_window->setEnabled(false);
+        if (auto *main = qobject_cast<QMainWindow *>(m_window))
+            main->statusBar()->showMessage(u"正在自动备份，请稍候……"_s);
+    }
+    m_thread =
+        QThread::create([this, work = 登记维护(m_session).自动备份工作(settings, m_session.platform.clock.now())] {
+            m_result = work();
+        });
     connect(m_thread, &QThread::finished, this, [this, moment] { finish(moment); });
     m_thread->start();
 }
@@ -102,9 +114,14 @@ void AutoBackups::finish(自动备份时机 moment)
     delete m_thread;
     m_thread = nullptr;
     const bool login = moment == 自动备份时机::登录后;
+    // A period claimed for a backup that failed is another workstation's to try.
+    if (!m_result.成功)
+        登记维护(m_session).放弃自动备份(m_认领期间);
     if (login) {
-        const QString reopenFailure = 重新打开数据文件(m_session);
-        m_session.登记.重新显示登记册(m_记录号);
+        const bool closed = 登记维护(m_session).自动备份时关闭文件();
+        const QString reopenFailure = closed ? 重新打开数据文件(m_session) : QString();
+        if (closed)
+            m_session.登记.重新显示登记册(m_记录号);
         if (m_window) {
             if (auto *main = qobject_cast<QMainWindow *>(m_window))
                 main->statusBar()->clearMessage();

@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include "platform/file_dialog_qt.h"
 #include "platform/passphrase_window.h"
 #include "platform/printer_qt.h"
 
@@ -92,16 +93,24 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+        return chosen(*中文文件对话框(文件对话框用途::打开, parent, caption, directory, filter));
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+        return chosen(*中文文件对话框(文件对话框用途::保存, parent, caption, directory, filter));
     }
     QString folderName(QWidget *parent, const QString &caption, const QString &directory) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, directory);
+        return chosen(*中文文件对话框(文件对话框用途::文件夹, parent, caption, directory));
+    }
+
+private:
+    static QString chosen(QFileDialog &dialog)
+    {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().first();
     }
 };
 

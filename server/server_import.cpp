@@ -1,6 +1,7 @@
 #include "server/server_import.h"
 
 #include "ledger/core/ledger_file.h"
+#include "server/server_ledger.h"
 
 #include "server/server_register.h"
 #include "server/server_schema.h"
@@ -53,7 +54,8 @@ qint64 recordsIn(const QString &path, QString *error)
 // table, made or emptied just before, which must then hold as many as the
 // file (counted by SQLite, outside the copy); one line for the report.
 bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::Table &table, const QString &path,
-                 const QString &action, QStringList *lines, QString *error)
+                 const QString &action, QStringList *lines, QString *error,
+                 const ServerRegister::AlongWith &within = {})
 {
     const qint64 expected = recordsIn(path, error);
     if (expected < 0)
@@ -62,7 +64,7 @@ bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::
     if (!target)
         return false;
     const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(path, table.fields, error);
-    if (!records || !target->appendRecords(*records, error))
+    if (!records || !target->appendRecords(*records, error, within))
         return fail(error, u"无法从“%1”追加记录：%2"_s.arg(QDir::toNativeSeparators(path), *error));
     const PgResult counted = connection->exec("SELECT count(*) FROM " + table.name);
     if (!counted.ok() || counted.rows() != 1)
@@ -240,8 +242,17 @@ bool replaceFromDataFolder(PgConnection &connection, const QString &dataFolder, 
     for (const auto &[table, path] : std::as_const(files)) {
         // Other workstations wait on this lock and then read the new set
         // whole: never part of the old one beside part of the new.
+        // The archive's blank-form ledger joins the server's, its forms
+        // pointing at the records restored.
+        const QString ledgerPath = QDir(dataFolder).filePath(ledger::LedgerFile::fileName());
+        ServerRegister::AlongWith ledgerRows;
+        if (table->alias == u"sj"_s && QFileInfo(ledgerPath).isFile())
+            ledgerRows = [&ledgerPath, &path](const std::shared_ptr<PgConnection> &on,
+                                              const std::vector<qint64> &added) {
+                return ServerLedger(on).恢复备份台账(ledgerPath, path, added);
+            };
         if (!connection.run("TRUNCATE " + table->name, {}, action, error) ||
-            !copyCounted(shared, *table, path, action, &lines, error))
+            !copyCounted(shared, *table, path, action, &lines, error, ledgerRows))
             return false;
         // Emptying announces nothing by itself; an empty file adds nothing either.
         if (!connection.run("SELECT pg_notify($1, $2)",

@@ -4,6 +4,7 @@
 #include "server/pg_connection.h"
 
 #include <memory>
+#include <vector>
 
 namespace server {
 
@@ -38,12 +39,34 @@ public:
     QList<qint64> 编号所属记录(const QString &serial) const override;
     QString 逐次用证(const QString &end, const std::function<void(const ledger::用证 &)> &visit) const override;
 
+    // Inside the caller's transaction, once an archive's records are in (the
+    // server's ids of them, added, in the order of archivedRegister, the
+    // archive's register file): the archive's
+    // ledger (a file the program rebuilt from it) merged into the server's,
+    // each issue and spoil pointing at the record it went to among those
+    // added. A form the archive issued that is issued here too, one spoiled
+    // in both, or a batch that overlaps one here without being the same
+    // batch refuses the whole merge, naming them (the caller then rolls
+    // back). Empty when merged.
+    QString 并入备份台账(const QString &archivedLedger, const QString &archivedRegister,
+                         const std::vector<qint64> &added);
+    // The same for a restore, which replaces the records but not the
+    // server's ledger, a log of forms that were printed or spoiled whatever
+    // the records say now (the workstation's role may not delete from it):
+    // the archive's rows join it, pointing at the restored records; a form
+    // or batch the server already holds, or one overlapping it, stays as the
+    // server has it. Empty when written.
+    QString 恢复备份台账(const QString &archivedLedger, const QString &archivedRegister,
+                         const std::vector<qint64> &added);
+
 private:
     // Whether the tables are there: a register set up before the ledger
     // existed has none until its first batch.
     bool hasTables() const;
     QString 写入(const std::function<QString()> &rows, const QList<const store::AuditCompanion *> &audits,
                  bool create = false);
+    QString 带入备份台账(const QString &archivedLedger, const QString &archivedRegister,
+                         const std::vector<qint64> &added, bool keepWhatIsHere);
     QString 插入签发(const ledger::签发记录 &issue);
     QString 插入废证(const ledger::废证记录 &spoiled);
 

@@ -1,5 +1,6 @@
 #include "server/server_register.h"
 
+#include "server/register_indexes.h"
 #include "server/server_audit.h"
 #include "server/server_values.h"
 #include "store/audit_companion.h"
@@ -560,6 +561,33 @@ bool ServerRegister::scan(const QStringList &names, int first, int count, const 
             return --left != 0;
         },
         error, count > 0 ? size_t(count) : 0);
+}
+
+bool ServerRegister::idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error)
+{
+    if (fieldPosition(field) < 0)
+        return fail(error, u"登记册中没有字段“%1”。"_s.arg(field));
+    if (const QByteArray index = indexes::nameOf(m_table, field); !index.isEmpty() && !m_indexed.contains(field)) {
+        const PgResult there = m_connection->exec("SELECT to_regclass($1) IS NOT NULL", {index});
+        if (there.ok() && there.rows() == 1 && there.value(0, 0)[0] != 't') {
+            // Once per database; a role that may not make it still finds
+            // the records, by reading the column.
+            PgTransaction transaction(*m_connection);
+            QString ignored;
+            if (transaction.isActive() &&
+                m_connection->run(indexes::createStatement(m_table, field), {}, u"建立查找编号的索引"_s, &ignored))
+                transaction.commit();
+        }
+        m_indexed.insert(field);
+    }
+    const PgResult found =
+        m_connection->exec("SELECT id FROM " + m_table.name + " WHERE " + indexes::valueOf(field) + " = $1 ORDER BY id",
+                           {text.trimmed().toUtf8()});
+    if (!found.ok())
+        return fail(error, m_connection->failure(u"查找记录"_s, found));
+    for (int row = 0; row < found.rows(); ++row)
+        ids->append(found.int64(row, 0));
+    return true;
 }
 
 qint64 ServerRegister::recordId() const

@@ -5,6 +5,7 @@
 #include "store/record_store.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -72,12 +73,23 @@ public:
     bool find(const Predicate &predicate) override;
     bool scan(const QStringList &fields, const ScanVisitor &visit, QString *error) const override;
     bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
+    // Through the table's index (see server::indexes), made at the first
+    // look-up in a database set up before it; without the right to make it
+    // the look-up reads the column.
+    bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error) override;
     // The copy is a record file (a query's result stays on the workstation)
     // whose records name the server rows they came from.
     bool copyMatching(store::RecordFileWriter &result, const Predicate &predicate, QString *error) override;
     bool copyMatching(store::RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
     bool appendRecords(store::RecordFeed &records, QString *error) override;
+    // The same, with more written in that transaction once the records are
+    // in: within gets the connection and the server's ids of the records
+    // added, in the order given, and returns why not (then nothing of
+    // either is written).
+    using AlongWith =
+        std::function<QString(const std::shared_ptr<PgConnection> &connection, const std::vector<qint64> &added)>;
+    bool appendRecords(store::RecordFeed &records, QString *error, const AlongWith &within);
 
     qint64 recordId() const override;
     int recordNumberOfId(qint64 id) const override;
@@ -129,6 +141,7 @@ private:
     mutable QHash<qint64, int> m_versions;
     QHash<qint64, int> m_shown; // id -> version the clerk was shown
     bool m_conflict = false;
+    QSet<QString> m_indexed; // fields whose index this register made sure of
     // The id of the record the cursor was on when others deleted it, until
     // the cursor is moved or the record now under it is shown.
     qint64 m_goneUnderCursor = 0;

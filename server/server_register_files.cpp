@@ -114,6 +114,11 @@ bool ServerRegister::copyRows(store::RecordFileWriter &result, const Predicate &
 
 bool ServerRegister::appendRecords(store::RecordFeed &records, QString *error)
 {
+    return appendRecords(records, error, {});
+}
+
+bool ServerRegister::appendRecords(store::RecordFeed &records, QString *error, const AlongWith &within)
+{
     m_conflict = false;
     QByteArrayList columns{"changed_by"};
     for (qsizetype i = 0; i < m_fields->size(); ++i)
@@ -172,6 +177,9 @@ bool ServerRegister::appendRecords(store::RecordFeed &records, QString *error)
         return fail(error, records.problem());
     if (!flush())
         return fail(error, failure);
+    if (within)
+        if (const QString why = within(m_connection, added); !why.isEmpty())
+            return fail(error, why);
     if (!transaction.commit())
         return fail(error, m_connection->failure(action));
 

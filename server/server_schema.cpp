@@ -1,6 +1,8 @@
 #include "server/server_schema.h"
 
+#include "server/register_indexes.h"
 #include "server/server_audit.h"
+#include "server/server_auto_backup.h"
 #include "server/server_ledger.h"
 #include "server/server_values.h"
 #include "store/aliases.h"
@@ -128,6 +130,7 @@ bool grantClerks(PgConnection &connection, const QString &clerksRole, const QStr
         "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON " + records.join(", ") + " TO " + grantee,
         "GRANT SELECT ON xiuhe_schema, audit_head TO " + grantee,
         "GRANT SELECT, INSERT ON audit_entries, ledger_batches, ledger_issues, ledger_spoiled TO " + grantee,
+        QByteArray("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + auto_backup::tableNames + " TO " + grantee,
     };
     for (const QByteArray &grant : grants) {
         if (!connection.run(grant, {}, action, error))
@@ -188,9 +191,11 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     for (const Table &table : tables()) {
         statements << createTable(table);
         statements << triggers(table);
+        statements << indexes::createStatements(table);
     }
     statements << trail::createStatements();
     statements << ServerLedger::createStatements();
+    statements << auto_backup::createStatements();
     for (const QByteArray &statement : std::as_const(statements)) {
         if (!connection.run(statement, {}, action, error))
             return false;
@@ -198,8 +203,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     return grantClerks(connection, clerksRole, action, error);
 }
 
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error,
-                const QString &clerksRole)
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error, const QString &clerksRole)
 {
     const QString action = u"在服务器上建立登记册"_s;
     PgTransaction transaction(connection);
@@ -209,7 +213,7 @@ bool initialise(PgConnection &connection, const QString &初始密码, const QDa
         return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{
-        {tableFor(store::别名::sj), store::schema::示范记录(today)},
+        {tableFor(store::别名::sj), store::schema::示范记录()},
         {tableFor(store::别名::mr), store::schema::首次模板记录()},
         {tableFor(store::别名::id), store::schema::首次设置记录()},
     };

@@ -36,8 +36,7 @@ inline constexpr char defaultClerksRole[] = "xiuhe_clerks";
 // exist, or else defaultClerksRole, made when missing) is granted what the
 // program does: records read and written, the trail and the ledger only
 // read and added to.
-bool initialise(PgConnection &connection, const QString &初始密码, const QDate &today, QString *error,
-                const QString &clerksRole = {});
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error, const QString &clerksRole = {});
 
 // Inside a transaction of the caller's: the tables and their triggers, with
 // no records, on a database that holds no tables yet (refused otherwise;

@@ -3,6 +3,7 @@
 #include "ledger/core/ledger_file.h"
 #include "server/server_ledger.h"
 #include "session/run_state.h"
+#include "session/serial_uses.h"
 #include "store/audit_file.h"
 #include "store/field_value.h"
 
@@ -95,7 +96,18 @@ bool 证件台账::已启用() const
     return store && store->已启用();
 }
 
-std::optional<数据问题> 证件台账::检查编号(const QString &serial, qint64 recordId, bool printing) const
+std::optional<数据问题> 证件台账::检查编号(const QString &serial, qint64 recordId, bool printing, bool voided) const
+{
+    const std::optional<数据问题> ledger = 台账检查(serial, recordId, printing);
+    // A voided record will never be printed: it takes no form from anyone.
+    const std::optional<数据问题> used = voided ? std::nullopt : 编号已用于其他记录(m_run, serial, recordId);
+    if (!ledger || !used)
+        return ledger ? ledger : used;
+    // One serial, one finding: the clerk answers one question about it.
+    return 数据问题{{编号字段}, ledger->说明 + used->说明};
+}
+
+std::optional<数据问题> 证件台账::台账检查(const QString &serial, qint64 recordId, bool printing) const
 {
     QString why;
     const auto file = 打开(false, &why);

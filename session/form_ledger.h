@@ -47,9 +47,11 @@ public:
     std::unique_ptr<ledger::LedgerStore> 打开(bool create, QString *error = nullptr) const;
 
     // What the save or print of a record bearing this serial should be asked
-    // about: a serial not in stock, issued to another record, or spoiled.
-    // recordId: the register record's id (0 for one not yet saved).
-    std::optional<数据问题> 检查编号(const QString &serial, qint64 recordId, bool printing) const;
+    // about: a serial not in stock, issued to another record, or spoiled, and
+    // (ledger or none) another record of the register bearing it, unless
+    // this one is voided. recordId: the register record's id (0 for one not
+    // yet saved).
+    std::optional<数据问题> 检查编号(const QString &serial, qint64 recordId, bool printing, bool voided = false) const;
 
     // ---- changes; each returns empty when written, else why not (for the clerk)
     QString 入库(ledger::入库批次 batch); // administrators only
@@ -99,6 +101,9 @@ public:
     ledger::对账结果 对账(const QDate &from, const QDate &to) const;
 
 private:
+    // The ledger's part of 检查编号.
+    std::optional<数据问题> 台账检查(const QString &serial, qint64 recordId, bool printing) const;
+
     RunState &m_run;
 };
 

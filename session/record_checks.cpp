@@ -376,6 +376,14 @@ void 签发日期(const 证明 &c, 发现 &out)
         out.append(
             数据问题{{u"签发日期"_s, u"出生时间"_s},
                      u"签发日期%1早于出生时间%2，签发日期应在出生之后"_s.arg(日期(issued->日期), 日期(birth->日期))});
+    // A certificate is issued in the days after a birth; one issued more
+    // than a year later is most likely a year typed wrong (1900, 2003 for
+    // 2023). The clerk of a late registration answers yes. The calendar is
+    // asked only near the boundary, not for every record.
+    if (birth && issued->日期.toJulianDay() - birth->日期.toJulianDay() > 365 && issued->日期 > birth->日期.addYears(1))
+        out.append(数据问题{
+            {u"出生时间"_s, u"签发日期"_s},
+            u"出生时间%1比签发日期%2早一年以上，请核对出生和签发的年份"_s.arg(日期(birth->日期), 日期(issued->日期))});
     if (issued->日期 > c.now().日期)
         out.append(数据问题{{u"签发日期"_s}, u"签发日期%1还没有到，签发日期不能晚于今天"_s.arg(日期(issued->日期))});
 }

@@ -460,10 +460,16 @@ std::optional<操作结果> Register::保存被放弃(const QVariantList &values
     // A numbered form's serial is put to the clerk with the other findings,
     // before anything is written.
     const store::FieldList fields = std::as_const(m_run.engine).file(store::别名::sj).fields();
-    for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i)
+    QString serial;
+    bool voided = false;
+    for (qsizetype i = 0; i < fields.size() && i < values.size(); ++i) {
         if (fields.at(i).name == u"出生证编号"_s)
-            if (const auto finding = 证件台账(m_run).检查编号(values.at(i).toString(), recordId, false))
-                findings.append(*finding);
+            serial = values.at(i).toString();
+        else if (fields.at(i).name == u"是否作废"_s)
+            voided = values.at(i).toBool();
+    }
+    if (const auto finding = 证件台账(m_run).检查编号(serial, recordId, false, voided))
+        findings.append(*finding);
     if (findings.isEmpty() || confirm(findings))
         return std::nullopt;
     return 拒绝(操作结果::状况::已放弃, {}, {}, Icon::None, findings.first().字段.first());

@@ -237,7 +237,7 @@ QString dataFile(const QString &root, const QString &name)
 DataFilesResult openDataFiles(RecordEngine &engine, const QString &root, const QDateTime &now, const QString &初始密码)
 {
     const QList<StandingFile> files = {
-        {别名::文件名(别名::sj), schema::证明字段(), {schema::示范记录(now.date())}, {}, {}},
+        {别名::文件名(别名::sj), schema::证明字段(), {schema::示范记录()}, {}, {}},
         {别名::文件名(别名::mr), schema::模板字段(), {schema::首次模板记录()}, u"模板文件"_s, u"设置 → 参数设置"_s},
         {别名::文件名(别名::id),
          schema::设置字段(),

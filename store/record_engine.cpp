@@ -110,9 +110,9 @@ bool RecordEngine::inFieldOrder(const QString &alias, const QVariantMap &valuesB
     return true;
 }
 
-bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error)
+bool RecordEngine::inspect(const QString &path, FieldList *fields, QString *error, qint64 *records)
 {
-    return RecordFile::inspect(path, fields, error);
+    return RecordFile::inspect(path, fields, error, records);
 }
 
 void RecordEngine::closeFilesAt(const QString &path)
@@ -379,6 +379,17 @@ bool RecordHandle::scanRecords(const QStringList &fields, std::span<const int> r
         return engine().fail(notOpen(m_alias));
     QString error;
     return f->scanRecords(fields, recordNumbers, visit, &error) || engine().fail(error);
+}
+
+bool RecordHandle::idsWithText(const QString &field, const QString &text, QList<qint64> *ids)
+{
+    RecordStore *f = file();
+    if (!f)
+        return engine().fail(notOpen(m_alias));
+    if (f->fieldPosition(field) < 0)
+        return engine().fail(u"记录文件中没有字段“%1”。"_s.arg(field));
+    QString error;
+    return f->idsWithText(field, text, ids, &error) || engine().fail(error);
 }
 
 bool RecordHandle::copyMatching(const QString &newPath, const store::Predicate &predicate)

@@ -47,7 +47,9 @@ public:
     // fields, read without opening it for work (its records are not read):
     // for checking many files from elsewhere quickly. False (error says why)
     // when it is not.
-    static bool inspect(const QString &path, FieldList *fields, QString *error);
+    // records, when given, gets how many records it holds (counted through
+    // a mapping of the file, without copying its pages).
+    static bool inspect(const QString &path, FieldList *fields, QString *error, qint64 *records = nullptr);
     OpenFailure openFailure() const { return m_openFailure; }
     // Holds a register kept elsewhere (on a database server, say) under an
     // alias, as open() holds a file; an alias already open is closed first.
@@ -184,6 +186,9 @@ public:
     // its id: a few records of a long register without reading the rest. A
     // number that is no record is passed over.
     bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const store::RecordsVisitor &visit);
+    // The ids of the records whose field holds this text, spaces at either
+    // end aside (see RecordStore::idsWithText); the cursor stays put.
+    bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids);
     bool copyMatching(const QString &newPath, const store::Predicate &predicate);
     // The same copy for a condition on one field: only that column is read
     // while scanning, and only the matching records are read whole. A query

@@ -171,7 +171,7 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &path, OpenFailure *f
     return file;
 }
 
-bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
+bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error, qint64 *records)
 {
     const auto refuse = [&](OpenFailure kind, const QString &detail) {
         *error = u"无法打开记录文件“%1”：%2"_s.arg(native(path), kx::openFailureText(kind, detail));
@@ -202,6 +202,8 @@ bool RecordFile::inspect(const QString &path, FieldList *fields, QString *error)
         return refuse(kx::failureOf(count.prepareResult()), db.errorMessage());
     if (const int rc = count.step(); rc != SQLITE_ROW)
         return refuse(kx::failureOf(rc), db.errorMessage());
+    if (records)
+        *records = count.columnInt64(0);
     return true;
 }
 
@@ -644,6 +646,32 @@ bool RecordFile::scan(const QStringList &names, int first, int count, const Scan
     });
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return fail(error, sqliteFailure(u"读取记录"_s));
+    return true;
+}
+
+bool RecordFile::idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error)
+{
+    if (fieldPosition(field) < 0)
+        return fail(error, u"记录文件中没有字段“%1”。"_s.arg(field));
+    if (kx::indexedFields().contains(field) && !m_indexed.contains(field)) {
+        // Made once, in a transaction of its own, and kept in the file: a
+        // reader of the format passes over an index it does not need.
+        SqliteTransaction transaction(m_db);
+        if (!transaction.isActive() || m_db.exec(kx::indexSql(field).toUtf8().constData()) != SQLITE_OK ||
+            !transaction.commit())
+            return fail(error, sqliteFailure(u"建立查找编号的索引"_s));
+        m_indexed.insert(field);
+    }
+    SqliteStatement select(m_db.handle(),
+                           u"SELECT kx_id FROM kx_records WHERE %1 = ?1 ORDER BY kx_id"_s.arg(kx::indexedValue(field)));
+    if (!select.isValid())
+        return fail(error, sqliteFailure(u"查找记录"_s));
+    select.bindText(1, text.trimmed());
+    int rc = SQLITE_OK;
+    while ((rc = select.step()) == SQLITE_ROW)
+        ids->append(select.columnInt64(0));
+    if (rc != SQLITE_DONE)
+        return fail(error, sqliteFailure(u"查找记录"_s));
     return true;
 }
 

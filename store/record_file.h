@@ -34,7 +34,7 @@ public:
 
     static bool create(const QString &path, const FieldList &fields, QString *error);
     static std::unique_ptr<RecordFile> open(const QString &path, OpenFailure *failure, QString *error);
-    static bool inspect(const QString &path, FieldList *fields, QString *error);
+    static bool inspect(const QString &path, FieldList *fields, QString *error, qint64 *records = nullptr);
     static bool isSameFile(const QString &a, const QString &b);
 
     QString path() const override { return m_path; }
@@ -67,6 +67,9 @@ public:
     bool scan(const QStringList &fields, int first, int count, const ScanVisitor &visit, QString *error) const override;
     bool scanRecords(const QStringList &fields, std::span<const int> recordNumbers, const RecordsVisitor &visit,
                      QString *error) const override;
+    // An indexed field (kx::indexedFields) is looked up through its index,
+    // made at the first look-up in a file that has none yet.
+    bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error) override;
     bool copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error) override;
     bool copyMatching(RecordFileWriter &result, const QString &field, const FieldPredicate &predicate,
                       QString *error) override;
@@ -109,9 +112,10 @@ private:
     std::shared_ptr<const QHash<QString, int>> m_index;
     QString m_sourcePath;
 
-    RecordIds m_ids;       // ascending: file order
-    size_t m_position = 0; // == m_ids.size() past the end
-    QSet<qint64> m_marked; // deleted, awaiting purge
+    RecordIds m_ids;         // ascending: file order
+    size_t m_position = 0;   // == m_ids.size() past the end
+    QSet<qint64> m_marked;   // deleted, awaiting purge
+    QSet<QString> m_indexed; // fields whose index this connection made sure of
 
     mutable SqliteStatement m_selectRow;
     SqliteStatement m_insert;

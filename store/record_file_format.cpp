@@ -116,6 +116,22 @@ FieldList normalised(const FieldList &fields)
     return result;
 }
 
+QStringList indexedFields()
+{
+    return {u"出生证编号"_s};
+}
+
+QString indexedValue(const QString &field)
+{
+    return u"trim(%1)"_s.arg(quoteIdentifier(field));
+}
+
+QString indexSql(const QString &field)
+{
+    return u"CREATE INDEX IF NOT EXISTS %1 ON kx_records (%2)"_s.arg(quoteIdentifier(u"kx_by_"_s + field),
+                                                                     indexedValue(field));
+}
+
 bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sourcePath, QString *error)
 {
     db.exec("PRAGMA synchronous = FULL");

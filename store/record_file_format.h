@@ -32,6 +32,16 @@ QString checkFields(const FieldList &fields);
 // Text fields without a width get the default one.
 FieldList normalised(const FieldList &fields);
 
+// The fields a record file keeps an index for, so a record is found by its
+// value without reading the others: the register's 出生证编号, which a save
+// looks up every time. The index is on the value with the spaces at either
+// end taken off, as the look-up compares it.
+QStringList indexedFields();
+// Makes the field's index when the file has none yet (a file made before it).
+QString indexSql(const QString &field);
+// The expression the index holds and the look-up compares.
+QString indexedValue(const QString &field);
+
 // Writes tables and header into an empty database, in one transaction.
 bool initialise(SqliteDatabase &db, const FieldList &fields, const QString &sourcePath, QString *error);
 

@@ -104,8 +104,8 @@ bool readSchema(const SqliteDatabase &db, Schema *schema)
 
 // The schema the program itself makes for these fields, word for word, and
 // what may stand beside it: the outbox of audit entries waiting for the
-// trail and the trail's head (see store/audit_outbox.h, audit_head.h), as the
-// program makes them. An outbox is
+// trail and the trail's head (see store/audit_outbox.h, audit_head.h) and
+// the look-up indexes (see kx::indexedFields), as the program makes them. An outbox is
 // never read from a file taken in: the copy takes the records alone, so
 // another workstation's waiting entries never reach this one's trail.
 bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, QString *error)
@@ -121,13 +121,23 @@ bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, Q
         *error = db.errorMessage();
         return false;
     }
-    Schema withOutbox;
-    if (db.exec(audit::outboxSql) != SQLITE_OK || db.exec(audit::headSql) != SQLITE_OK ||
-        !readSchema(db, &withOutbox)) {
+    Schema withOptional;
+    if (db.exec(audit::outboxSql) != SQLITE_OK || db.exec(audit::headSql) != SQLITE_OK) {
         *error = db.errorMessage();
         return false;
     }
-    for (auto it = withOutbox.cbegin(); it != withOutbox.cend(); ++it) {
+    for (const 字段定义 &field : fields) {
+        if (kx::indexedFields().contains(field.name) &&
+            db.exec(kx::indexSql(field.name).toUtf8().constData()) != SQLITE_OK) {
+            *error = db.errorMessage();
+            return false;
+        }
+    }
+    if (!readSchema(db, &withOptional)) {
+        *error = db.errorMessage();
+        return false;
+    }
+    for (auto it = withOptional.cbegin(); it != withOptional.cend(); ++it) {
         if (!schema->contains(it.key()))
             optional->insert(it.key(), it.value());
     }

@@ -82,6 +82,10 @@ public:
         }
         return true;
     }
+    // The ids of the records whose field holds this text, spaces at either
+    // end aside, ascending; the cursor stays where it is. Answered from an
+    // index where the store keeps one, so a save may ask it every time.
+    virtual bool idsWithText(const QString &field, const QString &text, QList<qint64> *ids, QString *error) = 0;
     // Copies the records the predicate accepts, in entry order, to result,
     // which this begins (naming this register as their source) and finishes.
     virtual bool copyMatching(RecordFileWriter &result, const Predicate &predicate, QString *error) = 0;

@@ -100,10 +100,12 @@ FieldList fieldsFor(const QString &fileName)
     return {};
 }
 
-QVariantList 示范记录(const QDate &today)
+QVariantList 示范记录()
 {
-    // The issue date is the creation day's date part only, at midnight.
-    const QDateTime 签发日期 = dates::parse(dates::dateText(today));
+    // Issued the week the child was born, as a ward issues them: a sample
+    // issued years after its birth would be the first thing the data check
+    // questions. A date at midnight, as a date typed without a time.
+    const QDateTime 签发日期 = dates::parse(u"2003年12月20日"_s);
     return {
         u"20030917"_s,
         u"示范一"_s,

@@ -22,7 +22,7 @@ FieldList 设置字段(); // id
 FieldList fieldsFor(const QString &fileName);
 
 // First-run records, values in field order.
-QVariantList 示范记录(const QDate &today);
+QVariantList 示范记录();
 QVariantList 首次模板记录();
 QVariantList 首次设置记录();
 QList<QVariantList> 首次用户记录(const QString &初始密码); // passwords already hashed

@@ -58,7 +58,7 @@ bool writeGeneratedRegister(const QString &path, int records, QString *error)
         return false;
     }
     QRandomGenerator random(20031213);
-    QVariantList values = store::schema::示范记录(QDate(2025, 1, 1));
+    QVariantList values = store::schema::示范记录();
     const QDateTime firstBirth(QDate(1995, 1, 1), QTime(0, 0));
     for (int record = 1; record <= records; ++record) {
         values[0] = u"Q%1"_s.arg(record, 9, 10, QChar(u'0'));

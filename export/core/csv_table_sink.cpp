@@ -53,6 +53,35 @@ void appendDateTime(QByteArray &out, QDate date, QTime time)
     }
 }
 
+// A spreadsheet runs a cell that starts with one of these as a formula (a
+// mother's name typed as "=HYPERLINK(...)" would be a live link). A CSV
+// cell has no type to say "text", so the guard is a leading apostrophe:
+// every spreadsheet then reads the cell as text, and a reader of the file
+// sees why it is there. A signed plain number ("-1", "+86") reads as a
+// number, never as a formula: it goes out as it is, so the apostrophe
+// stands only before what would otherwise run.
+bool runsAsFormula(QByteArrayView utf8)
+{
+    if (utf8.isEmpty())
+        return false;
+    const char first = utf8.front();
+    if (first == '=' || first == '@' || first == '\t' || first == '\r')
+        return true;
+    if (first != '+' && first != '-')
+        return false;
+    bool digit = false;
+    bool point = false;
+    for (const char c : utf8.sliced(1)) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return true;
+    }
+    return !digit;
+}
+
 } // namespace
 
 void appendCsvField(QByteArray &out, QByteArrayView utf8)
@@ -65,14 +94,8 @@ void appendCsvField(QByteArray &out, QByteArrayView utf8)
         }
     if (quote)
         out += '"';
-    // A spreadsheet runs a cell that starts with one of these as a formula (a
-    // mother's name typed as "=HYPERLINK(...)" would be a live link). The
-    // quote makes it plain text there, and a reader of the file sees why.
-    if (!utf8.isEmpty()) {
-        const char first = utf8.front();
-        if (first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r')
-            out += '\'';
-    }
+    if (runsAsFormula(utf8))
+        out += '\'';
     if (!quote) {
         out += utf8;
         return;

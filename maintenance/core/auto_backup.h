@@ -21,5 +21,11 @@ struct 自动备份结果
 // Touches files only, so it may run on any thread; the caller keeps the
 // record files closed meanwhile.
 自动备份结果 执行自动备份(const QString &root, const QString &folder, int keep, const QDateTime &moment);
+// The same for a register on the server at uri: read from it on a
+// connection of this call's own (so it may run on any thread), in one
+// snapshot, into a scratch folder beside root's data, and backed up from
+// there. The workstation's own files are not touched.
+自动备份结果 执行服务器自动备份(const QString &uri, const QString &root, const QString &folder, int keep,
+                                const QDateTime &moment);
 
 } // namespace maintenance

@@ -19,6 +19,13 @@ bool 该自动备份(const store::自动备份设置 &settings, const store::备
     return false;
 }
 
+QString 自动备份期间(const store::自动备份设置 &settings, const QDateTime &now)
+{
+    if (settings.节奏 == store::自动备份节奏::每次退出时)
+        return QStringLiteral("退出 ") + now.toString(QStringLiteral("yyyy-MM-dd HH"));
+    return QStringLiteral("登录 ") + now.date().toString(Qt::ISODate);
+}
+
 bool 该告知失败(const store::备份记录 &history, const QDate &today)
 {
     return history.失败告知日 != today;

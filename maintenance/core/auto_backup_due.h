@@ -15,6 +15,11 @@ enum class 自动备份时机 { 登录后, 退出时 };
 bool 该自动备份(const store::自动备份设置 &settings, const store::备份记录 &history, 自动备份时机 moment,
                 const QDateTime &now);
 
+// On a server every workstation shares one rhythm, and the first to reach
+// it backs up: the period it claims (the day of a first login, the hour of
+// an exit), the same text on every workstation.
+QString 自动备份期间(const store::自动备份设置 &settings, const QDateTime &now);
+
 // A failure is told once a day; the next ones that day are only kept.
 bool 该告知失败(const store::备份记录 &history, const QDate &today);
 

@@ -43,12 +43,16 @@ QList<记录文件记录数> 数记录(const QString &dataFolder, QString *why)
         const QString path = QDir(dataFolder).filePath(name);
         if (!QFileInfo(path).isFile())
             continue;
-        store::RecordEngine engine;
-        if (!engine.open(path)) {
-            *why = u"数据文件“%1”不能打开：%2"_s.arg(inArchive(folderName, name), engine.lastError());
+        // As the engine opens it, and counted through a mapping of the file:
+        // the records' pages are walked, not copied.
+        store::FieldList fields;
+        QString error;
+        qint64 records = 0;
+        if (!store::RecordEngine::inspect(path, &fields, &error, &records)) {
+            *why = u"数据文件“%1”不能打开：%2"_s.arg(inArchive(folderName, name), error);
             return {};
         }
-        counts.append({inArchive(folderName, name), engine.file(QFileInfo(name).completeBaseName()).recordCount()});
+        counts.append({inArchive(folderName, name), int(records)});
     }
     return counts;
 }

@@ -5,9 +5,12 @@
 #include "ledger/core/ledger_restore.h"
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
+#include "server/server_ledger.h"
+#include "server/server_register.h"
 #include "store/aliases.h"
 #include "store/data_files.h"
 #include "store/record_engine.h"
+#include "store/record_feed.h"
 #include "store/record_file_import.h"
 
 #include <QCryptographicHash>
@@ -32,19 +35,32 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 // as data and written afresh in its scratch folder, as a restore reads one,
 // so only a file the program itself wrote reaches the server; its records
 // are then added there in one transaction.
-合并结果 合并到服务器(store::RecordHandle target, const QString &source, const store::FieldList &fields,
-                      const 保持响应 &respond)
+// archivedLedger: the archive's ledger as the program rebuilt it, empty
+// when it has none; its rows go into the server's ledger in the records'
+// own server transaction.
+合并结果 合并到服务器(store::RecordEngine &engine, const QString &source, const QString &archivedLedger,
+                      const store::FieldList &fields, const 保持响应 &respond)
 {
     const 保持响应 checking = respond.部分(0, 0.5);
     if (const QString why = store::kx::copyFromElsewhere(source, source, fields, store::kx::Copy::Scratch,
                                                          [&checking](double done) { checking.进度(done); });
         !why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
-    const int before = target.recordCount();
-    if (!target.appendFrom(source))
-        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(target.lastError()), 0};
+    auto *target = dynamic_cast<server::ServerRegister *>(engine.storeOf(store::别名::sj));
+    if (!target)
+        return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
+    const int before = target->recordCount();
+    QString error;
+    const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(source, fields, &error);
+    const auto ledgerRows = [&](const std::shared_ptr<server::PgConnection> &connection,
+                                const std::vector<qint64> &added) {
+        return archivedLedger.isEmpty() ? QString()
+                                        : server::ServerLedger(connection).并入备份台账(archivedLedger, source, added);
+    };
+    if (!records || !target->appendRecords(*records, &error, ledgerRows))
+        return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(error), 0};
     respond.进度(1);
-    return {true, false, {}, target.recordCount() - before};
+    return {true, false, {}, target->recordCount() - before};
 }
 
 } // namespace
@@ -152,7 +168,9 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
             QFile::remove(hereLedger);
         return 合并结果{false, false, why, 0};
     };
-    if (hasLedger) {
+    // A register on a server has the server's ledger, which the archive's
+    // joins in the server's transaction of the records (合并到服务器).
+    if (hasLedger && where != 登记册所在::服务器) {
         if (const QString why = ledgerMerge.检查(); !why.isEmpty())
             return refuse(why);
     }
@@ -169,12 +187,8 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         }
     }
     // A server appends a file's records itself, in one transaction.
-    if (where == 登记册所在::服务器) {
-        if (ledgerMerge.有内容())
-            return refuse(
-                u"备份中有空白证件台账的记录，合并到服务器上的登记册时还不能一并合并台账，没有合并任何记录。"_s);
-        return 合并到服务器(engine.file(store::别名::sj), source, fields, respond.部分(0.2, 1));
-    }
+    if (where == 登记册所在::服务器)
+        return 合并到服务器(engine, source, hasLedger ? archivedLedger : QString(), fields, respond.部分(0.2, 1));
     const QString target = engine.pathOf(store::别名::sj);
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records

@@ -1,10 +1,14 @@
 #include "maintenance/core/register_upkeep.h"
 
+#include "maintenance/core/auto_backup_due.h"
 #include "maintenance/core/data_backup.h"
 #include "maintenance/core/server_backup.h"
 #include "maintenance/core/standing_files.h"
+#include "server/server_auto_backup.h"
 #include "session/session.h"
+
 #include "store/data_files.h"
+#include <QSysInfo>
 
 namespace maintenance {
 
@@ -54,9 +58,49 @@ namespace maintenance {
                     m_session.服务器 ? 登记册所在::服务器 : 登记册所在::数据文件夹);
 }
 
-bool 登记维护::自动备份() const
+bool 登记维护::自动备份设置共用() const
+{
+    return m_session.服务器 != nullptr;
+}
+
+bool 登记维护::认领自动备份(const store::自动备份设置 &settings, const QDateTime &now, QString *period)
+{
+    period->clear();
+    if (!m_session.服务器)
+        return true;
+    const QString claimed = 自动备份期间(settings, now);
+    bool mine = false;
+    QString why;
+    const auto connection = m_session.服务器->connection();
+    if (!connection || !m_session.服务器->isConnected() ||
+        !server::auto_backup::认领(*connection, claimed, QSysInfo::machineHostName(), &mine, &why) || !mine)
+        return false;
+    *period = claimed;
+    return true;
+}
+
+void 登记维护::放弃自动备份(const QString &period)
+{
+    if (period.isEmpty() || !m_session.服务器)
+        return;
+    if (const auto connection = m_session.服务器->connection()) {
+        QString ignored;
+        server::auto_backup::放弃(*connection, period, &ignored);
+    }
+}
+
+bool 登记维护::自动备份时关闭文件() const
 {
     return !m_session.服务器;
+}
+
+std::function<自动备份结果()> 登记维护::自动备份工作(const store::自动备份设置 &settings, const QDateTime &now) const
+{
+    const QString uri = m_session.服务器 ? m_session.服务器->uri() : QString();
+    return [root = m_session.root, uri, settings, now] {
+        return uri.isEmpty() ? 执行自动备份(root, settings.文件夹, settings.保留份数, now)
+                             : 执行服务器自动备份(uri, root, settings.文件夹, settings.保留份数, now);
+    };
 }
 
 } // namespace maintenance

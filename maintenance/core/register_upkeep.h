@@ -1,10 +1,13 @@
 #pragma once
 
+#include "maintenance/core/auto_backup.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_restore.h"
 #include "maintenance/core/work_feedback.h"
 #include "platform/core/passphrase.h"
+#include "store/auto_backup_settings.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -48,9 +51,21 @@ public:
     合并结果 合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
                   const 重复确认 &confirmRepeats);
 
-    // Whether this workstation backs the register up by itself: not one kept
-    // on a server, which is backed up there.
-    bool 自动备份() const;
+    // Automatic backups. On a server the setting is the server's, shared by
+    // every workstation, and of each period (the day of a first login, the
+    // hour of an exit) the first workstation to claim it backs the register
+    // up; in the data folder this workstation alone decides.
+    bool 自动备份设置共用() const;
+    // Whether the backup due now is this workstation's to make; *period is
+    // what it claimed on a server (empty otherwise), to give back if it fails.
+    bool 认领自动备份(const store::自动备份设置 &settings, const QDateTime &now, QString *period);
+    void 放弃自动备份(const QString &period);
+    // Whether the record files are closed while it runs: the data folder's
+    // are; a server is read on the backup's own connection.
+    bool 自动备份时关闭文件() const;
+    // The backup itself, for a thread of its own: it touches neither the
+    // session nor its connection.
+    std::function<自动备份结果()> 自动备份工作(const store::自动备份设置 &settings, const QDateTime &now) const;
 
 private:
     session::Session &m_session;

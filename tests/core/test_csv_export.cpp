@@ -44,7 +44,7 @@ public:
     // The sample record with one field changed.
     bool addWith(const QString &field, const QVariant &value)
     {
-        QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+        QVariantList values = store::schema::示范记录();
         values[fieldNames().indexOf(field)] = value;
         return sj().add(values);
     }
@@ -98,7 +98,8 @@ void TestCsvExport::awkwardValuesReadBack_data()
                                         << u"第一行\n第二行\r\n第三行"_s;
     QTest::newRow("formula =") << u"父亲姓名"_s << QVariant(u"=1+2"_s) << u"'=1+2"_s;
     QTest::newRow("formula + with comma") << u"家庭住址"_s << QVariant(u"+A1,B2"_s) << u"'+A1,B2"_s;
-    QTest::newRow("formula -") << u"体重"_s << QVariant(u"-3500"_s) << u"'-3500"_s;
+    QTest::newRow("formula -") << u"体重"_s << QVariant(u"-35+00"_s) << u"'-35+00"_s;
+    QTest::newRow("signed number") << u"体重"_s << QVariant(u"-3500"_s) << u"-3500"_s;
     QTest::newRow("formula @") << u"备注"_s << QVariant(u"@SUM(A1)"_s) << u"'@SUM(A1)"_s;
     QTest::newRow("equals inside is plain") << u"备注"_s << QVariant(u"a=b"_s) << u"a=b"_s;
     QTest::newRow("unset date") << u"签发日期"_s << QVariant(store::dates::unset()) << QString();
@@ -151,8 +152,14 @@ void TestCsvExport::quotingAndFormulaGuard_data()
     QTest::newRow("line feed") << u"a\nb"_s << u"\"a\nb\""_s;
     QTest::newRow("carriage return") << u"a\rb"_s << u"\"a\rb\""_s;
     QTest::newRow("=") << u"=1+2"_s << u"'=1+2"_s;
-    QTest::newRow("+") << u"+86"_s << u"'+86"_s;
-    QTest::newRow("-") << u"-1"_s << u"'-1"_s;
+    // A signed number reads as a number, never as a formula: no guard to see.
+    QTest::newRow("signed number") << u"-1"_s << u"-1"_s;
+    QTest::newRow("signed decimal") << u"+86.5"_s << u"+86.5"_s;
+    QTest::newRow("sign alone") << u"-"_s << u"'-"_s;
+    QTest::newRow("sign and a point") << u"-."_s << u"'-."_s;
+    QTest::newRow("sum of numbers") << u"-2+3"_s << u"'-2+3"_s;
+    QTest::newRow("- then a call") << u"-1+cmd|' /C calc'!A0"_s << u"'-1+cmd|' /C calc'!A0"_s;
+    QTest::newRow("+ then a cell") << u"+A1"_s << u"'+A1"_s;
     QTest::newRow("@") << u"@A1"_s << u"'@A1"_s;
     QTest::newRow("formula with quote") << u"=\"x\""_s << u"\"'=\"\"x\"\"\""_s;
     QTest::newRow("leading space, then =") << u" =1"_s << u" =1"_s;

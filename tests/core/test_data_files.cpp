@@ -88,7 +88,9 @@ void prepareStandingFiles(const QString &root)
     RecordEngine engine;
     const store::DataFilesResult result = store::openDataFiles(engine, root, QDate(2024, 1, 2), u"kite"_s);
     QVERIFY2(result.ok, qPrintable(result.message));
-    QVariantList record = store::schema::示范记录(QDate(2024, 1, 2));
+    // Marked, so a register made again would show.
+    QVERIFY2(engine.file(u"sj"_s).write(QVariantMap{{u"备注"_s, u"首次启动时建立"_s}}), qPrintable(engine.lastError()));
+    QVariantList record = store::schema::示范记录();
     record[1] = u"后加一"_s;
     QVERIFY2(engine.file(u"sj"_s).add(record), qPrintable(engine.lastError()));
 }
@@ -133,7 +135,7 @@ void TestDataFiles::firstRunCreatesTheFourFiles()
     const RecordHandle sj = engine.file(u"sj"_s);
     QCOMPARE(sj.readText(u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
-    QCOMPARE(sj.readDateTime(u"签发日期"_s), QDateTime(today, QTime(0, 0)));
+    QCOMPARE(sj.readDateTime(u"签发日期"_s), QDateTime(QDate(2003, 12, 20), QTime(0, 0)));
     QCOMPARE(sj.readText(u"出生编号"_s), u"wh20031213"_s);
     QCOMPARE(sj.readText(u"该记录操作员"_s), u"超级用户"_s);
     QCOMPARE(sj.readLogical(u"是否作废"_s), false);
@@ -188,7 +190,7 @@ void TestDataFiles::secondStartAddsNothing()
     for (const QString &alias : {u"sj"_s, u"mr"_s, u"id"_s, u"yh"_s})
         QCOMPARE(engine.file(alias).recordNumber(), 1);
     QCOMPARE(countOf(engine, u"sj"_s), 2);
-    QCOMPARE(engine.file(u"sj"_s).readDateTime(u"签发日期"_s), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+    QCOMPARE(engine.file(u"sj"_s).readText(u"备注"_s), u"首次启动时建立"_s);
     QCOMPARE(countOf(engine, u"mr"_s), 1);
     QCOMPARE(countOf(engine, u"id"_s), 1);
     QCOMPARE(countOf(engine, u"yh"_s), 2);

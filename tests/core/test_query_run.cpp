@@ -130,7 +130,7 @@ void TestQueryRun::cleanup()
 
 void TestQueryRun::add(const QString &name, const QString &sex, const QDateTime &birth, const QString &mother)
 {
-    QVariantList values = store::schema::示范记录(QDate(2024, 6, 1));
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     const auto set = [&](const QString &field, const QVariant &value) {
         for (qsizetype i = 0; i < fields.size(); ++i) {

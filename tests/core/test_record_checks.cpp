@@ -28,7 +28,7 @@ QVariantList record(const QVariantMap &changes)
 {
     QVariantMap all{{u"母亲身份证号"_s, 母亲号码}, {u"父亲身份证号"_s, 父亲号码}};
     all.insert(changes);
-    QVariantList values = store::schema::示范记录(now.date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (all.contains(fields.at(i).name))
@@ -210,6 +210,20 @@ void TestRecordChecks::dates_data()
     QTest::newRow("birth unset: the save checks' concern") << dates(store::dates::unset(), today) << QStringList{};
     QTest::newRow("birth before 1900 reads as unset") << dates(at(1899, 5, 1), today) << QStringList{};
     QTest::newRow("issue date unset") << dates(at(2026, 12, 10), QVariant()) << QStringList{};
+    // A certificate is issued in the days after the birth: more than a year
+    // between them is most likely a year typed wrong.
+    QTest::newRow("issued a year to the day after") << dates(at(2025, 12, 13, 8, 0), today) << QStringList{};
+    QTest::newRow("issued a year and a day after")
+        << dates(at(2025, 12, 12, 8, 0), today)
+        << QStringList{u"出生时间2025年12月12日比签发日期2026年12月13日早一年以上，请核对出生和签发的年份"_s};
+    QTest::newRow("born in 1900")
+        << dates(at(1900, 5, 1), today)
+        << QStringList{u"出生时间1900年5月1日比签发日期2026年12月13日早一年以上，请核对出生和签发的年份"_s};
+    QTest::newRow("born on 29 February, issued a year after")
+        << dates(at(2024, 2, 29), at(2025, 2, 28)) << QStringList{};
+    QTest::newRow("born on 29 February, issued the day after that")
+        << dates(at(2024, 2, 29), at(2025, 3, 1))
+        << QStringList{u"出生时间2024年2月29日比签发日期2025年3月1日早一年以上，请核对出生和签发的年份"_s};
 }
 
 void TestRecordChecks::plausibility_data()
@@ -303,6 +317,8 @@ void TestRecordChecks::fieldsNamed_data()
         << QVariantMap{{u"母亲年龄"_s, u"40"_s}} << QList<QStringList>{{u"母亲年龄"_s, u"母亲身份证号"_s}};
     QTest::newRow("issue date against the birth")
         << QVariantMap{{u"签发日期"_s, at(2003, 12, 1)}} << QList<QStringList>{{u"签发日期"_s, u"出生时间"_s}};
+    QTest::newRow("birth long before the issue")
+        << QVariantMap{{u"签发日期"_s, at(2005, 1, 1)}} << QList<QStringList>{{u"出生时间"_s, u"签发日期"_s}};
     QTest::newRow("weight against weeks")
         << QVariantMap{{u"出生孕周"_s, u"30"_s}} << QList<QStringList>{{u"体重"_s, u"出生孕周"_s}};
     QTest::newRow("malformation kind first")
@@ -342,7 +358,7 @@ void TestRecordChecks::demonstrationRecordGetsFindings()
     const QStringList expected{
         u"母亲身份证号的第7至14位应是真实的出生年月日，输入的是78912345"_s, u"母亲身份证号的校验位应为3，输入的是9"_s,
         u"父亲身份证号的第7至14位应是真实的出生年月日，输入的是78912345"_s, u"父亲身份证号的校验位应为3，输入的是9"_s};
-    QCOMPARE(说明(session::数据检查(store::schema::示范记录(now.date()), now)), expected);
+    QCOMPARE(说明(session::数据检查(store::schema::示范记录(), now)), expected);
 
     // The first-run register holds it: the stored row reads the same.
     SessionFixture f;
@@ -376,7 +392,8 @@ void TestRecordChecks::declinedSaveWritesNothingAndNamesTheField()
                                                    {u"父亲身份证"_s, 父亲号码}};
         return boxes.value(control);
     };
-    const QVariantList values = record({{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"新生儿姓名"_s, u"新的"_s}});
+    const QVariantList values = record(
+        {{u"母亲身份证号"_s, u"110105197506150023"_s}, {u"新生儿姓名"_s, u"新的"_s}, {u"出生证编号"_s, u"20030918"_s}});
 
     QList<QStringList> asked;
     for (bool answer : {false, true}) {
@@ -395,7 +412,7 @@ void TestRecordChecks::declinedSaveWritesNothingAndNamesTheField()
     // A record with nothing wrong is saved without asking.
     asked.clear();
     登记.开始新增();
-    QVERIFY(登记.保存新增(record({}), typed,
+    QVERIFY(登记.保存新增(record({{u"出生证编号"_s, u"20030919"_s}}), typed,
                           [&](const QList<数据问题> &) {
                               asked << QStringList();
                               return false;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,7 +56,7 @@ QString widestValue(int width)
 QList<QVariantList> fixture()
 {
     const auto record = [](const QList<std::pair<QString, QVariant>> &changes) {
-        QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+        QVariantList values = store::schema::示范记录();
         for (const auto &[name, value] : changes)
             values[column(name)] = value;
         return values;
@@ -77,7 +78,7 @@ QList<QVariantList> fixture()
                 {u"出生时间"_s, QDateTime(QDate(2026, 1, 2), QTime(0, 0))}}),
         record({{u"父亲姓名"_s, u"=1+2"_s},
                 {u"户籍地址"_s, u"+A1,B2"_s},
-                {u"体重"_s, u"-3500"_s},
+                {u"体重"_s, u"-35+00"_s},
                 {u"备注"_s, u"@SUM(A1)"_s},
                 {u"母亲姓名"_s, u" 前后空格 "_s},
                 {u"胞胎"_s, QString()}}),
@@ -120,7 +121,9 @@ QJsonValue expectedCell(const store::字段定义 &field, const QVariant &stored
             return QJsonValue();
         return text.replace(u"\r\n"_s, u"\n"_s);
     }
-    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()))
+    static const QRegularExpression signedNumber(u"^[+-][0-9]*\\.?[0-9]*$"_s);
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()) &&
+        !(signedNumber.match(text).hasMatch() && text.contains(QRegularExpression(u"[0-9]"_s))))
         text.prepend(u'\'');
     return text;
 }
@@ -265,16 +268,16 @@ void TestRecordExport::awkwardCells_data()
     QTest::newRow("unset date") << 2 << u"签发日期"_s << QJsonValue() << QString();
     // An issue date is a day, not a time at midnight.
     QTest::newRow("issue date") << 1 << u"签发日期"_s
-                                << QJsonValue(QJsonObject{{u"date"_s, u"2026-12-13 00:00:00"_s},
+                                << QJsonValue(QJsonObject{{u"date"_s, u"2003-12-20 00:00:00"_s},
                                                           {u"format"_s, u"yyyy-mm-dd"_s}})
-                                << u"2026-12-13"_s;
+                                << u"2003-12-20"_s;
     QTest::newRow("date at midnight") << 2 << u"出生时间"_s
                                       << QJsonValue(QJsonObject{{u"date"_s, u"2026-01-02 00:00:00"_s},
                                                                 {u"format"_s, u"yyyy-mm-dd hh:mm"_s}})
                                       << u"2026-01-02 00:00"_s;
     QTest::newRow("formula =") << 3 << u"父亲姓名"_s << QJsonValue(u"=1+2"_s) << u"'=1+2"_s;
     QTest::newRow("formula + with comma") << 3 << u"户籍地址"_s << QJsonValue(u"+A1,B2"_s) << u"'+A1,B2"_s;
-    QTest::newRow("formula -") << 3 << u"体重"_s << QJsonValue(u"-3500"_s) << u"'-3500"_s;
+    QTest::newRow("formula -") << 3 << u"体重"_s << QJsonValue(u"-35+00"_s) << u"'-35+00"_s;
     QTest::newRow("formula @") << 3 << u"备注"_s << QJsonValue(u"@SUM(A1)"_s) << u"'@SUM(A1)"_s;
     QTest::newRow("spaces around") << 3 << u"母亲姓名"_s << QJsonValue(u" 前后空格 "_s) << u" 前后空格 "_s;
     QTest::newRow("empty") << 3 << u"胞胎"_s << QJsonValue() << QString();

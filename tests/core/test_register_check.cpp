@@ -44,9 +44,10 @@ public:
 
     static QVariantList values(const Changes &changes)
     {
-        QVariantMap all{{u"母亲身份证号"_s, 母亲号码}, {u"父亲身份证号"_s, 父亲号码}};
+        // Issued at the end of the month the births here fall in.
+        QVariantMap all{{u"母亲身份证号"_s, 母亲号码}, {u"父亲身份证号"_s, 父亲号码}, {u"签发日期"_s, at(31, 0)}};
         all.insert(changes);
-        QVariantList values = store::schema::示范记录(now.date());
+        QVariantList values = store::schema::示范记录();
         const store::FieldList fields = store::schema::证明字段();
         for (qsizetype i = 0; i < fields.size(); ++i)
             if (all.contains(fields.at(i).name))

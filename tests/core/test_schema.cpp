@@ -137,7 +137,7 @@ void TestSchema::firstRunRecordsMatchTheirFields_data()
 {
     QTest::addColumn<FieldList>("fields");
     QTest::addColumn<QVariantList>("record");
-    QTest::newRow("sj") << schema::证明字段() << schema::示范记录(QDate(2024, 2, 29));
+    QTest::newRow("sj") << schema::证明字段() << schema::示范记录();
     QTest::newRow("mr") << schema::模板字段() << schema::首次模板记录();
     QTest::newRow("id") << schema::设置字段() << schema::首次设置记录();
     const QList<QVariantList> users = schema::首次用户记录(u"kite"_s);
@@ -174,13 +174,14 @@ void TestSchema::firstRunRecordsMatchTheirFields()
 
 void TestSchema::demonstrationRecord()
 {
-    const QVariantList record = schema::示范记录(QDate(2024, 2, 29));
+    const QVariantList record = schema::示范记录();
     QCOMPARE(record.at(0).toString(), u"20030917"_s);
     QCOMPARE(record.at(1).toString(), u"示范一"_s);
     QCOMPARE(record.at(3).toDateTime(), QDateTime(QDate(2003, 12, 13), QTime(21, 3)));
     QCOMPARE(record.at(24).toString(), u"123456789123456789"_s);
     QCOMPARE(record.at(36).toString(), u"样板市妇幼保健院"_s);
-    QCOMPARE(record.at(37).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    // Issued a week after the birth, as a day (midnight).
+    QCOMPARE(record.at(37).toDateTime(), QDateTime(QDate(2003, 12, 20), QTime(0, 0)));
     QCOMPARE(record.at(43).toString(), u"wh20031213"_s);
     QCOMPARE(record.at(44).toString(), u"超级用户"_s);
     QCOMPARE(record.at(45).toBool(), false);

@@ -153,9 +153,9 @@ void TestSessionRules::saveChecks()
 
 namespace {
 
-QVariantList birth(const SessionFixture &f, const QString &name, const QString &operatorName = u"超级用户"_s)
+QVariantList birth(const QString &name, const QString &operatorName = u"超级用户"_s)
 {
-    QVariantList values = store::schema::示范记录(f.clock.now().date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (fields.at(i).name == u"新生儿姓名"_s)
@@ -212,7 +212,7 @@ void showResult(SessionFixture &f, const QStringList &names, const QStringList &
 {
     auto &engine = f.session->engine;
     for (const QString &name : names)
-        QVERIFY2(engine.file(别名::sj).add(birth(f, name)), qPrintable(engine.lastError()));
+        QVERIFY2(engine.file(别名::sj).add(birth(name)), qPrintable(engine.lastError()));
     f.session->当前操作员 = u"超级用户"_s;
     f.session->当前操作员类型 = store::操作员类型::管理员;
     f.session->登记.登录后显示();
@@ -252,7 +252,7 @@ void TestSessionRules::addedInQueryModeIsTheRecordChangedAfterwards()
     QSignalSpy listed(&登记, &session::Register::listChanged);
 
     登记.开始新增();
-    QVERIFY(登记.保存新增(birth(f, u"王五"_s), typedFrom(登记), saveAnyway).成功());
+    QVERIFY(登记.保存新增(birth(u"王五"_s), typedFrom(登记), saveAnyway).成功());
     // The new record is in the register, and the register is in view at it.
     QVERIFY(!登记.查询模式());
     QCOMPARE(登记.记录范围(), u"全部记录"_s);
@@ -279,7 +279,7 @@ void TestSessionRules::changeInASecondResultReachesItsRegisterRecord()
     QVERIFY2(f.ok(), qPrintable(f.failure()));
     auto &engine = f.session->engine;
     for (const QString &name : {u"甲"_s, u"乙"_s, u"丙"_s})
-        QVERIFY2(engine.file(别名::sj).add(birth(f, name)), qPrintable(engine.lastError()));
+        QVERIFY2(engine.file(别名::sj).add(birth(name)), qPrintable(engine.lastError()));
     const auto either = [](const store::RecordRow &row) {
         return row.text(u"新生儿姓名"_s) == u"乙"_s || row.text(u"新生儿姓名"_s) == u"丙"_s;
     };

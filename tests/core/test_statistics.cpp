@@ -35,7 +35,7 @@ struct Birth
 
 QVariantList valuesOf(const Birth &birth)
 {
-    QVariantList values = store::schema::示范记录(QDate(2026, 1, 5));
+    QVariantList values = store::schema::示范记录();
     values[2] = birth.性别;
     values[3] = birth.出生时间;
     values[4] = birth.出生孕周;

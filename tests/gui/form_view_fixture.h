@@ -21,7 +21,7 @@ namespace testing_support {
 // Register values in field order: the demonstration record with some fields replaced.
 inline QVariantList certificateValues(const QVariantMap &changes = {})
 {
-    QVariantList values = store::schema::示范记录(QDate(2024, 5, 6));
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         for (qsizetype i = 0; i < fields.size(); ++i) {

@@ -208,8 +208,8 @@ inline void verifyRegisterInView(MaintenanceShell &f, int count)
     QVERIFY2(!report.contains(QStringLiteral("等于")), qPrintable(report)); // no query's condition
 }
 
-// Another workstation's data folder, packed: its register holds the
-// demonstration record and `extra` more, its template, settings and users
+// Another workstation's data folder, packed: its register holds its
+// demonstration record (with a 备注 of its own) and `extra` more, its template, settings and users
 // differ from a fresh start.
 inline bool packOtherInstallation(const QString &folder, int extra, const QString &archive)
 {
@@ -218,7 +218,8 @@ inline bool packOtherInstallation(const QString &folder, int extra, const QStrin
     if (!store::openDataFiles(engine, folder, QDate(2022, 2, 2), QStringLiteral("other")).ok)
         return false;
     store::RecordHandle sj = engine.file(QStringLiteral("sj"));
-    bool ok = sj.isOpen();
+    // Its own demonstration record, not the one of the register merged into.
+    bool ok = sj.write(QVariantMap{{QStringLiteral("备注"), QStringLiteral("别处的示范记录")}});
     for (int i = 0; i < extra; ++i)
         ok = ok && sj.add({QStringLiteral("外%1").arg(i), QStringLiteral("别处%1").arg(i)});
     ok = ok && engine.file(QStringLiteral("mr")).write(QVariantMap{{QStringLiteral("省"), QStringLiteral("别省")}});

@@ -91,7 +91,7 @@ void TestAuditLog::recordOperationsLeaveTheirEntries_data()
     QTest::addColumn<int>("detailCount"); // every field; -1: only the changed ones
 
     QTest::newRow("add") << 0 << u"新增记录"_s << u"N0000042"_s << u"刘洋"_s
-                         << AuditDetail{u"出生时间"_s, {}, u"2024-05-06 07:08"_s, false} << 48;
+                         << AuditDetail{u"出生时间"_s, {}, u"2026-05-06 07:08"_s, false} << 48;
     QTest::newRow("change") << 1 << u"修改记录"_s << u"20030917"_s << u"示范一"_s
                             << AuditDetail{u"体重"_s, u"3500"_s, u"3333"_s, true} << -1;
     QTest::newRow("void") << 2 << u"作废"_s << u"20030917"_s << u"示范一"_s
@@ -118,7 +118,7 @@ void TestAuditLog::recordOperationsLeaveTheirEntries()
         f.命令(u"添加"_s);
         f.edit(u"出生证编号"_s)->setText(u"N0000042"_s);
         f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
-        f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+        f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
         f.命令(u"保存"_s);
         break;
     case 1:

@@ -118,6 +118,7 @@ private slots:
     void emptyRegisterPrintsNothing();
     void doubtfulCertificateAsksFirst_data();
     void doubtfulCertificateAsksFirst();
+    void serialOfAnotherRecordAsksFirst();
     void firstRunSettingsOnA4_data();
     void firstRunSettingsOnA4();
     void firstPrintWithoutAChosenPrinterAsksForOne_data();
@@ -490,6 +491,26 @@ void TestCertificatePrint::doubtfulCertificateAsksFirst()
     }
     QCOMPARE(f.platform.formPrinter.jobs.size(), printed ? 1 : 0);
     QCOMPARE(f.setting(u"dyxz"_s).toInt(), printed ? 1 : 0);
+}
+
+// A form number another record bears: the print would make two certificates
+// of one form. Asked with the data check's findings, No by default.
+void TestCertificatePrint::serialOfAnotherRecordAsksFirst()
+{
+    CertificatePrintFixture f;
+    QVERIFY(f.addRecord({{u"出生证编号"_s, u"20030917"_s}, {u"新生儿姓名"_s, u"二号"_s}}));
+    QVERIFY(f.loggedIn());
+    QVERIFY(f.setSettings({{u"yy"_s, 1}}));
+    f.platform.messages.answerNext(Answer::No);
+    QVERIFY(choose(f.打印()));
+
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"这份证明有以下内容可能填错了，请核对：\n"
+                     u"1、出生证编号20030917已用在登记册第2条记录（二号）上，每个编号只对应一张印好的证明。\n"
+                     u"仍要打印吗？"_s,
+                     u"提醒！"_s, Icon::Warning));
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    QCOMPARE(f.platform.formPrinter.jobs.size(), 0);
 }
 
 void TestCertificatePrint::firstRunSettingsOnA4_data()

@@ -427,6 +427,7 @@ void TestCommandLine::restoreWithoutDisplay()
         store::RecordEngine engine;
         const store::DataFilesResult made = store::openDataFiles(engine, backup.path(), QDate(2026, 11, 30), u"kite"_s);
         QVERIFY2(made.ok, qPrintable(made.message));
+        QVERIFY(engine.file(u"sj"_s).write(QVariantMap{{u"备注"_s, u"备份里的登记册"_s}}));
     }
     Console console;
     const QString archive = console.folder.filePath(u"2026-11-30.cssj"_s);
@@ -450,8 +451,8 @@ void TestCommandLine::restoreWithoutDisplay()
                                   QDir::toNativeSeparators(undo)));
         store::RecordEngine engine;
         QVERIFY2(engine.open(sj), qPrintable(engine.lastError()));
-        // The backup's register: its sample record was issued the day the backup's files were made.
-        QCOMPARE(engine.file(u"sj"_s).readDateTime(u"签发日期"_s), QDateTime(QDate(2026, 11, 30), QTime(0, 0)));
+        // The backup's register, as marked before it was packed.
+        QCOMPARE(engine.file(u"sj"_s).readText(u"备注"_s), u"备份里的登记册"_s);
         QCOMPARE(bytesOf(undo + u"/sj.kx"_s), QByteArray("the register, damaged"));
         const QList<store::AuditEntry> trail = testing_support::auditEntries(store::dataFile(root, u".audit.kx"_s));
         QCOMPARE(trail.size(), 1);

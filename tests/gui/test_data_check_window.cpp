@@ -52,7 +52,7 @@ public:
         for (QVariantMap changes : records) {
             changes.insert(testing_support::realIdentityNumbers());
             changes.insert(u"出生时间"_s, QDateTime(QDate(2003, 11, day += 3), QTime(8, 0)));
-            QVariantList values = store::schema::示范记录(fake.clock.now().date());
+            QVariantList values = store::schema::示范记录();
             const store::FieldList fields = store::schema::证明字段();
             for (qsizetype i = 0; i < fields.size(); ++i)
                 if (changes.contains(fields.at(i).name))

@@ -38,7 +38,7 @@ public:
             return;
         store::RecordHandle sj = context->engine.file(store::别名::sj);
         for (const QString &name : {u"二号"_s, u"三号"_s}) {
-            QVariantList values = store::schema::示范记录(fake.clock.now().date());
+            QVariantList values = store::schema::示范记录();
             values[1] = name;
             m_added = sj.add(values) && m_added;
         }

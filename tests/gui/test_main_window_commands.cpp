@@ -244,7 +244,7 @@ void TestMainWindowCommands::navigationButtons()
     QVERIFY(f.ok());
     store::RecordHandle sj = f.context->engine.file(store::别名::sj);
     for (int copy = 0; copy < 2; ++copy)
-        QVERIFY(sj.add(store::schema::示范记录(f.fake.clock.now().date())));
+        QVERIFY(sj.add(store::schema::示范记录()));
     sj.first();
     f.logIn(u"王丽"_s, u"管理员"_s);
     QCOMPARE(f.window->状态面板(0)->text(), u" 记录数：1/3"_s);

@@ -9,6 +9,7 @@
 #include "store/aliases.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/fixture_serials.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/fake_platform.h"
 #include "support/gui/shell_fixture.h"
@@ -73,7 +74,7 @@ public:
     // Appends a register record and shows the register again as after a refill.
     void add(const QString &name, const QString &sex, const QDateTime &birth, const QString &mother = u"王芳"_s)
     {
-        QVariantList values = store::schema::示范记录(QDate(2024, 6, 1));
+        QVariantList values = store::schema::示范记录();
         const store::FieldList fields = store::schema::证明字段();
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (fields.at(i).name == u"新生儿姓名"_s)
@@ -86,6 +87,10 @@ public:
                 values[i] = mother;
             else if (fields.at(i).name == u"该记录操作员"_s)
                 values[i] = u"张医生"_s;
+            else if (fields.at(i).name == u"签发日期"_s)
+                values[i] = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+            else if (fields.at(i).name == u"出生证编号"_s)
+                values[i] = testing_support::fixtureSerial(session->engine.file(别名::sj).recordCount() + 1);
             // The demonstration record's numbers are made up: saving a family
             // member would stop at the data check's question.
             else if (fields.at(i).name.endsWith(u"身份证号"_s))
@@ -610,7 +615,7 @@ void addWangWu(QueryShell &f)
 {
     QVERIFY(choose(f.window->actions().toolbarEntry(0)));
     typeInto(f.window->form().view().edit(u"新生儿姓名"_s), u"王五"_s);
-    typeInto(f.window->form().view().edit(u"出生时间"_s), u"2024年6月1日8时30分"_s);
+    typeInto(f.window->form().view().edit(u"出生时间"_s), u"2026年6月1日8时30分"_s);
     QVERIFY(choose(f.window->actions().toolbarEntry(2)));
     QVERIFY2(f.fake.messages.texts().isEmpty(), qPrintable(f.fake.messages.texts().join(u'|')));
 }
@@ -673,7 +678,7 @@ void TestQueryWindow::lastRecordRuleCountsTheRegister()
         f.fake.messages.answerNext(Answer::Yes);
         QVERIFY(choose(f.window->actions().toolbarEntry(4)));
         QCOMPARE(f.fake.messages.texts(),
-                 QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：李强"_s});
+                 QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030920　新生儿姓名：李强"_s});
         QVERIFY(!registerNames(f).contains(u"李强"_s));
         QCOMPARE(f.countIn(别名::sj), 4);
     }

@@ -118,6 +118,7 @@ private slots:
     void doubtfulCertificateAsksBeforeSaving_data();
     void doubtfulCertificateAsksBeforeSaving();
     void voidedCertificateSavedWithoutQuestion();
+    void serialOfAnotherRecordAsksBeforeSaving();
 
     // Rights.
     void ordinaryUserCannotModifyAnothersRecord();
@@ -214,7 +215,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     QVERIFY(f.loggedIn(u"普通用户"_s, u"普通用户"_s));
     f.命令(u"添加"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(f.platform.messages.texts().join(u'|')));
     QVERIFY(testing_support::编辑状态(*f.context).isEmpty());
@@ -224,7 +225,7 @@ void TestRecordOperations::savedNewRecordReturnsToBrowse()
     QCOMPARE(sj.recordNumber(), 2);
     QCOMPARE(sj.readText(u"新生儿姓名"_s), u"刘洋"_s);
     QCOMPARE(sj.readText(u"该记录操作员"_s), u"普通用户"_s);
-    QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    QCOMPARE(sj.readDateTime(u"出生时间"_s), QDateTime(QDate(2026, 5, 6), QTime(7, 8)));
     QCOMPARE(f.counter, u" 记录数：2/2"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
     QCOMPARE(f.context->登记.返回记录号(), 2);
@@ -353,7 +354,7 @@ void TestRecordOperations::emptyNameAllowedForNewRecord()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年1月2日"_s);
     f.命令(u"保存"_s);
     QVERIFY(f.platform.messages.shown().isEmpty());
     QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 2);
@@ -397,7 +398,7 @@ void TestRecordOperations::emptyBirthplace()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年1月2日"_s);
     f.radio(u"单选框9"_s)->setChecked(true);
     f.edit(u"出生地点分类"_s)->setVisible(true);
     f.edit(u"出生地点分类"_s)->clear();
@@ -436,7 +437,8 @@ void TestRecordOperations::idNumbersOnSave()
     QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"周杰"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年1月2日"_s);
+    f.edit(u"签发日期"_s)->setText(u"2026年12月13日"_s); // issued in the year of the birth
     f.edit(u"母亲身份证"_s)->setText(mother);
     f.edit(u"父亲身份证"_s)->setText(father);
     f.命令(u"保存"_s);
@@ -473,7 +475,7 @@ void TestRecordOperations::failedAppendReportsEngineReason()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年1月2日"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年1月2日"_s);
     f.edit(u"出生医院"_s)->setText(u"院\U0001F600"_s);
     f.命令(u"保存"_s);
     const QString reason = f.context->engine.file(u"sj"_s).lastError();
@@ -506,7 +508,7 @@ void TestRecordOperations::unreadableDateRefused()
     QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     if (adding)
-        f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+        f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     f.edit(box)->setText(typed);
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.boxes(),
@@ -568,17 +570,22 @@ void TestRecordOperations::doubtfulCertificateAsksBeforeSaving()
     QVERIFY(f.loggedIn());
     f.命令(adding ? u"添加"_s : u"修改"_s);
     if (adding)
-        f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+        f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     f.edit(u"母亲身份证"_s)->setText(u"110105197506150023"_s);
     f.edit(u"签发日期"_s)->setText(u"2026年12月20日"_s);
     f.edit(u"体重"_s)->setFocus(); // where the clerk happens to be
     f.platform.messages.answerNext(answer);
     f.命令(u"保存"_s);
 
+    // The sample record changed was born in 2003: an issue date of 2026 is
+    // questioned for that too.
+    const QString late =
+        adding ? QString() : u"2、出生时间2003年12月13日比签发日期2026年12月20日早一年以上，请核对出生和签发的年份\n"_s;
     QList<testing_support::Box> boxes{{u"这份证明有以下内容可能填错了，请核对：\n"
-                                       u"1、母亲身份证号的校验位应为8，输入的是3\n"
-                                       u"2、签发日期2026年12月20日还没有到，签发日期不能晚于今天\n"
-                                       u"仍要保存吗？"_s,
+                                       u"1、母亲身份证号的校验位应为8，输入的是3\n"_s +
+                                           late + (adding ? u"2"_s : u"3"_s) +
+                                           u"、签发日期2026年12月20日还没有到，签发日期不能晚于今天\n"
+                                           u"仍要保存吗？"_s,
                                        u"提醒！"_s, Icon::Warning}};
     if (answer == Answer::Yes && !adding)
         boxes.append({u"修改成功！"_s, QString(), Icon::Information});
@@ -598,7 +605,7 @@ void TestRecordOperations::doubtfulCertificateAsksBeforeSaving()
 
     // Mended, the certificate is saved without a question.
     f.edit(u"母亲身份证"_s)->setText(u"110105197506150028"_s);
-    f.edit(u"签发日期"_s)->setText(u"2026年12月13日"_s);
+    f.edit(u"签发日期"_s)->setText(adding ? u"2026年12月13日"_s : u"2003年12月20日"_s);
     f.platform.messages.clear();
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.texts(), adding ? QStringList() : QStringList{u"修改成功！"_s});
@@ -616,6 +623,37 @@ void TestRecordOperations::voidedCertificateSavedWithoutQuestion()
     f.命令(u"保存"_s);
     QCOMPARE(f.platform.messages.texts(), QStringList{u"修改成功！"_s});
     QCOMPARE(storedText(f, 1, u"体重"_s), u"20"_s);
+}
+
+// A new record on the form number of a record already in the register: one
+// question with the data check's findings, naming the serial and the record.
+void TestRecordOperations::serialOfAnotherRecordAsksBeforeSaving()
+{
+    RecordFormFixture f;
+    QVERIFY(f.loggedIn());
+    f.命令(u"添加"_s);
+    f.edit(u"出生证编号"_s)->setText(u"20030917"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年12月12日7时8分"_s);
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150023"_s);
+    f.命令(u"保存"_s);
+
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"这份证明有以下内容可能填错了，请核对：\n"
+                     u"1、母亲身份证号的校验位应为8，输入的是3\n"
+                     u"2、出生证编号20030917已用在登记册第1条记录（示范一）上，每个编号只对应一张印好的证明。\n"
+                     u"仍要保存吗？"_s,
+                     u"提醒！"_s, Icon::Warning));
+    QCOMPARE(f.platform.messages.shown().first().defaultButton, Answer::No);
+    QCOMPARE(f.context->engine.file(u"sj"_s).recordCount(), 1);
+    QCOMPARE(testing_support::编辑状态(*f.context), u"新增"_s);
+
+    // A number of its own, and the record is saved without a question.
+    f.edit(u"出生证编号"_s)->setText(u"20030918"_s);
+    f.edit(u"母亲身份证"_s)->setText(u"110105197506150028"_s);
+    f.platform.messages.clear();
+    f.命令(u"保存"_s);
+    QCOMPARE(f.platform.messages.texts(), QStringList());
+    QCOMPARE(storedText(f, 2, u"出生证编号"_s), u"20030918"_s);
 }
 
 // ---------------------------------------------------------------- rights
@@ -759,7 +797,7 @@ void TestRecordOperations::failedDeleteStaysOnTheRecordAndIsNotCarriedOutLater()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(),
-             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：三号"_s});
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030919　新生儿姓名：三号"_s});
     QCOMPARE(sj.recordCount(), 2);
     QCOMPARE(storedText(f, 1, u"新生儿姓名"_s), u"示范一"_s);
     QCOMPARE(storedText(f, 2, u"新生儿姓名"_s), u"二号"_s);
@@ -799,7 +837,7 @@ void TestRecordOperations::newRecordSavedVoidedStaysVoided()
     RecordFormFixture f;
     QVERIFY(f.loggedIn());
     f.命令(u"添加"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     QCheckBox *box = f.form->view().选择框1;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QVERIFY(box->isChecked());
@@ -919,7 +957,7 @@ void TestRecordOperations::deleteOfQueryResultReachesRegister()
     f.platform.messages.answerNext(Answer::Yes);
     f.命令(u"删除"_s);
     QCOMPARE(f.platform.messages.texts(),
-             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030917　新生儿姓名：二号"_s});
+             QStringList{u"你真的要删除当前记录吗？\n出生证编号：20030918　新生儿姓名：二号"_s});
     QCOMPARE(f.context->engine.file(u"cx"_s).recordCount(), 0);
     // The emptied result has nothing to show: the register is in view again.
     QVERIFY(!f.context->登记.查询模式());

@@ -62,7 +62,7 @@ public:
             {u"女"_s, QDateTime(QDate(2025, 5, 1), QTime(12, 0)), u"40"_s, u"产钳"_s, u"3100"_s},
         };
         for (const Birth &birth : births) {
-            QVariantList values = store::schema::示范记录(fake.clock.now().date());
+            QVariantList values = store::schema::示范记录();
             values[2] = birth.性别;
             values[3] = birth.出生时间;
             values[4] = birth.出生孕周;

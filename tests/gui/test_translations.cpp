@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/file_dialog_qt.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -8,10 +9,12 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +45,7 @@ private slots:
     void initTestCase();
     void pdfSaveDialog();
     void fontDialog();
+    void fileDialogSizes();
     void calendarAndDatesAreChinese();
 };
 
@@ -64,6 +68,33 @@ void TestTranslations::pdfSaveDialog()
     QCOMPARE(按钮文字(dialog, QDialogButtonBox::Save), u"保存(&S)"_s);
     QCOMPARE(按钮文字(dialog, QDialogButtonBox::Cancel), u"取消"_s);
     QCOMPARE(标签文字(dialog, u"lookInLabel"_s), u"查找范围："_s);
+}
+
+// Qt's file list writes sizes in the system locale ("12.06 KiB" under C).
+void TestTranslations::fileDialogSizes()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const auto &[name, bytes] : {std::pair{"小.cssj", 512}, std::pair{"大.cssj", 12345}}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    const auto dialog = platform::中文文件对话框(platform::文件对话框用途::打开, nullptr, u"请选择"_s, folder.path(),
+                                                 u"出生证明数据文件(*.cssj)"_s);
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    QVERIFY(files);
+    const auto sizeText = [&](const QString &name) {
+        return dialog->proxyModel()->mapFromSource(files->index(folder.filePath(name), 1)).data().toString();
+    };
+    QTRY_COMPARE(sizeText(u"大.cssj"_s), u"12.1 kB"_s);
+    QCOMPARE(sizeText(u"小.cssj"_s), u"512 字节"_s);
+    const QModelIndex date = dialog->proxyModel()->mapFromSource(files->index(folder.filePath(u"大.cssj"_s), 3));
+    const QString dateText = date.data().toString();
+    QCOMPARE(dateText, QLocale(QLocale::Chinese, QLocale::China)
+                           .toString(QFileInfo(folder.filePath(u"大.cssj"_s)).lastModified(), QLocale::ShortFormat));
+    QVERIFY2(!dateText.contains(QLocale::c().monthName(QDate::currentDate().month(), QLocale::ShortFormat)),
+             qPrintable(dateText));
 }
 
 void TestTranslations::fontDialog()

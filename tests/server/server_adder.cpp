@@ -34,7 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     records->setClerk(arguments.at(3));
-    QVariantList values = store::schema::示范记录(QDate(2024, 5, 1));
+    QVariantList values = store::schema::示范记录();
     QTextStream out(stdout);
     for (int i = 0; i < count; ++i) {
         values[1] = u"%1-%2"_s.arg(arguments.at(3)).arg(i);

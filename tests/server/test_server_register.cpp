@@ -55,6 +55,7 @@ private slots:
     void auditCompanionIsRefusedAndNothingWritten();
     void readsAndWritesWhileScanningShareTheConnection();
     void initialiseWritesFirstRunRecords();
+    void serialIsLookedUpThroughItsIndex();
     void initialiseRefusesADatabaseWithTables();
     void failureToConnectNamesTheServerButNoPassword();
     void addressComesFromCommandLineOrSettings();
@@ -62,6 +63,51 @@ private slots:
 private:
     std::unique_ptr<ServerRegister> openRegister(ThrowawayDatabase &database, const QString &clerk);
 };
+
+namespace {
+
+bool planUsesIndex(server::PgConnection &connection)
+{
+    connection.exec("SET enable_seqscan = off");
+    const server::PgResult plan =
+        connection.exec(R"(EXPLAIN SELECT id FROM register_records WHERE btrim("出生证编号") = '20030917')");
+    QString text;
+    for (int row = 0; plan.ok() && row < plan.rows(); ++row)
+        text += plan.text(row, 0);
+    return text.contains(u"register_records_by_出生证编号"_s);
+}
+
+} // namespace
+
+// A save asks whether another record bears its form number: the server finds
+// them by an index, which a database set up before it gets at the first
+// look-up.
+void TestServerRegister::serialIsLookedUpThroughItsIndex()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    auto connection = database.connect();
+    QVERIFY(connection);
+    QVERIFY(planUsesIndex(*connection));
+    QVERIFY(connection->exec(R"(DROP INDEX "register_records_by_出生证编号")").ok());
+    QVERIFY(!planUsesIndex(*connection));
+
+    auto mine = openRegister(database, u"甲"_s);
+    QVERIFY(mine);
+    QString error;
+    QVERIFY2(mine->add(only({{kName, u"二号"_s}, {u"出生证编号"_s, u" 20030917"_s}}), &error, nullptr),
+             qPrintable(error));
+    mine->first();
+    QList<qint64> ids;
+    QVERIFY2(mine->idsWithText(u"出生证编号"_s, u"20030917 "_s, &ids, &error), qPrintable(error));
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(ids.at(0) < ids.at(1));
+    QCOMPARE(mine->recordNumber(), 1);
+    QVERIFY(planUsesIndex(*connection));
+    ids.clear();
+    QVERIFY(mine->idsWithText(u"出生证编号"_s, u"Q1"_s, &ids, &error));
+    QVERIFY(ids.isEmpty());
+}
 
 void TestServerRegister::initTestCase()
 {
@@ -315,7 +361,7 @@ void TestServerRegister::initialiseRefusesADatabaseWithTables()
     const std::unique_ptr<server::PgConnection> connection = database.connect();
     QVERIFY(connection->exec("CREATE TABLE someone_elses (x integer)").ok());
     QString error;
-    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, QDate(2024, 5, 1), &error));
+    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, &error));
     QVERIFY2(error.contains(connection->address()), qPrintable(error));
     bool initialised = true;
     QVERIFY(server::schema::isInitialised(*connection, &initialised, &error));

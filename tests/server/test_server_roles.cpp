@@ -1,6 +1,7 @@
 #include "audit/core/audit_log.h"
 #include "server/pg_connection.h"
 #include "server/server_audit.h"
+#include "server/server_auto_backup.h"
 #include "server/server_import.h"
 #include "server/server_register.h"
 #include "server/server_schema.h"
@@ -109,7 +110,7 @@ void TestServerRoles::setUp(const QString &clerksRole)
     QString error;
     const std::unique_ptr<server::PgConnection> owner = server::PgConnection::open(m_ownerUri, &error);
     QVERIFY2(owner, qPrintable(error));
-    QVERIFY2(server::schema::initialise(*owner, u"kite"_s, QDate(2026, 12, 13), &error, clerksRole), qPrintable(error));
+    QVERIFY2(server::schema::initialise(*owner, u"kite"_s, &error, clerksRole), qPrintable(error));
     if (clerksRole.isEmpty()) {
         // The administrator's step: the workstations' login in the role the set-up made.
         QVERIFY(admin->exec("GRANT xiuhe_clerks TO " + m_clerk.toUtf8()).ok());
@@ -172,6 +173,15 @@ void TestServerRoles::clerksDoTheProgramsWork()
     QVERIFY2(sj->add({u"N0000001"_s, u"王小明"_s}, &error, &added), qPrintable(error));
     const audit::写入随改动 changed(QString(), entry(u"修改记录"_s));
     QVERIFY2(sj->write({u"N0000001"_s, u"王小红"_s}, &error, &changed), qPrintable(error));
+    // The shared automatic backup's setting and its claims.
+    store::自动备份设置 settings;
+    settings.文件夹 = u"/srv/backups"_s;
+    settings.节奏 = store::自动备份节奏::每天首次登录时;
+    QVERIFY2(server::auto_backup::保存设置(*clerk, settings, &error), qPrintable(error));
+    bool mine = false;
+    QVERIFY2(server::auto_backup::认领(*clerk, u"2026-12-13"_s, u"病房一"_s, &mine, &error), qPrintable(error));
+    QVERIFY(mine);
+    QVERIFY2(server::auto_backup::放弃(*clerk, u"2026-12-13"_s, &error), qPrintable(error));
     // A restore onto the server empties and refills the records tables.
     QTemporaryDir folder;
     {
@@ -247,7 +257,7 @@ void TestServerRoles::aNamedRoleMustExist()
     const std::unique_ptr<server::PgConnection> connection = database.connect();
     QVERIFY2(connection, qPrintable(database.error()));
     QString error;
-    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, QDate(2026, 12, 13), &error, u"no such \"role"_s));
+    QVERIFY(!server::schema::initialise(*connection, u"kite"_s, &error, u"no such \"role"_s));
     QVERIFY2(error.endsWith(u"数据库中没有角色“no such \"role”。"_s), qPrintable(error));
     // Nothing of the set-up stayed.
     bool initialised = true;

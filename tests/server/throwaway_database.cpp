@@ -56,5 +56,5 @@ std::unique_ptr<server::PgConnection> ThrowawayDatabase::connect()
 bool ThrowawayDatabase::initialise()
 {
     std::unique_ptr<server::PgConnection> connection = connect();
-    return connection && server::schema::initialise(*connection, u"kite"_s, QDate(2024, 5, 1), &m_error);
+    return connection && server::schema::initialise(*connection, u"kite"_s, &m_error);
 }

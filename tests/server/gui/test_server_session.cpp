@@ -191,7 +191,7 @@ void TestServerSession::clerksWorkReachesTheServerWithItsTrail()
 
     f.命令(u"添加"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     f.命令(u"保存"_s);
     QVERIFY2(boxesOf(f).isEmpty(), qPrintable(boxesOf(f).join(u'|')));
     QCOMPARE(f.counter, u" 记录数：2/2"_s);
@@ -271,7 +271,7 @@ void TestServerSession::changeToARecordJustAddedIsCheckedAgainstWhatWasStored()
 
     f.命令(u"添加"_s);
     f.edit(u"新生儿姓名"_s)->setText(u"刘洋"_s);
-    f.edit(u"出生时间"_s)->setText(u"2024年5月6日7时8分"_s);
+    f.edit(u"出生时间"_s)->setText(u"2026年5月6日7时8分"_s);
     f.命令(u"保存"_s);
     QVERIFY2(f.platform.messages.shown().isEmpty(), qPrintable(boxesOf(f).join(u'|')));
     QCOMPARE(storedCount(database), 2);
@@ -406,7 +406,7 @@ void TestServerSession::serverStoppedMidSessionLosesNothing()
         QString error;
         const std::unique_ptr<server::PgConnection> connection = server::PgConnection::open(cluster.uri(), &error);
         QVERIFY2(connection, qPrintable(error));
-        QVERIFY2(server::schema::initialise(*connection, u"kite"_s, QDate(2024, 5, 1), &error), qPrintable(error));
+        QVERIFY2(server::schema::initialise(*connection, u"kite"_s, &error), qPrintable(error));
     }
     RecordFormFixture f(cluster.uri());
     QVERIFY2(f.loggedIn(), qPrintable(f.failure()));

@@ -24,7 +24,7 @@ bool createReportFiles(store::RecordEngine &engine, const QString &root)
 bool addBirth(store::RecordEngine &engine, const QString &number, const QString &name, const QDateTime &born,
               const QDateTime &issued)
 {
-    QVariantList values = store::schema::示范记录(QDate(2026, 12, 13));
+    QVariantList values = store::schema::示范记录();
     values[0] = number;
     values[1] = name;
     values[3] = born;

@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/fixture_serials.h"
 #include "support/core/real_identity_numbers.h"
 #include "support/gui/data_folder.h"
 
@@ -52,14 +53,15 @@ bool CertificatePrintFixture::loggedIn()
 
 bool CertificatePrintFixture::addRecord(const QVariantMap &changes)
 {
+    store::RecordHandle sj = session->engine.file(store::别名::sj);
     QVariantMap all = realIdentityNumbers();
+    all.insert(u"出生证编号"_s, fixtureSerial(sj.recordCount() + 1));
     all.insert(changes);
-    QVariantList values = store::schema::示范记录(platform.clock.now().date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (all.contains(fields.at(i).name))
             values[i] = all.value(fields.at(i).name);
-    store::RecordHandle sj = session->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
     const bool added = sj.add(values);
     sj.moveTo(recordNumber);

@@ -35,8 +35,7 @@ QString openOnOwnDatabase(session::Session &context)
     if (!connection)
         return database->error();
     QString error;
-    if (!server::schema::initialise(*connection, context.settings.初始密码, context.platform.clock.now().date(),
-                                    &error))
+    if (!server::schema::initialise(*connection, context.settings.初始密码, &error))
         return error;
     noteServerFor(context.root, database->uri());
     return openOnServer(context, database->uri());

@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
+#include "support/core/fixture_serials.h"
 #include "support/core/real_identity_numbers.h"
 #include "support/gui/data_folder.h"
 #include "support/gui/shell_fixture.h"
@@ -63,7 +64,7 @@ QVariantList RecordFormFixture::registerValues(const QVariantMap &changes) const
 {
     QVariantMap all = realIdentityNumbers();
     all.insert(changes);
-    QVariantList values = store::schema::示范记录(platform.clock.now().date());
+    QVariantList values = store::schema::示范记录();
     const store::FieldList fields = store::schema::证明字段();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (all.contains(fields.at(i).name))
@@ -78,7 +79,9 @@ void RecordFormFixture::addRecord(const QVariantMap &changes)
         return; // keeps the first failure to report
     store::RecordHandle sj = context->engine.file(store::别名::sj);
     const int recordNumber = sj.recordNumber();
-    if (!sj.add(registerValues(changes)))
+    QVariantMap own{{u"出生证编号"_s, fixtureSerial(sj.recordCount() + 1)}};
+    own.insert(changes);
+    if (!sj.add(registerValues(own)))
         m_failure = sj.lastError();
     sj.moveTo(recordNumber);
 }
