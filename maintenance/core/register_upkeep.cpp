@@ -17,14 +17,17 @@ namespace maintenance {
     if (m_session.服务器) {
         // The registers stay open: the server is read, not the data folder.
         bar.设置(20);
-        return {服务器数据打包(*m_session.服务器, m_session.root, archivePath, passphrase, bar.响应(20)), {}};
+        备份结果 result;
+        result.失败 = 服务器数据打包(*m_session.服务器, m_session.root, archivePath, passphrase, bar.响应(20),
+                                     &result.数据大小, &result.原样备份);
+        return result;
     }
     const int 记录号 = m_session.登记.回到登记册();
     m_session.engine.closeAll();
     bar.设置(20);
     bar.设置(40);
-    备份结果 result{数据备份(m_session.root, store::dataDir(m_session.root), archivePath, passphrase, bar.响应(40)),
-                    {}};
+    备份结果 result;
+    result.失败 = 数据备份(m_session.root, store::dataDir(m_session.root), archivePath, passphrase, bar.响应(40));
     // The files are open again before any box is shown: the main window may
     // repaint behind it.
     result.重新打开失败 = 重新打开数据文件(m_session);
