@@ -40,7 +40,7 @@ QString 服务器地址缺失(const QString &option)
 // three ways it can fail here are told apart from what it parsed instead.
 QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
 {
-    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s};
+    static const QStringList flags{u"help"_s, u"version"_s, u"user-data"_s, u"check-trail"_s};
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
         QStringList shown;
@@ -52,6 +52,8 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         return u"选项 --data-dir 后面要写数据所在的文件夹"_s;
     if (arguments.size() > 1 && arguments.last() == u"--restore"_s)
         return u"选项 --restore 后面要写数据备份文件（.cssj）"_s;
+    if (arguments.size() > 1 && arguments.last() == u"--clerks-role"_s)
+        return u"选项 --clerks-role 后面要写工作站所用的数据库角色"_s;
     if (arguments.size() > 1 && arguments.last() == u"--verify-backup"_s)
         return u"选项 --verify-backup 后面要写数据备份文件（.cssj）"_s;
     for (const QString &server : {u"--init-server"_s, u"--import-to-server"_s, u"--server"_s})
@@ -81,10 +83,13 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
     const QCommandLineOption importToServer(u"import-to-server"_s, QString(), u"address"_s);
     const QCommandLineOption serverOption(u"server"_s, QString(), u"address"_s);
     const QCommandLineOption verify(u"verify-backup"_s, QString(), u"archive"_s);
+    const QCommandLineOption checkTrail(u"check-trail"_s);
+    const QCommandLineOption clerksRole(u"clerks-role"_s, QString(), u"role"_s);
     QCommandLineParser parser;
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify});
+    parser.addOptions({help, version, dataDir, userData, restore, initServer, importToServer, serverOption, verify,
+                       checkTrail, clerksRole});
 
     if (!parser.parse(arguments))
         return refused(parseError(parser, arguments));
@@ -114,7 +119,8 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
 
     // Checking an archive needs no register: it is one job on its own.
     if (parser.isSet(verify)) {
-        if (parser.values(verify).size() > 1 || serverJobs > 0 || parser.isSet(restore) || parser.isSet(serverOption))
+        if (parser.values(verify).size() > 1 || serverJobs > 0 || parser.isSet(restore) || parser.isSet(serverOption) ||
+            parser.isSet(checkTrail))
             return refused(u"--verify-backup 只能单独使用，且只能给一次"_s);
         const QString archive = parser.value(verify);
         if (archive.isEmpty())
@@ -125,7 +131,16 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         return line;
     }
 
+    if (parser.isSet(clerksRole) &&
+        (serverJobs == 0 || parser.values(clerksRole).size() > 1 || parser.value(clerksRole).isEmpty()))
+        return refused(u"--clerks-role 只能和 --init-server 或 --import-to-server 一起用，且只能给一个角色"_s);
+    // Checking the trail reads the register where it is kept and starts nothing.
+    if (parser.isSet(checkTrail) && (serverJobs > 0 || parser.isSet(restore)))
+        return refused(u"--check-trail 不能和 --init-server、--import-to-server 或 --restore 一起用"_s);
+
     CommandLine line;
+    if (parser.isSet(checkTrail))
+        line.action = CommandLine::Action::CheckTrail;
     if (parser.isSet(dataDir)) {
         const QString folder = parser.value(dataDir);
         if (folder.isEmpty())
@@ -157,6 +172,7 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &current
         if (line.serverAddress.isEmpty())
             return refused(服务器地址缺失(u"--"_s + option->names().first()));
         line.action = action;
+        line.clerksRole = parser.value(clerksRole);
     }
     return line;
 }
@@ -188,12 +204,17 @@ QString usageText()
            u"  --import-to-server 地址\n"
            u"                      把数据文件夹中的登记册、模板、设置和用户一次导入这个空的数据库，\n"
            u"                      核对记录数，然后退出。密码不写在地址中，放在 ~/.pgpass\n"
+           u"  --clerks-role 角色  与 --init-server 或 --import-to-server 同用：由表的所有者运行，把工作站\n"
+           u"                      需要的权限授予这个已有的角色；不给时建立角色 xiuhe_clerks 并授予它\n"
            u"  --server 地址       登记册、用户、模板和设置放在这个 PostgreSQL 服务器上（多个工作站共用）；\n"
            u"                      也可写在设置文件的 [server] address= 中\n"
            u"  --verify-backup 备份文件\n"
            u"                      检验数据备份文件：在临时文件夹中按恢复的做法解开并检查，\n"
            u"                      用一行说明能否恢复及各数据文件的记录数；能恢复时退出码为 0，否则为 1。\n"
            u"                      不需要图形桌面，不改动任何数据文件\n"
+           u"  --check-trail       校验操作日志（数据文件夹中的，或 --server 给出的服务器上的）：\n"
+           u"                      用一行说明是否完整、从第几条起不可信；完整时退出码为 0，否则为 1。\n"
+           u"                      不需要图形桌面，不用登录，不改动任何数据\n"
            u"  -h, --help          显示本说明\n"
            u"\n"
            u"加密的备份：--restore 和 --verify-backup 从环境变量 XIUHE_BACKUP_PASSPHRASE 取口令，\n"

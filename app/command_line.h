@@ -9,10 +9,10 @@ namespace app {
 // --version and a mistyped option are answered on a machine without a display.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Refuse, InitServer, ImportToServer, VerifyBackup };
+    enum class Action { Run, Help, Version, Refuse, InitServer, ImportToServer, VerifyBackup, CheckTrail };
 
     Action action = Action::Run;
-    // Run: the absolute folder that holds (or will hold) data/ and the settings file.
+    // Run, CheckTrail: the absolute folder that holds (or will hold) data/ and the settings file.
     QString root;
     // Refuse: one line saying what is wrong.
     QString error;
@@ -21,8 +21,11 @@ struct CommandLine
     // VerifyBackup: the archive to check (absolute).
     QString verifyArchive = {};
     // InitServer, ImportToServer: the database server's address (a libpq URI);
-    // Run: the server the register is kept on (--server), or empty.
+    // Run, CheckTrail: the server the register is kept on (--server), or empty.
     QString serverAddress = {};
+    // InitServer, ImportToServer: the existing role to grant the workstations'
+    // rights to (--clerks-role), or empty for the one the set-up makes.
+    QString clerksRole = {};
 };
 
 // arguments as QCoreApplication::arguments() gives them (the program first).

@@ -3,6 +3,7 @@
 #include "app/console_passphrase.h"
 #include "app/server_setup.h"
 #include "app/startup.h"
+#include "app/trail_check.h"
 #include "platform/qt_platform.h"
 #include "store/data_files.h"
 
@@ -48,15 +49,19 @@ int main(int argc, char *argv[])
     case app::CommandLine::Action::InitServer:
         return app::initServer(
             line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
-            [](const QString &text) { print(stderr, text + u'\n'); });
+            [](const QString &text) { print(stderr, text + u'\n'); }, line.clerksRole);
     case app::CommandLine::Action::ImportToServer:
         return app::importToServer(
             line.serverAddress, line.root, [](const QString &text) { print(stdout, text + u'\n'); },
-            [](const QString &text) { print(stderr, text + u'\n'); });
+            [](const QString &text) { print(stderr, text + u'\n'); }, line.clerksRole);
     case app::CommandLine::Action::VerifyBackup:
         return app::verifyBackup(
             line.verifyArchive, [&line] { return app::终端口令(line.verifyArchive); },
             [](const QString &text) { print(stdout, text + u'\n'); },
+            [](const QString &text) { print(stderr, text + u'\n'); });
+    case app::CommandLine::Action::CheckTrail:
+        return app::checkTrail(
+            line.root, line.serverAddress, [](const QString &text) { print(stdout, text + u'\n'); },
             [](const QString &text) { print(stderr, text + u'\n'); });
     case app::CommandLine::Action::Run:
         break;

@@ -155,7 +155,7 @@ bool openOnServer(platform::Platform &platform, const StartupHooks &hooks, sessi
     if (session.服务器)
         return true;
     refuse(platform, hooks,
-           why + u"\n\n请确认服务器已开启、网络通畅；服务器地址写在设置文件 %1 的 [server] address= 中，"
+           why + u"\n\n服务器地址写在设置文件 %1 的 [server] address= 中，"
                  u"或由启动选项 --server 给出。程序现在退出。"_s.arg(
                      QDir::toNativeSeparators(store::AppSettings::filePath(session.root))));
     return false;

@@ -42,8 +42,10 @@ private:
     {
         if (m_stop || m_result.intact || !m_parent)
             return;
+        const QString from = m_result.firstBad > 0 ? u"第%1条起的记录不可信。"_s.arg(m_result.firstBad) : QString();
         m_session.platform.messages.tell(
-            m_parent, u"操作日志校验未通过：%1\n程序照常运行，请管理员在“工具 → 操作日志”中查看。"_s.arg(m_result.why),
+            m_parent,
+            u"操作日志校验未通过：%1%2\n程序照常运行，请管理员在“工具 → 操作日志”中查看。"_s.arg(m_result.why, from),
             u"警告"_s, platform::Icon::Warning);
     }
 

@@ -255,7 +255,10 @@ int main(int argc, char **argv)
         bench::fail(u"no scratch folder"_s);
     auditedSaveRatio(dir.path());
 
-    const QString trail = dir.filePath(u"million.kx"_s);
+    // A folder of its own: the register beside a trail keeps that trail's head.
+    if (!QDir(dir.path()).mkpath(u"million"_s))
+        bench::fail(u"no scratch folder"_s);
+    const QString trail = dir.filePath(u"million/.audit.kx"_s);
     writeTrail(trail);
     std::vector<double> raw;
     std::vector<double> model;

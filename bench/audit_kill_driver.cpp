@@ -131,8 +131,9 @@ QList<std::pair<QString, QString>> waitingEntries(const QString &dir)
     has.reset();
     if (!exists)
         return waiting;
-    store::SqliteStatement rows(
-        db.handle(), u"SELECT event, certificate FROM %1"_s.arg(QString::fromLatin1(store::audit::outboxTable)));
+    store::SqliteStatement rows(db.handle(),
+                                u"SELECT event, certificate FROM %1 WHERE stamp > 0"_s.arg(
+                                    QString::fromLatin1(store::audit::outboxTable))); // row 0 is the outbox's head
     int rc = SQLITE_OK;
     while ((rc = rows.step()) == SQLITE_ROW)
         waiting.append({rows.columnText(0), rows.columnText(1)});

@@ -8,6 +8,7 @@
 #include "session/record_checks.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
+#include "store/schema.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
@@ -82,6 +83,10 @@ QStringList checkedColumns()
     for (const QString &field : {u"出生证编号"_s, u"新生儿姓名"_s, u"出生编号"_s, u"胞胎"_s})
         if (!fields.contains(field))
             fields << field;
+    // Then every field but the integers, whose stored form the check reads too.
+    for (const store::字段定义 &field : store::schema::证明字段())
+        if (field.type != store::FieldType::Integer && !fields.contains(field.name))
+            fields << field.name;
     return fields;
 }
 

@@ -69,11 +69,15 @@ void 数据备份窗口::执行()
     // the archive's record files (a restore would drop them there).
     audit::移入日志(m_session);
     QString failure;
+    qint64 dataBytes = -1;
+    QStringList carried;
     {
         工作中 busy(*this);
         const auto done = 登记维护(m_session).备份(
             路径(), key, {[this](int percent) { 设置进度(percent); }, [this](int from) { return 响应(from); }}, 配合());
         failure = done.失败;
+        dataBytes = done.数据大小;
+        carried = done.原样备份;
         if (!done.重新打开失败.isEmpty())
             m_session.platform.messages.tell(this, done.重新打开失败, u"错误"_s, platform::Icon::Error);
     }
@@ -81,17 +85,19 @@ void 数据备份窗口::执行()
         m_session.platform.messages.tell(this, failure);
         return;
     }
-    audit::已备份(m_session, 路径());
+    audit::已备份(m_session, 路径(), dataBytes);
     store::备份记录 history = store::备份记录::load(m_session.root);
     history.最近成功 = m_session.platform.clock.now();
     history.save(m_session.root);
     设置进度(100);
     passphrase.reset();
-    m_session.platform.messages.tell(this,
-                                     key ? u"数据备份成功！\n\n备份已加密，恢复或合并时要输入这个口令。"
-                                           u"口令没有保存在任何地方，忘记了就再也打不开这个备份。"_s
-                                         : u"数据备份成功！"_s,
-                                     u"恭喜！"_s, platform::Icon::Information);
+    QString told = key ? u"数据备份成功！\n\n备份已加密，恢复或合并时要输入这个口令。"
+                         u"口令没有保存在任何地方，忘记了就再也打不开这个备份。"_s
+                       : u"数据备份成功！"_s;
+    if (!carried.isEmpty())
+        told += u"\n\n下列内容不合本系统的写法（由别的程序写入服务器），已原样备份，请在“数据检查”中查看：\n"_s +
+                carried.join(u'\n');
+    m_session.platform.messages.tell(this, told, u"恭喜！"_s, platform::Icon::Information);
     设置进度(0);
     accept();
 }

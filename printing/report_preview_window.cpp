@@ -113,9 +113,13 @@ void ReportPreviewWindow::打印()
         m_platform.messages.tell(this, u"报表没有打印出来：打印机无法开始打印。"_s, u"错误"_s, platform::Icon::Error);
         return;
     }
+    // The print dialog can print to a PDF file: the trail names it then.
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
+                             ? QFileInfo(printer.outputFileName()).absoluteFilePath()
+                             : QString();
     if (已输出) {
         const int last = to > 0 ? std::min(to, onPaper.pageCount()) : onPaper.pageCount();
-        已输出(false, QString(), last - std::max(1, from) + 1);
+        已输出(false, file, last - std::max(1, from) + 1);
     }
 }
 

@@ -30,8 +30,9 @@ public:
     void 打印();
     void 导出PDF();
 
-    // Told of every report that left the program: printed (file empty) or
-    // saved as a PDF file, with its pages. The audit trail listens here.
+    // Told of every report that left the program: printed (file empty, or
+    // the PDF file the print dialog printed to) or saved as a PDF file, with
+    // its pages. The audit trail listens here.
     std::function<void(bool exported, const QString &file, int pages)> 已输出;
 
 private:

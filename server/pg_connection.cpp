@@ -34,6 +34,34 @@ QString reasonOf(const QByteArray &sqlState, const QString &message, bool broken
 
 } // namespace
 
+QString connectFailureText(const QString &address, const QString &said, bool needsPassword)
+{
+    const auto has = [&said](const char *words) {
+        return said.contains(QLatin1StringView(words), Qt::CaseInsensitive);
+    };
+    QString reason;
+    if (needsPassword || has("password authentication failed") || has("no password supplied"))
+        reason = u"数据库账号或密码不对。请核对地址中的账号，以及 ~/.pgpass 中为这台服务器、这个数据库和账号记下的密码"
+                 u"（文件的权限须为 0600）。"_s;
+    else if (has("role") && has("does not exist"))
+        reason = u"服务器上没有地址中的这个数据库账号。请核对账号的名字，或请管理员建立它。"_s;
+    else if (has("database") && has("does not exist"))
+        reason = u"服务器上没有地址中的这个数据库。请核对数据库的名字，或请管理员建立它（createdb），"
+                 u"再用 --init-server 建立登记册。"_s;
+    else if (has("pg_hba.conf") || has("authentication failed"))
+        reason = u"服务器不接受这台工作站以这个账号、这种方式连接。请管理员核对服务器的 pg_hba.conf。"_s;
+    else if (has("certificate") || has("SSL"))
+        reason = u"无法核实服务器的证书（安全连接）。请确认 ~/.postgresql/root.crt 是服务器所用的证书，"
+                 u"地址中的主机名与证书上的相同。"_s;
+    else if (has("too many") || has("the database system is starting up") ||
+             has("the database system is shutting down"))
+        reason = u"服务器暂时不接受连接（正在启动、关闭或连接已满）。请稍后再试。"_s;
+    else
+        reason = u"连不上服务器。请确认服务器已开启、网络通畅，地址中的主机名和端口无误。"_s;
+    return said.isEmpty() ? u"无法连接服务器“%1”：%2"_s.arg(address, reason)
+                          : u"无法连接服务器“%1”：%2\n（服务器的原话：%3）"_s.arg(address, reason, said.simplified());
+}
+
 PgConnection::PgConnection(pg_conn *conn) : m_conn(conn)
 {
 }
@@ -62,7 +90,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString &uri, QString *er
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         if (error)
             *error =
-                u"无法连接服务器“%1”：%2"_s.arg(connection->m_address, conn ? libpqMessage(conn) : u"内存不足。"_s);
+                conn ? connectFailureText(connection->m_address, libpqMessage(conn), PQconnectionNeedsPassword(conn))
+                     : u"无法连接服务器“%1”：内存不足。"_s.arg(connection->m_address);
         return nullptr;
     }
     PQsetNoticeProcessor(

@@ -72,6 +72,12 @@ private:
     int m_names = 0;
 };
 
+// Why a connection to address could not be made, for the clerk: the cause
+// (account or password, no such account or database, refused by the
+// server's rules, its certificate, busy, or out of reach) with what to do,
+// told apart by libpq's report `said`, which follows on a line of its own.
+QString connectFailureText(const QString &address, const QString &said, bool needsPassword);
+
 // BEGIN now, ROLLBACK when it ends without commit(): every write is whole or
 // absent. Inside a transaction already open (a write while a scan's cursor
 // is open, say) it is a savepoint of that one, so the outer one goes on.

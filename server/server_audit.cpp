@@ -2,6 +2,7 @@
 
 #include "server/pg_connection.h"
 #include "server/pg_result.h"
+#include "store/audit_head.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,30 @@ BEGIN
 END $$)",
         "CREATE TRIGGER append_only BEFORE UPDATE OR DELETE ON audit_entries "
         "FOR EACH ROW EXECUTE FUNCTION xiuhe_trail_append_only()",
+        // TRUNCATE passes row triggers by: it has a guard of its own.
+        "CREATE TRIGGER no_truncate BEFORE TRUNCATE ON audit_entries "
+        "FOR EACH STATEMENT EXECUTE FUNCTION xiuhe_trail_append_only()",
+        // The trail's end, kept by the tables' owner: the workstations' role
+        // may read it, and moves it only by appending the next entry.
+        "CREATE TABLE audit_head (entries bigint NOT NULL, hash text NOT NULL)",
+        "INSERT INTO audit_head (entries, hash) VALUES (0, '')",
+        R"(CREATE FUNCTION xiuhe_trail_next() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER
+SET search_path FROM CURRENT AS $$
+DECLARE
+    noted bigint;
+BEGIN
+    SELECT entries INTO noted FROM audit_head FOR UPDATE;
+    IF NEW.seq IS DISTINCT FROM noted + 1 THEN
+        RAISE EXCEPTION 'audit entry % does not follow entry %', NEW.seq, noted;
+    END IF;
+    UPDATE audit_head SET entries = NEW.seq, hash = NEW.hash;
+    RETURN NEW;
+END $$)",
+        "CREATE TRIGGER next_entry BEFORE INSERT ON audit_entries "
+        "FOR EACH ROW EXECUTE FUNCTION xiuhe_trail_next()",
+        // As for the ledger: the owner keeps reading and adding, nothing more.
+        "REVOKE UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON audit_entries FROM CURRENT_USER",
+        "REVOKE ALL ON audit_entries, audit_head FROM PUBLIC",
     };
 }
 
@@ -105,6 +130,44 @@ store::AuditEntry entryFrom(const PgResult &result, int row, bool whole)
 
 } // namespace
 
+namespace {
+
+// The chain's end against the head the owner's trigger keeps (a database set
+// up before there was one has none: nothing to compare).
+store::audit::ChainCheck withHead(PgConnection &connection, const store::audit::ChainFollower &chain)
+{
+    store::audit::ChainCheck check = chain.check();
+    if (!check.intact)
+        return check;
+    const PgResult kept = connection.exec("SELECT to_regclass('audit_head') IS NOT NULL");
+    if (kept.ok() && kept.rows() == 1 && kept.value(0, 0)[0] == 'f')
+        return check;
+    const PgResult head =
+        connection.exec("SELECT h.entries, h.hash, coalesce(e.hash, '') FROM audit_head h LEFT JOIN audit_entries e "
+                        "ON e.seq = h.entries");
+    if (!kept.ok() || !head.ok()) {
+        check.intact = false;
+        check.firstBad = check.entries + 1;
+        check.why = connection.failure(u"读取操作记录"_s, kept.ok() ? head : kept);
+        return check;
+    }
+    if (head.rows() != 1) {
+        check.intact = false;
+        check.firstBad = 1;
+        check.why = u"服务器上记下的操作日志条数不见了。"_s;
+        return check;
+    }
+    const store::audit::Head noted{head.int64(0, 0), head.text(0, 1)};
+    if (const auto broken = store::audit::judgeTrail(true, chain.lastSeq(), head.text(0, 2), noted, true)) {
+        check.intact = false;
+        check.firstBad = broken->firstBad;
+        check.why = broken->why;
+    }
+    return check;
+}
+
+} // namespace
+
 store::audit::ChainCheck verifyChain(PgConnection &connection, const std::function<bool(qint64 done)> &progress)
 {
     store::audit::ChainFollower chain;
@@ -124,7 +187,7 @@ store::audit::ChainCheck verifyChain(PgConnection &connection, const std::functi
                             rows.text(row, 8)))
                 return chain.check();
         if (rows.rows() < checkWindow)
-            return chain.check();
+            return withHead(connection, chain);
         if (progress && !progress(chain.check().entries))
             return chain.check();
     }

@@ -37,11 +37,7 @@ bool makeTables(PgConnection &connection, const QString &action, QString *error)
         return true;
     if (!connection.run(setUpTurn, {}, action, error))
         return false;
-    for (const char *statement :
-         {"CREATE TABLE IF NOT EXISTS xiuhe_auto_backup (id integer PRIMARY KEY CHECK (id = 1), folder text NOT NULL, "
-          "rhythm text NOT NULL, keep integer NOT NULL)",
-          "CREATE TABLE IF NOT EXISTS xiuhe_auto_backup_claims (period text PRIMARY KEY, workstation text NOT NULL, "
-          "claimed_at timestamptz NOT NULL DEFAULT now())"})
+    for (const QByteArray &statement : createStatements())
         if (!connection.run(statement, {}, action, error))
             return false;
     return true;
@@ -61,6 +57,15 @@ QByteArray rhythmText(store::自动备份节奏 rhythm)
 }
 
 } // namespace
+
+QList<QByteArray> createStatements()
+{
+    return {
+        "CREATE TABLE IF NOT EXISTS xiuhe_auto_backup (id integer PRIMARY KEY CHECK (id = 1), folder text NOT NULL, "
+        "rhythm text NOT NULL, keep integer NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS xiuhe_auto_backup_claims (period text PRIMARY KEY, workstation text NOT NULL, "
+        "claimed_at timestamptz NOT NULL DEFAULT now())"};
+}
 
 bool 读取设置(PgConnection &connection, store::自动备份设置 *settings, QString *error)
 {

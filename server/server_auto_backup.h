@@ -14,6 +14,11 @@
 // two workstations claiming at once cannot both have it).
 namespace server::auto_backup {
 
+// The two tables, for a set-up that makes them with the others (so the
+// workstations' role, which makes no table, finds them and is granted them).
+QList<QByteArray> createStatements();
+inline constexpr const char *tableNames = "xiuhe_auto_backup, xiuhe_auto_backup_claims";
+
 // The setting as an administrator last saved it; the defaults when none was.
 bool 读取设置(PgConnection &connection, store::自动备份设置 *settings, QString *error);
 bool 保存设置(PgConnection &connection, const store::自动备份设置 &settings, QString *error);

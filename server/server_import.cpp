@@ -6,6 +6,7 @@
 #include "server/server_register.h"
 #include "server/server_schema.h"
 #include "store/aliases.h"
+#include "store/audit_file.h"
 #include "store/record_feed.h"
 #include "store/record_file_import.h"
 #include "store/sqlite_database.h"
@@ -81,6 +82,14 @@ bool copyCounted(const std::shared_ptr<PgConnection> &connection, const schema::
 // hashes as they stand, so the chain checks on the server as it did here.
 bool importTrail(PgConnection &connection, const QString &trailPath, QStringList *lines, QString *error)
 {
+    // On the server the chain would check whole again where the register
+    // here knows it is not (a cut tail leaves no gap): such a trail stays.
+    if (const store::audit::ChainCheck check = store::audit::verifyChain(trailPath); !check.intact)
+        return fail(error,
+                    check.firstBad > 0
+                        ? u"没有导入：操作日志被改动过：%1第%2条起的记录不可信。请先查明原因。"_s.arg(check.why).arg(
+                              check.firstBad)
+                        : u"没有导入：操作日志无法校验：%1"_s.arg(check.why));
     if (!QFileInfo(trailPath).isFile())
         return true;
     store::SqliteDatabase db;
@@ -180,7 +189,8 @@ bool importLedger(PgConnection &connection, const QString &dataFolder, QStringLi
     return true;
 }
 
-bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error)
+bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStringList *report, QString *error,
+                      const QString &clerksRole)
 {
     const QString action = u"把数据文件导入服务器"_s;
     // Every file there before anything reaches the server.
@@ -194,7 +204,7 @@ bool importDataFolder(PgConnection &connection, const QString &dataFolder, QStri
     PgTransaction transaction(connection);
     if (!transaction.isActive())
         return fail(error, connection.failure(action));
-    if (!schema::createTables(connection, action, error))
+    if (!schema::createTables(connection, action, error, clerksRole))
         return false;
     QStringList lines;
     // The registers share the caller's connection, so every copy is part of

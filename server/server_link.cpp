@@ -134,7 +134,7 @@ bool ServerLink::appendAudit(store::AuditEntry *entry, QString *error)
     return written;
 }
 
-bool ServerLink::exportRegisters(const QString &folder, QString *error)
+bool ServerLink::exportRegisters(const QString &folder, QString *error, QStringList *carried)
 {
     if (!m_connected)
         return fail(error, u"没有连接服务器“%1”。"_s.arg(m_address));
@@ -148,11 +148,15 @@ bool ServerLink::exportRegisters(const QString &folder, QString *error)
         // As the data folder's own file would hold them: no links to the server.
         store::RecordFileWriter copy(QDir(folder).filePath(store::别名::文件名(table.alias)), table.fields,
                                      store::RecordFileWriter::Links::None);
+        // A value psql put there that the program would not write is kept as it is, and named.
+        copy.keepTextsAsRead();
         if (!registerHere || !registerHere->copyMatching(
                                  copy, [](const store::RecordRow &) { return true; }, error)) {
             exported = false;
             break;
         }
+        if (carried)
+            *carried += copy.carriedAsIs();
     }
     QString ending;
     if (!m_connection->run(exported ? "COMMIT" : "ROLLBACK", {}, action, exported ? error : &ending))

@@ -47,8 +47,10 @@ public:
     // An event that changes no record, appended to the server's trail.
     bool appendAudit(store::AuditEntry *entry, QString *error);
     // A backup's files: each standing register into <folder>/<alias>.kx, all
-    // four as they stood at one moment, whoever writes meanwhile.
-    bool exportRegisters(const QString &folder, QString *error);
+    // four as they stood at one moment, whoever writes meanwhile. *carried
+    // (when given) gets the values written as they are although the program
+    // would not write them so (see ServerRegister::carriedAsIs).
+    bool exportRegisters(const QString &folder, QString *error, QStringList *carried = nullptr);
     // A restore: the checked record files of folder replace the server's
     // registers in one transaction; the registers here then read the new set.
     bool replaceRegisters(const QString &folder, QString *error);

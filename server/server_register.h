@@ -139,6 +139,7 @@ private:
     std::shared_ptr<PgConnection> m_connection;
     schema::Table m_table;
     QString m_path;
+    QStringList m_carriedAsIs;
     QString m_clerk;
     std::shared_ptr<const store::FieldList> m_fields;
     std::shared_ptr<const QHash<QString, int>> m_index;

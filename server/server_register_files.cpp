@@ -1,4 +1,5 @@
 #include "server/server_register.h"
+#include "store/gbk_text.h"
 
 #include "server/server_values.h"
 #include "store/field_value.h"

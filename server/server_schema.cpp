@@ -2,6 +2,7 @@
 
 #include "server/register_indexes.h"
 #include "server/server_audit.h"
+#include "server/server_auto_backup.h"
 #include "server/server_ledger.h"
 #include "server/server_values.h"
 #include "store/aliases.h"
@@ -37,6 +38,18 @@ BEGIN
     RETURN NEW;
 END $$)";
 
+// Who changed a row: the clerk the program names, but for a change made by
+// any other means (psql, a script) the database role that made it, so a
+// script's change is never put down to the clerk who saved last.
+const QByteArray changedByFunction = R"(
+CREATE FUNCTION xiuhe_changed_by() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF current_setting('application_name') IS DISTINCT FROM 'xiuhe-birthcert' THEN
+        NEW.changed_by := session_user;
+    END IF;
+    RETURN NEW;
+END $$)";
+
 // pg_notify inside the transaction is delivered when it commits, and not at
 // all when it rolls back.
 const QByteArray notifyFunction = R"(
@@ -53,6 +66,8 @@ QList<QByteArray> triggers(const Table &table)
     const QByteArray alias = table.alias.toUtf8();
     return {"CREATE TRIGGER next_version BEFORE UPDATE ON " + table.name +
                 " FOR EACH ROW EXECUTE FUNCTION xiuhe_next_version()",
+            "CREATE TRIGGER changed_by BEFORE INSERT OR UPDATE ON " + table.name +
+                " FOR EACH ROW EXECUTE FUNCTION xiuhe_changed_by()",
             "CREATE TRIGGER announce_change AFTER INSERT OR UPDATE OR DELETE ON " + table.name +
                 " FOR EACH ROW EXECUTE FUNCTION xiuhe_announce_change('" + alias + "')"};
 }
@@ -81,6 +96,47 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+// The workstations' role: whatever the records need, on the trail and the
+// ledger only reading and adding, nothing on the trail's head but reading,
+// and (not owning the tables) no trigger, no ALTER, no DROP. The owner runs
+// the set-up; a role that is the owner itself keeps the owner's rights.
+bool grantClerks(PgConnection &connection, const QString &clerksRole, const QString &action, QString *error)
+{
+    const QString role = clerksRole.isEmpty() ? QString::fromLatin1(defaultClerksRole) : clerksRole;
+    if (clerksRole.isEmpty()) {
+        // Other databases of the cluster may have made it already, even now.
+        if (!connection.run("DO $$ BEGIN CREATE ROLE xiuhe_clerks NOLOGIN; EXCEPTION WHEN duplicate_object OR "
+                            "unique_violation THEN NULL; END $$",
+                            {}, action, error))
+            return false;
+    }
+    const PgResult found = connection.exec(
+        "SELECT quote_ident(rolname), rolname = current_user FROM pg_catalog.pg_roles WHERE rolname = $1",
+        {role.toUtf8()});
+    if (!found.ok())
+        return fail(error, connection.failure(action, found));
+    if (found.rows() != 1)
+        return fail(error, u"%1失败（服务器“%2”）：数据库中没有角色“%3”。"_s.arg(action, connection.address(), role));
+    if (found.value(0, 1)[0] == 't')
+        return true;
+    // quote_ident: the server's own quoting of the name, which is all of it that reaches the SQL.
+    const QByteArray grantee = QByteArray(found.value(0, 0), found.length(0, 0));
+    QByteArrayList records;
+    for (const Table &table : tables())
+        records << table.name;
+    const QList<QByteArray> grants{
+        "GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON " + records.join(", ") + " TO " + grantee,
+        "GRANT SELECT ON xiuhe_schema, audit_head TO " + grantee,
+        "GRANT SELECT, INSERT ON audit_entries, ledger_batches, ledger_issues, ledger_spoiled TO " + grantee,
+        QByteArray("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + auto_backup::tableNames + " TO " + grantee,
+    };
+    for (const QByteArray &grant : grants) {
+        if (!connection.run(grant, {}, action, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -114,7 +170,7 @@ bool isInitialised(PgConnection &connection, bool *initialised, QString *error)
     return true;
 }
 
-bool createTables(PgConnection &connection, const QString &action, QString *error)
+bool createTables(PgConnection &connection, const QString &action, QString *error, const QString &clerksRole)
 {
     // Two programs initialising at once: the second waits here, then sees the tables.
     if (!connection.run("SELECT pg_advisory_xact_lock(7271001)", {}, action, error))
@@ -131,7 +187,7 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
 
     QList<QByteArray> statements{"CREATE TABLE xiuhe_schema (format integer NOT NULL)",
                                  "INSERT INTO xiuhe_schema (format) VALUES (" + QByteArray::number(formatVersion) + ")",
-                                 versionFunction, notifyFunction};
+                                 versionFunction, changedByFunction, notifyFunction};
     for (const Table &table : tables()) {
         statements << createTable(table);
         statements << triggers(table);
@@ -139,20 +195,21 @@ bool createTables(PgConnection &connection, const QString &action, QString *erro
     }
     statements << trail::createStatements();
     statements << ServerLedger::createStatements();
+    statements << auto_backup::createStatements();
     for (const QByteArray &statement : std::as_const(statements)) {
         if (!connection.run(statement, {}, action, error))
             return false;
     }
-    return true;
+    return grantClerks(connection, clerksRole, action, error);
 }
 
-bool initialise(PgConnection &connection, const QString &初始密码, QString *error)
+bool initialise(PgConnection &connection, const QString &初始密码, QString *error, const QString &clerksRole)
 {
     const QString action = u"在服务器上建立登记册"_s;
     PgTransaction transaction(connection);
     if (!transaction.isActive())
         return fail(error, connection.failure(action));
-    if (!createTables(connection, action, error))
+    if (!createTables(connection, action, error, clerksRole))
         return false;
 
     QList<std::pair<const Table *, QVariantList>> firstRun{

@@ -1,5 +1,7 @@
 #include "store/audit_file.h"
 
+#include "store/audit_head.h"
+#include "store/audit_outbox.h"
 #include "store/scratch_file.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
@@ -300,18 +302,25 @@ bool ChainFollower::next(qint64 seq, const QString &time, const QString &operato
         return fail(seq, u"第%1条之前缺少第%2条。"_s.arg(seq).arg(m_lastSeq + 1));
     const QByteArray hash =
         entryHash(m_previous, seq, time, operatorName, workstation, event, certificate, babyName, details);
-    if (QString::fromLatin1(hash.toHex()) != storedHash)
-        return fail(seq, u"第%1条的内容与校验值不符。"_s.arg(seq));
+    if (QString::fromLatin1(hash.toHex()) != storedHash) {
+        // The entry before may be the changed one, its own hash made anew:
+        // then only this one's hash, taken over the old one, gives it away.
+        if (seq == 1)
+            return fail(seq, u"第1条的内容与校验值不符。"_s);
+        return fail(seq - 1, u"第%1条或第%2条的内容与校验值不符。"_s.arg(seq - 1).arg(seq));
+    }
     m_previous = hash;
     m_lastSeq = seq;
     return true;
 }
 
-ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress)
+namespace {
+
+// The chain as stored in the trail file alone.
+ChainCheck followChain(const QString &path, const std::function<bool(qint64 done)> &progress, QString *lastHash,
+                       bool *stopped)
 {
     ChainCheck check;
-    if (!QFileInfo::exists(path))
-        return check; // nothing written yet: nothing to doubt
     SqliteDatabase db;
     QString error;
     if (!openConnection(db, path, SQLITE_OPEN_READWRITE, &error)) {
@@ -340,6 +349,7 @@ ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done
                 select.reset();
                 return chain.check();
             }
+            *lastHash = select.columnText(8);
         }
         select.reset();
         if (rc != SQLITE_DONE) {
@@ -348,9 +358,83 @@ ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done
         }
         if (rows < checkWindow)
             return chain.check();
-        if (progress && !progress(chain.check().entries))
+        if (progress && !progress(chain.check().entries)) {
+            *stopped = true;
             return chain.check();
+        }
     }
+}
+
+QString storedHashAt(const QString &path, qint64 seq)
+{
+    SqliteDatabase db;
+    if (!openConnection(db, path, SQLITE_OPEN_READONLY, nullptr))
+        return {};
+    SqliteStatement row(db.handle(), u"SELECT hash FROM audit_entries WHERE seq = ?1"_s);
+    row.bindInt64(1, seq);
+    return row.isValid() && row.step() == SQLITE_ROW ? row.columnText(0) : QString();
+}
+
+// What the register noted of the trail: its head and any break a drain found.
+bool readRegisterNotes(const QString &trailPath, std::optional<Head> *head, std::optional<Break> *broken,
+                       QString *error)
+{
+    const QString path = registerFile(trailPath);
+    if (!QFileInfo::exists(path))
+        return true;
+    SqliteDatabase db;
+    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK)
+        return fail(error, u"无法打开“%1”：%2"_s.arg(native(path), db.errorMessage()));
+    sqlite3_busy_timeout(db.handle(), busyTimeoutMs);
+    return readHead(db, u"main"_s, "trail", head, error) && readBreak(db, u"main"_s, broken, error);
+}
+
+void worst(ChainCheck *check, const Break &found)
+{
+    if (!check->intact && check->firstBad > 0 && check->firstBad <= found.firstBad)
+        return;
+    check->intact = false;
+    check->firstBad = found.firstBad;
+    check->why = found.why;
+}
+
+} // namespace
+
+ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress)
+{
+    const bool exists = QFileInfo::exists(path);
+    ChainCheck check;
+    QString lastHash;
+    if (exists) {
+        bool stopped = false;
+        check = followChain(path, progress, &lastHash, &stopped);
+        if (stopped)
+            return check;
+        if (!check.intact && check.firstBad == 0)
+            return check; // not a trail, or unreadable: nothing more to compare
+    }
+    const qint64 entries = check.intact ? check.entries : check.firstBad - 1;
+    std::optional<Head> head;
+    std::optional<Break> broken;
+    QString error;
+    if (!readRegisterNotes(path, &head, &broken, &error)) {
+        worst(&check, Break{entries + 1, error});
+        return check;
+    }
+    if (head && check.intact) {
+        const QString atHead = head->entries == entries  ? lastHash
+                               : head->entries < entries ? storedHashAt(path, head->entries)
+                                                         : QString();
+        if (const std::optional<Break> cut = judgeTrail(exists, entries, atHead, *head))
+            worst(&check, *cut);
+    }
+    if (broken)
+        worst(&check, *broken);
+    if (const std::optional<Break> forged = checkWaiting(path, entries, &check.waiting, &error))
+        worst(&check, *forged);
+    else if (!error.isEmpty())
+        worst(&check, Break{entries + 1, error});
+    return check;
 }
 
 } // namespace store::audit

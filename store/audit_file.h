@@ -76,8 +76,9 @@ struct ChainCheck
 {
     bool intact = true;
     qint64 entries = 0;  // entries read
-    qint64 firstBad = 0; // seq of the first entry that does not fit
+    qint64 firstBad = 0; // seq of the first entry that cannot be trusted
     QString why;         // for the clerk; empty when intact
+    qint64 waiting = 0;  // entries still waiting in the outboxes (a trail file's check)
 };
 
 // The chain followed entry by entry, in order, as stored (the hash in hex),
@@ -104,8 +105,11 @@ private:
 
 // Reads every entry in order, in windows of a few thousand so writers are
 // never kept waiting, and checks each hash against its content and the
-// previous hash, and that no number is missing. `progress` may stop the
-// check by returning false (then intact tells nothing).
+// previous hash, and that no number is missing; then the trail's end against
+// the head the register noted (store/audit_head.h), any break a drain kept
+// there, and the entries waiting in the outboxes against theirs. It writes
+// nothing. `progress` may stop the check by returning false (then intact
+// tells nothing).
 ChainCheck verifyChain(const QString &path, const std::function<bool(qint64 done)> &progress = {});
 
 } // namespace audit

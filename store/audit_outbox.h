@@ -1,12 +1,14 @@
 #pragma once
 
 #include "store/audit_entry.h"
+#include "store/audit_head.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace store {
 
@@ -24,7 +26,9 @@ namespace audit {
 
 // The outbox's table in a record file. It exists only while entries wait: a
 // change makes it, a drain drops it again, so a file with nothing waiting
-// has the record file's plain layout.
+// has the record file's plain layout. Its entries are chained, and its row
+// with stamp 0 is no entry but its head: the count in `details`, the last
+// entry's hash in `hash` (store/audit_head.h).
 inline constexpr char outboxTable[] = "kx_audit_outbox";
 // The statement that makes it, as a record file's schema holds it.
 extern const char *const outboxSql;
@@ -77,6 +81,13 @@ struct JoinedWrite
 // tell of it, all one transaction: one durable write where the change and
 // its entries would otherwise be two.
 bool drainWith(const QString &trailPath, const JoinedWrite &joined, const QList<AuditEntry *> &then, QString *error);
+
+// Reads every outbox beside the trail without moving anything (opened read
+// only) and judges each against its head, as a drain would: the first
+// entry that cannot be trusted, numbered as the drain would number it after
+// trailEntries. *count (when given) says how many wait. nullopt with error
+// set when one cannot be read.
+std::optional<Break> checkWaiting(const QString &trailPath, qint64 trailEntries, qint64 *count, QString *error);
 
 } // namespace audit
 

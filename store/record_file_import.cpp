@@ -1,6 +1,8 @@
 #include "store/record_file_import.h"
 
+#include "store/audit_head.h"
 #include "store/audit_outbox.h"
+#include "store/date_text.h"
 #include "store/field_value.h"
 #include "store/gbk_text.h"
 #include "store/record_engine.h"
@@ -102,8 +104,8 @@ bool readSchema(const SqliteDatabase &db, Schema *schema)
 
 // The schema the program itself makes for these fields, word for word, and
 // what may stand beside it: the outbox of audit entries waiting for the
-// trail (see store/audit_outbox.h) and the look-up indexes (see
-// kx::indexedFields), as the program makes them. An outbox is
+// trail and the trail's head (see store/audit_outbox.h, audit_head.h) and
+// the look-up indexes (see kx::indexedFields), as the program makes them. An outbox is
 // never read from a file taken in: the copy takes the records alone, so
 // another workstation's waiting entries never reach this one's trail.
 bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, QString *error)
@@ -120,7 +122,7 @@ bool expectedSchema(const FieldList &fields, Schema *schema, Schema *optional, Q
         return false;
     }
     Schema withOptional;
-    if (db.exec(audit::outboxSql) != SQLITE_OK) {
+    if (db.exec(audit::outboxSql) != SQLITE_OK || db.exec(audit::headSql) != SQLITE_OK) {
         *error = db.errorMessage();
         return false;
     }
@@ -293,8 +295,15 @@ QString mismatch(const 字段定义 &field, const QString &expected, sqlite3_val
     return u"“%1”应当是%2，文件中却是%3。"_s.arg(field.name, expected, shownValue(value));
 }
 
-// Why the stored value is not one the engine writes to the field (see
-// values::toStored), empty when it is.
+// Why the stored value is not one the program can read and show as it is
+// (values::read, then the form), empty when it is. The rule is the one by
+// which the program opens its own files, not the stricter one by which it
+// writes (values::toStored): a value another tool put into a register the
+// program works with (a 2 for a logical, a date without its time, a text
+// too long for its field or with a character GBK lacks) is carried over as
+// it is, and the data check names it; what would read as something else (a
+// blob, bytes that are not UTF-8, a date that reads as none, a number
+// beyond the field's range) is refused.
 QString valueProblem(const 字段定义 &field, sqlite3_value *value)
 {
     const int type = sqlite3_value_type(value);
@@ -307,21 +316,30 @@ QString valueProblem(const 字段定义 &field, sqlite3_value *value)
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
         const int bytes = sqlite3_value_bytes(value);
         const int length = gbk::byteLengthOfUtf8(text, bytes);
-        if (length >= 0 && length <= field.width)
+        if (length >= 0 || QByteArrayView(text, bytes).isValidUtf8())
             return {};
-        const QString why = gbk::checkFits(field.name, QString::fromUtf8(text, bytes), field.width);
-        return why.isEmpty() ? u"“%1”的内容不是有效的文字。"_s.arg(field.name) : why;
+        return u"“%1”的内容不是有效的文字。"_s.arg(field.name);
     }
-    case FieldType::DateTime:
-        if (type == SQLITE_NULL ||
-            (type == SQLITE_TEXT &&
-             isStoredDateTime(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value))))
+    case FieldType::DateTime: {
+        if (type == SQLITE_NULL)
             return {};
+        if (type == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            const int bytes = sqlite3_value_bytes(value);
+            if (isStoredDateTime(text, bytes))
+                return {};
+            // Rare: another form the program reads as a date (or as unset, when blank).
+            const QString shown = QString::fromUtf8(text, bytes);
+            if (shown.trimmed().isEmpty() || !dates::isUnset(dates::fromStorage(shown)))
+                return {};
+        }
         return mismatch(field, u"日期时间"_s, value);
+    }
     case FieldType::Logical:
-        if (type == SQLITE_INTEGER && (sqlite3_value_int64(value) == 0 || sqlite3_value_int64(value) == 1))
+        // Read as set unless 0, as the form shows it.
+        if (type == SQLITE_INTEGER)
             return {};
-        return mismatch(field, u"逻辑值（0或1）"_s, value);
+        return mismatch(field, u"逻辑值（整数）"_s, value);
     case FieldType::Integer:
         if (type == SQLITE_INTEGER && sqlite3_value_int64(value) >= std::numeric_limits<qint32>::min() &&
             sqlite3_value_int64(value) <= std::numeric_limits<qint32>::max())
@@ -329,6 +347,39 @@ QString valueProblem(const 字段定义 &field, sqlite3_value *value)
         return mismatch(field, u"-2147483648到2147483647之间的整数"_s, value);
     }
     return mismatch(field, u"本系统认识的值"_s, value);
+}
+
+// Stricter, for records appended to this register (a merge): only the values
+// the engine itself writes to the field (values::toStored).
+QString writtenValueProblem(const 字段定义 &field, sqlite3_value *value)
+{
+    if (QString why = valueProblem(field, value); !why.isEmpty())
+        return why;
+    const int type = sqlite3_value_type(value);
+    switch (field.type) {
+    case FieldType::Text: {
+        if (type == SQLITE_NULL)
+            return {};
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        const int length = gbk::byteLengthOfUtf8(text, bytes);
+        if (length >= 0 && length <= field.width)
+            return {};
+        return gbk::checkFits(field.name, QString::fromUtf8(text, bytes), field.width);
+    }
+    case FieldType::DateTime:
+        if (type == SQLITE_NULL ||
+            isStoredDateTime(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value)))
+            return {};
+        return mismatch(field, u"日期时间"_s, value);
+    case FieldType::Logical:
+        if (sqlite3_value_int64(value) == 0 || sqlite3_value_int64(value) == 1)
+            return {};
+        return mismatch(field, u"逻辑值（0或1）"_s, value);
+    case FieldType::Integer:
+        return {};
+    }
+    return {};
 }
 
 // kx_meta holds nothing but, in a copied file, the path it was copied from.
@@ -393,6 +444,7 @@ struct RowCheck
     QString problem;
     std::atomic<bool> failed = false; // problem is set, or the check's read failed
     std::atomic<bool> stop = false;   // the copy failed: the check may give up
+    bool asWritten = false;           // only values the engine writes (an append), not all it reads
 };
 
 // kx_copy_check(first, id, source id, values of the fields from first on)
@@ -413,7 +465,9 @@ void checkCopiedRow(sqlite3_context *context, int argc, sqlite3_value **argv)
         bytes += 16;
     }
     for (int i = 3; i < argc && check->problem.isEmpty(); ++i) {
-        if (const QString why = valueProblem(check->fields->at(first + i - 3), argv[i]); !why.isEmpty())
+        const 字段定义 &field = check->fields->at(first + i - 3);
+        if (const QString why = check->asWritten ? writtenValueProblem(field, argv[i]) : valueProblem(field, argv[i]);
+            !why.isEmpty())
             check->problem = u"第%1条记录：%2"_s.arg(check->row).arg(why);
         bytes += sqlite3_value_bytes(argv[i]) + 1;
     }
@@ -836,6 +890,7 @@ QString appendFromElsewhere(const QString &source, const QString &target, const 
         if (const QString why = joined.attach(out); !why.isEmpty())
             return why;
     RowCheck check;
+    check.asWritten = true;
     qint64 copied = 0;
     const auto beforeCommit = [&]() -> QString { return joined.write ? joined.write(out, copied) : QString(); };
     if (const QString why = copyRows(

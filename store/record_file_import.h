@@ -20,11 +20,15 @@ namespace store::kx {
 // target that is built here with its own schema for these fields; ids,
 // order, source links and the source path are kept. The source is opened
 // only to be read, as data: it must have exactly the tables and columns the
-// fields make (no view, trigger or index of its own; an audit outbox and
-// the look-up indexes in the program's shape may stand beside them, and
-// the copy has neither: the outbox is never read, an index is made again at
-// the first look-up), the same field table,
-// and only values the engine itself would have written to each field. The
+// fields make (no view, trigger or index of its own; an audit outbox, the
+// trail's head and the look-up indexes in the program's shape may stand
+// beside them, and the copy has none of them: the outbox and the head are
+// never read, an index is made again at the first look-up), the same field
+// table, and only values the program reads and shows as they are: a value
+// another tool wrote that the engine itself would not (a logical 2, a date
+// without its time, a text too wide for its field or with a character GBK
+// lacks) is copied as it is, as the program opens it; the data check names
+// it. The
 // reading stops after a bound of work in proportion to the file's size.
 // target may be source itself, which the copy then replaces; any other file
 // at target is replaced too, and only once the copy is complete. Empty on
@@ -40,7 +44,8 @@ QString copyFromElsewhere(const QString &source, const QString &target, const Fi
                           const Progress &progress = {});
 
 // Appends the records of the record file at source, read and checked as
-// copyFromElsewhere reads them, to the record file at target, which has
+// copyFromElsewhere reads them but taking only the values the engine itself
+// writes to each field, to the record file at target, which has
 // these fields and which no connection may hold open meanwhile: new ids, no
 // source links, all in one transaction or none. The source is read once.
 QString appendFromElsewhere(const QString &source, const QString &target, const FieldList &fields,

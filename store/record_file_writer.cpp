@@ -1,6 +1,7 @@
 #include "store/record_file_writer.h"
 
 #include "store/field_value.h"
+#include "store/gbk_text.h"
 #include "store/record_file_format.h"
 #include "store/sqlite_transaction.h"
 
@@ -77,11 +78,28 @@ bool RecordFileWriter::add(qint64 sourceId, const QVariantList &values, QString 
         m_insert.bindInt64(1, sourceId);
     else
         m_insert.bindNull(1);
+    ++m_added;
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        const auto stored = values::toStored(m_fields.at(i), values.value(i), error);
-        if (!stored)
+        const 字段定义 &field = m_fields.at(i);
+        QString why;
+        const auto stored = values::toStored(field, values.value(i), &why);
+        if (stored) {
+            values::bind(m_insert, int(i) + 2, *stored);
+        } else if (m_textsAsRead && field.type == FieldType::Text) {
+            // The program opens such a text as it is, so the file holds it so:
+            // one such value never stops the copy of the others.
+            const QString text = values.value(i).toString();
+            m_insert.bindText(int(i) + 2, text);
+            const QString lacking = gbk::firstUnencodable(text);
+            m_carriedAsIs << u"%1第%2条记录的“%3”%4"_s.arg(QFileInfo(m_path).fileName())
+                                 .arg(m_added)
+                                 .arg(field.name, lacking.isEmpty() ? u"超过了%1个字节"_s.arg(field.width)
+                                                                    : u"中有GBK编码没有的字符“%1”"_s.arg(lacking));
+        } else {
+            if (error)
+                *error = why;
             return false;
-        values::bind(m_insert, int(i) + 2, *stored);
+        }
     }
     const int rc = m_insert.step();
     m_insert.reset();

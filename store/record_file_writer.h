@@ -6,6 +6,7 @@
 #include "store/sqlite_statement.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -58,6 +59,12 @@ public:
     // One record of another record file with these fields, from a row whose
     // field values start at that column: copied as stored.
     bool addStored(qint64 sourceId, const SqliteStatement &row, int firstColumn, QString *error);
+    // From now on a text add() would refuse (a character GBK lacks, too wide
+    // for its field: put there by another tool) is written as it is, as the
+    // program reads and shows it, and named in carriedAsIs ("sj.kx第3条记录的
+    // “备注”…"), for a backup that must not stop at one such value.
+    void keepTextsAsRead() { m_textsAsRead = true; }
+    const QStringList &carriedAsIs() const { return m_carriedAsIs; }
     // Commits the records and puts the file in its place, replacing what was there.
     bool finish(QString *error);
 
@@ -80,6 +87,9 @@ private:
     SqliteDatabase m_db;
     std::unique_ptr<SqliteTransaction> m_transaction;
     SqliteStatement m_insert;
+    bool m_textsAsRead = false;
+    qint64 m_added = 0;
+    QStringList m_carriedAsIs;
 };
 
 } // namespace store

@@ -53,11 +53,11 @@ QString 登记记录数(const QString &root)
 
 } // namespace
 
-void 已备份(const session::Session &session, const QString &archive)
+void 已备份(const session::Session &session, const QString &archive, qint64 dataBytes)
 {
     记下(session.经手方(), 事件::数据备份,
          {项(u"备份文件"_s, 文件名(archive)), 项(u"备份文件大小"_s, QString::number(QFileInfo(archive).size())),
-          项(u"数据大小"_s, QString::number(数据大小(store::dataDir(session.root))))});
+          项(u"数据大小"_s, QString::number(dataBytes >= 0 ? dataBytes : 数据大小(store::dataDir(session.root))))});
 }
 
 恢复记录::恢复记录(const session::Session &session, const QString &archive)

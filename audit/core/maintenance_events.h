@@ -12,7 +12,9 @@ class Session;
 // file is no part of the data they carry (see 日志文件).
 namespace audit {
 
-void 已备份(const session::Session &session, const QString &archive);
+// dataBytes: the size of the data the archive holds, when it was not read
+// from the data folder (a server's registers); -1 measures the data folder.
+void 已备份(const session::Session &session, const QString &archive, qint64 dataBytes = -1);
 
 // Taken before a restore: the register's size then; 完成 writes the entry
 // with the size after, once the restore succeeded and the files are open again.

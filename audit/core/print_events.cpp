@@ -24,19 +24,30 @@ store::AuditEntry 证明打印条目(const session::Session &session, int X, int
                 record.text(u"出生证编号"_s), record.text(u"新生儿姓名"_s));
 }
 
+namespace {
+
+// Where a report went: an exported file by its name; a print to a printer,
+// or to the PDF file the print dialog was told to print to.
+QString 去处(bool exported, const QString &file)
+{
+    if (exported)
+        return QDir::toNativeSeparators(file);
+    return file.isEmpty() ? u"打印机"_s : u"PDF文件 "_s + QDir::toNativeSeparators(file);
+}
+
+} // namespace
+
 void 报表已输出(const session::Session &session, bool exported, const QString &file, int pages)
 {
     记下(session.经手方(), exported ? 事件::导出报表 : 事件::打印报表,
          {项(u"范围"_s, session.登记.记录范围()), 项(u"记录数"_s, QString::number(session.登记.记录数())),
-          项(u"页数"_s, QString::number(pages)),
-          项(u"输出到"_s, exported ? QDir::toNativeSeparators(file) : u"打印机"_s)});
+          项(u"页数"_s, QString::number(pages)), 项(u"输出到"_s, 去处(exported, file))});
 }
 
 void 表格已输出(const session::Session &session, const QString &title, bool exported, const QString &file, int pages)
 {
     记下(session.经手方(), exported ? 事件::导出报表 : 事件::打印报表,
-         {项(u"报表"_s, title), 项(u"页数"_s, QString::number(pages)),
-          项(u"输出到"_s, exported ? QDir::toNativeSeparators(file) : u"打印机"_s)});
+         {项(u"报表"_s, title), 项(u"页数"_s, QString::number(pages)), 项(u"输出到"_s, 去处(exported, file))});
 }
 
 } // namespace audit

@@ -18,8 +18,9 @@ void 证明已打印(const session::Session &session, int X, int Y, int O, const
 // go into one transaction.
 store::AuditEntry 证明打印条目(const session::Session &session, int X, int Y, int O, const QString &pdfFile);
 
-// The report of the records in view (that scope, that many) was printed or
-// went to that file.
+// The report of the records in view (that scope, that many) was printed (to
+// a printer, or to file when the print dialog printed to a PDF file) or
+// exported to that file.
 void 报表已输出(const session::Session &session, bool exported, const QString &file, int pages);
 
 // A titled table (the blank-form reconciliation) printed or saved the same way.

@@ -1,6 +1,7 @@
 #include "data_check/core/register_check.h"
 
 #include "store/field_value.h"
+#include "store/gbk_text.h"
 
 #include "session/record_checks.h"
 #include "store/record_engine.h"
@@ -291,6 +292,46 @@ bool 读取文本(store::RecordHandle &file, std::vector<int> &wanted, 文本表
     return read;
 }
 
+// What the field holds in a form the program reads and shows but never
+// writes itself (another tool put it there; a restore carries it as it is):
+// empty when it is the program's own form.
+QString 写法问题(const store::字段定义 &field, QUtf8StringView stored)
+{
+    const std::string_view text = bytes(stored);
+    switch (field.type) {
+    case store::FieldType::Text: {
+        if (qsizetype(text.size()) <= field.width &&
+            std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; }))
+            return {};
+        const int length = store::gbk::byteLengthOfUtf8(text.data(), qsizetype(text.size()));
+        if (length >= 0 && length <= field.width)
+            return {};
+        const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (length < 0)
+            return u"有GBK编码没有的字符“%1”（由别的程序写入）"_s.arg(store::gbk::firstUnencodable(shown));
+        return u"长%1个字节，超过了这一栏的%2个字节（由别的程序写入）"_s.arg(length).arg(field.width);
+    }
+    case store::FieldType::Logical:
+        if (text.empty() || text == "0" || text == "1")
+            return {};
+        return u"是“%1”，不是0或1（由别的程序写入）"_s.arg(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    case store::FieldType::DateTime: {
+        // "yyyy-MM-dd HH:mm:ss", as the engine stores it, or nothing.
+        static constexpr std::string_view pattern = "dddd-dd-dd dd:dd:dd";
+        bool own = text.empty() || text.size() == pattern.size();
+        for (size_t i = 0; own && !text.empty() && i < pattern.size(); ++i)
+            own = pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+        if (own)
+            return {};
+        return u"“%1”不是本系统写日期时间的格式（由别的程序写入）"_s.arg(
+            QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    case store::FieldType::Integer:
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
 bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const 进度 &progress, 检查结果 *result,
@@ -303,6 +344,12 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     for (const QString &field : 身份字段)
         if (!fields.contains(field))
             fields << field;
+    // Every other field last, for the form its value is stored in (an
+    // integer has but one, and is not read).
+    for (const store::字段定义 &field : file.fields())
+        if (field.type != store::FieldType::Integer && !fields.contains(field.name))
+            fields << field.name;
+    std::vector<const store::字段定义 *> definitions(size_t(fields.size()), nullptr);
     QHash<QString, int> position;
     for (qsizetype i = 0; i < fields.size(); ++i)
         position.insert(fields.at(i), int(i));
@@ -312,9 +359,12 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
                  出生时间 = size_t(position.value(u"出生时间"_s)), 母亲姓名 = size_t(position.value(u"母亲姓名"_s));
     // The rules' fields come first in the scan, in their own order.
     std::vector<bool> isDateTime(size_t(fields.size()), false);
-    for (const store::字段定义 &field : file.fields())
-        if (position.contains(field.name))
+    const store::FieldList fileFields = file.fields();
+    for (const store::字段定义 &field : fileFields)
+        if (position.contains(field.name)) {
             isDateTime[size_t(position.value(field.name))] = field.type == store::FieldType::DateTime;
+            definitions[size_t(position.value(field.name))] = &field;
+        }
 
     const int total = file.recordCount();
     // Room for every record at once: growing by copying would cost as much
@@ -341,6 +391,14 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
             return;
         }
         ++result->记录数;
+        // Voided or not: a value in a form of another tool's is named.
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!definitions[i])
+                continue;
+            if (const QString why = 写法问题(*definitions[i], values[i].text); !why.isEmpty())
+                result->发现列表.append(
+                    发现{n, 去空白文本(values[编号]), 去空白文本(values[姓名]), definitions[i]->name, why});
+        }
         if (store::values::logicalText(QByteArrayView(values[作废].text.data(), values[作废].text.size()))) {
             ++result->作废数;
             return;

@@ -33,7 +33,10 @@ void 登记维护::等计数(const 窗口配合 &window)
     if (m_session.服务器) {
         // The registers stay open: the server is read, not the data folder.
         bar.设置(20);
-        return {服务器数据打包(*m_session.服务器, m_session.root, archivePath, passphrase, bar.响应(20)), {}};
+        备份结果 result;
+        result.失败 = 服务器数据打包(*m_session.服务器, m_session.root, archivePath, passphrase, bar.响应(20),
+                                     &result.数据大小, &result.原样备份);
+        return result;
     }
     const int 记录号 = m_session.登记.回到登记册();
     m_session.engine.closeAll();

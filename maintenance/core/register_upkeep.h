@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,6 +53,8 @@ public:
     {
         QString 失败;         // empty on success, else the message for the clerk
         QString 重新打开失败; // the record files would not open again afterwards
+        qint64 数据大小 = -1; // of the files the archive holds when not the data folder's (a server's registers)
+        QStringList 原样备份; // values the program would not write, kept as they are (see 服务器数据打包)
     };
     备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar,
                   const 窗口配合 &window = {});

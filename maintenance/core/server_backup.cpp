@@ -5,6 +5,7 @@
 #include "server/server_link.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -14,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace maintenance {
 
 QString 服务器数据打包(server::ServerLink &link, const QString &root, const QString &archivePath,
-                       const platform::口令 *passphrase, const 保持响应 &respond)
+                       const platform::口令 *passphrase, const 保持响应 &respond, qint64 *dataBytes,
+                       QStringList *carried)
 {
     QString why;
     const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
@@ -23,8 +25,14 @@ QString 服务器数据打包(server::ServerLink &link, const QString &root, con
     const QString data = QDir(scratch->path()).filePath(u"data"_s);
     if (!QDir().mkdir(data))
         return u"不能建立临时文件夹“%1”。"_s.arg(QDir::toNativeSeparators(data));
-    if (!link.exportRegisters(data, &why))
+    if (!link.exportRegisters(data, &why, carried))
         return why;
+    if (dataBytes) {
+        *dataBytes = 0;
+        QDirIterator files(data, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            *dataBytes += files.nextFileInfo().size();
+    }
     respond.进度(0.5);
     return 数据备份(root, data, archivePath, passphrase, respond.部分(0.5, 1));
 }

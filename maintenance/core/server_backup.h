@@ -21,9 +21,14 @@ namespace maintenance {
 
 // Empty on success, else the message for the clerk. Encrypted with the
 // passphrase when one is given, and read back as every backup is (see
-// data_backup.h).
+// data_backup.h). *dataBytes (when given) gets the size of the record files
+// the server's registers were written into: what the archive holds. A value
+// the program would not write (a character GBK lacks, put there by psql) is
+// backed up as it is and named in *carried (when given), record and field;
+// it never stops the backup of the others.
 QString 服务器数据打包(server::ServerLink &link, const QString &root, const QString &archivePath,
-                       const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {});
+                       const platform::口令 *passphrase = nullptr, const 保持响应 &respond = {},
+                       qint64 *dataBytes = nullptr, QStringList *carried = nullptr);
 
 // The archive's registers replace the server's in one transaction; a
 // register the archive does not hold stays.

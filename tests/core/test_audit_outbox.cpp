@@ -58,7 +58,7 @@ qint64 waiting(const QString &recordFile)
 {
     if (countRaw(recordFile, "SELECT count(*) FROM sqlite_schema WHERE name = 'kx_audit_outbox'") == 0)
         return 0;
-    return countRaw(recordFile, "SELECT count(*) FROM kx_audit_outbox");
+    return countRaw(recordFile, "SELECT count(*) FROM kx_audit_outbox WHERE stamp > 0"); // row 0: the head
 }
 
 qint64 trailCount(const QString &trail)

@@ -5,6 +5,7 @@
 #include "store/record_engine.h"
 #include "store/sqlite_database.h"
 #include "store/sqlite_statement.h"
+#include "support/core/audit_entries.h"
 #include "support/core/session_fixture.h"
 
 #include <QTemporaryDir>
@@ -93,7 +94,7 @@ qint64 waitingIn(const QString &recordFile)
 {
     if (countRaw(recordFile, "SELECT count(*) FROM sqlite_schema WHERE name = 'kx_audit_outbox'") == 0)
         return 0;
-    return countRaw(recordFile, "SELECT count(*) FROM kx_audit_outbox");
+    return countRaw(recordFile, "SELECT count(*) FROM kx_audit_outbox WHERE stamp > 0"); // row 0: the head
 }
 
 } // namespace
@@ -120,14 +121,19 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit_data()
     QTest::addColumn<qint64>("firstBad");
     QTest::addColumn<QString>("why");
     QTest::newRow("untouched") << QByteArray("SELECT 1") << qint64(0) << QString();
+    // A mismatch at entry k leaves open which of k and the one before was
+    // changed: the one before may have been rewritten with its own hash.
     QTest::newRow("a detail changed")
-        << QByteArray("UPDATE audit_entries SET details = replace(details, '2', '3') WHERE seq = 3") << qint64(3)
-        << u"第3条的内容与校验值不符。"_s;
+        << QByteArray("UPDATE audit_entries SET details = replace(details, '2', '3') WHERE seq = 3") << qint64(2)
+        << u"第2条或第3条的内容与校验值不符。"_s;
     QTest::newRow("the operator changed") << QByteArray("UPDATE audit_entries SET operator = '李护士' WHERE seq = 5")
-                                          << qint64(5) << u"第5条的内容与校验值不符。"_s;
+                                          << qint64(4) << u"第4条或第5条的内容与校验值不符。"_s;
     QTest::newRow("the time changed") << QByteArray(
                                              "UPDATE audit_entries SET time = '2026-01-01 00:00:00.000' WHERE seq = 1")
                                       << qint64(1) << u"第1条的内容与校验值不符。"_s;
+    QTest::newRow("an entry changed with its own hash made anew")
+        << QByteArray("UPDATE audit_entries SET operator = '李护士', hash = 'REHASH' WHERE seq = 3") << qint64(3)
+        << u"第3条或第4条的内容与校验值不符。"_s;
     QTest::newRow("an entry deleted") << QByteArray("DELETE FROM audit_entries WHERE seq = 4") << qint64(5)
                                       << u"第5条之前缺少第4条。"_s;
     QTest::newRow("the first entry deleted")
@@ -135,10 +141,10 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit_data()
     // Renumbering after a deletion leaves no gap, but every hash covers its number.
     QTest::newRow("deleted and renumbered")
         << QByteArray("DELETE FROM audit_entries WHERE seq = 2; UPDATE audit_entries SET seq = seq - 1 WHERE seq > 2")
-        << qint64(2) << u"第2条的内容与校验值不符。"_s;
+        << qint64(1) << u"第1条或第2条的内容与校验值不符。"_s;
     QTest::newRow("hash recomputed without the chain")
         << QByteArray("UPDATE audit_entries SET hash = (SELECT hash FROM audit_entries WHERE seq = 1) WHERE seq = 6")
-        << qint64(6) << u"第6条的内容与校验值不符。"_s;
+        << qint64(5) << u"第5条或第6条的内容与校验值不符。"_s;
 }
 
 void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit()
@@ -153,6 +159,8 @@ void TestAuditTrail::chainCheckNamesTheFirstEntryThatDoesNotFit()
         written << entry(n);
     QVERIFY(appendAll(path, written));
     QVERIFY(execRaw(path, tamper.constData()));
+    if (tamper.contains("REHASH"))
+        QVERIFY(testing_support::rehashEntry(path, 3));
     const store::audit::ChainCheck check = store::audit::verifyChain(path);
     QCOMPARE(check.intact, firstBad == 0);
     QCOMPARE(check.firstBad, firstBad);

@@ -1,3 +1,4 @@
+#include "maintenance/core/data_backup.h"
 #include "maintenance/core/data_merge.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/data_restore.h"
@@ -40,6 +41,9 @@ private slots:
     void init();
     void hostileRegisterIsRefused_data();
     void hostileRegisterIsRefused();
+    void valueTheProgramShowsIsRestoredAsItIs_data();
+    void valueTheProgramShowsIsRestoredAsItIs();
+    void backupOfWhatTheProgramOpensRestores();
     void strayDatabaseFileIsRefused_data();
     void strayDatabaseFileIsRefused();
     void filesAreTheOwnersAloneWhateverTheUmask_data();
@@ -289,20 +293,13 @@ void TestHostileArchives::hostileRegisterIsRefused_data()
                        uR"(UPDATE kx_records SET "是否作废" = '0012345')"_s + last,
                        declared.arg(u"TEXT"_s, u"INTEGER"_s)}
         << uR"(SELECT count(*) FROM kx_records WHERE quote("是否作废") = '''0012345''')"_s
-        << u"“是否作废”应当是逻辑值（0或1），文件中却是文字“0012345”"_s;
+        << u"“是否作废”应当是逻辑值（整数），文件中却是文字“0012345”"_s;
     QTest::newRow("blob value") << QStringList{uR"(UPDATE kx_records SET "新生儿姓名" = x'e5bca0e4b889')"_s + last}
                                 << uR"(SELECT count(*) FROM kx_records WHERE typeof("新生儿姓名") = 'blob')"_s
                                 << u"“新生儿姓名”应当是文字，文件中却是6个字节的二进制数据"_s;
-    QTest::newRow("over-wide value")
-        << QStringList{uR"(UPDATE kx_records SET "出生证编号" = '一二三四五六七八九十一')"_s + last}
-        << uR"(SELECT count(*) FROM kx_records WHERE "出生证编号" = '一二三四五六七八九十一')"_s
-        << u"“出生证编号”最多能存20个字节"_s;
-    QTest::newRow("character GBK lacks") << QStringList{uR"(UPDATE kx_records SET "母亲姓名" = '한')"_s + last}
-                                         << uR"(SELECT count(*) FROM kx_records WHERE "母亲姓名" = '한')"_s
-                                         << u"GBK编码中没有这个字符"_s;
-    QTest::newRow("date not in storage form")
-        << QStringList{uR"(UPDATE kx_records SET "出生时间" = '2003年12月13日')"_s + last}
-        << uR"(SELECT count(*) FROM kx_records WHERE "出生时间" = '2003年12月13日')"_s << u"日期时间"_s;
+    QTest::newRow("date that reads as none")
+        << QStringList{uR"(UPDATE kx_records SET "出生时间" = '某天')"_s + last}
+        << uR"(SELECT count(*) FROM kx_records WHERE "出生时间" = '某天')"_s << u"日期时间"_s;
 }
 
 void TestHostileArchives::hostileRegisterIsRefused()
@@ -315,6 +312,84 @@ void TestHostileArchives::hostileRegisterIsRefused()
     if (QTest::currentTestFailed())
         return;
     refusedByMerge(path(u"hostile.cssj"_s), u"data\\sj.kx"_s, reason);
+}
+
+// Values another tool wrote that the program opens and shows as they are:
+// its own restore carries them over as they are (the data check names them),
+// while a merge into this register takes only what the engine writes.
+void TestHostileArchives::valueTheProgramShowsIsRestoredAsItIs_data()
+{
+    QTest::addColumn<QStringList>("batches");
+    QTest::addColumn<QString>("proof"); // gives 1 on the changed file, and on the restored one
+    QTest::addColumn<QString>("mergeReason");
+    const QString last = u" WHERE kx_id = (SELECT max(kx_id) FROM kx_records)"_s;
+    QTest::newRow("over-wide value")
+        << QStringList{uR"(UPDATE kx_records SET "出生证编号" = '一二三四五六七八九十一')"_s + last}
+        << uR"(SELECT count(*) FROM kx_records WHERE "出生证编号" = '一二三四五六七八九十一')"_s
+        << u"“出生证编号”最多能存20个字节"_s;
+    QTest::newRow("character GBK lacks") << QStringList{uR"(UPDATE kx_records SET "母亲姓名" = '한')"_s + last}
+                                         << uR"(SELECT count(*) FROM kx_records WHERE "母亲姓名" = '한')"_s
+                                         << u"GBK编码中没有这个字符"_s;
+    QTest::newRow("emoji in a remark") << QStringList{uR"(UPDATE kx_records SET "备注" = '早产' || char(128512))"_s +
+                                                      last}
+                                       << uR"(SELECT count(*) FROM kx_records WHERE "备注" = '早产' || char(128512))"_s
+                                       << u"GBK编码中没有这个字符"_s;
+    QTest::newRow("a date without its time")
+        << QStringList{uR"(UPDATE kx_records SET "出生时间" = '2003-12-13')"_s + last}
+        << uR"(SELECT count(*) FROM kx_records WHERE "出生时间" = '2003-12-13')"_s << u"日期时间"_s;
+    QTest::newRow("date in another form")
+        << QStringList{uR"(UPDATE kx_records SET "出生时间" = '2003年12月13日')"_s + last}
+        << uR"(SELECT count(*) FROM kx_records WHERE "出生时间" = '2003年12月13日')"_s << u"日期时间"_s;
+    QTest::newRow("voided = 2") << QStringList{uR"(UPDATE kx_records SET "是否作废" = 2)"_s + last}
+                                << uR"(SELECT count(*) FROM kx_records WHERE "是否作废" = 2)"_s << u"逻辑值（0或1）"_s;
+}
+
+void TestHostileArchives::valueTheProgramShowsIsRestoredAsItIs()
+{
+    QFETCH(QStringList, batches);
+    QFETCH(QString, proof);
+    QFETCH(QString, mergeReason);
+    QVERIFY(packChangedRegister(batches, proof, path(u"shown.cssj"_s)));
+    refusedByMerge(path(u"shown.cssj"_s), u"data\\sj.kx"_s, mergeReason);
+    if (QTest::currentTestFailed())
+        return;
+    const 恢复结果 restored = 恢复数据文件(path(u"here"_s), path(u"shown.cssj"_s));
+    QVERIFY2(restored.成功, qPrintable(restored.原因));
+    QCOMPARE(queryNumber(store::dataFile(path(u"here"_s), u"sj.kx"_s), proof), 1);
+}
+
+// A ward whose register sqlite3 changed: the program opens it and works, so
+// its own backup passes its read-back check, and its restore takes it.
+void TestHostileArchives::backupOfWhatTheProgramOpensRestores()
+{
+    const QString sj = store::dataFile(path(u"here"_s), u"sj.kx"_s);
+    QString error;
+    QVERIFY2(
+        exec(
+            sj,
+            uR"(UPDATE kx_records SET "是否作废" = 2, "出生时间" = '2003-12-13', "新生儿姓名" = '一二三四五六七八九十一',
+                     "备注" = '早产' || char(128512) WHERE kx_id = (SELECT max(kx_id) FROM kx_records))"_s,
+            &error),
+        qPrintable(error));
+    {
+        store::RecordEngine engine;
+        QVERIFY(engine.open(sj));
+        store::RecordHandle records = engine.file(u"sj"_s);
+        records.last();
+        QCOMPARE(records.readText(u"备注"_s), u"早产😀"_s);
+        QVERIFY(records.readLogical(u"是否作废"_s));
+    }
+    const QString archive = path(u"own.cssj"_s);
+    QCOMPARE(数据备份(path(u"here"_s), store::dataDir(path(u"here"_s)), archive, nullptr), QString());
+    const 恢复结果 restored = 恢复数据文件(path(u"other"_s), archive);
+    QVERIFY2(restored.成功, qPrintable(restored.原因));
+    store::RecordEngine engine;
+    QVERIFY(engine.open(store::dataFile(path(u"other"_s), u"sj.kx"_s)));
+    store::RecordHandle records = engine.file(u"sj"_s);
+    records.last();
+    QCOMPARE(records.readText(u"新生儿姓名"_s), u"一二三四五六七八九十一"_s);
+    QCOMPARE(records.readText(u"备注"_s), u"早产😀"_s);
+    QCOMPARE(records.readDateTime(u"出生时间"_s), QDateTime(QDate(2003, 12, 13), QTime(0, 0)));
 }
 
 void TestHostileArchives::strayDatabaseFileIsRefused_data()

@@ -175,7 +175,7 @@ private slots:
         QTEST(file.入库(batch(u"Q"_s, first, last, count), &audit), "refusal");
         QCOMPARE(file.批次().size(), 1);
         // Only the accepted batch left an entry, in the same file.
-        QCOMPARE(::count(file, "SELECT count(*) FROM kx_audit_outbox"), qint64(1));
+        QCOMPARE(::count(file, "SELECT count(*) FROM kx_audit_outbox WHERE stamp > 0"), qint64(1));
     }
 
     void aCorrectionReplacesABatchOnce()
@@ -233,7 +233,7 @@ private slots:
             !file.换证(spoil(u"Q440000003"_s, at(2)), issue(u"Q440000004"_s, 1, at(2)), {&audit, &refusing}).isEmpty());
         QCOMPARE(count(file, "SELECT count(*) FROM spoiled"), qint64(0));
         QCOMPARE(count(file, "SELECT count(*) FROM issues"), qint64(0));
-        QCOMPARE(count(file, "SELECT count(*) FROM kx_audit_outbox"), qint64(1));
+        QCOMPARE(count(file, "SELECT count(*) FROM kx_audit_outbox WHERE stamp > 0"), qint64(1));
     }
 
     void aFileThatIsNoLedgerIsRefused()

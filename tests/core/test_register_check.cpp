@@ -169,7 +169,39 @@ private slots:
         sqlite3_close(db);
         const 检查结果 result = reg.check();
         QCOMPARE(result.作废数, 1);
-        QCOMPARE(where(result), QString());
+        // Only the mark's own form is named, none of the record's faults.
+        QCOMPARE(where(result), u"1:是否作废"_s);
+        QCOMPARE(result.发现列表.first().说明, u"是“2”，不是0或1（由别的程序写入）"_s);
+    }
+
+    // Values another tool wrote, which the program opens and shows and a
+    // restore carries as they are: the check names each with its record.
+    void valuesInAnotherToolsFormAreNamed()
+    {
+        Register reg({{{u"出生证编号"_s, u"N001"_s}, {u"出生编号"_s, u"1"_s}},
+                      {{u"出生证编号"_s, u"N002"_s}, {u"出生编号"_s, u"2"_s}}});
+        QVERIFY(reg.ok());
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(reg.path()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "UPDATE kx_records SET \"签发日期\" = '2003-12-20', \"新生儿姓名\" = "
+                              "'一二三四五六七八九十一', \"备注\" = '早产' || char(128512) WHERE kx_id = 2",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const 检查结果 result = reg.check();
+        QStringList found;
+        for (const 发现 &f : result.发现列表)
+            if (f.说明.endsWith(u"（由别的程序写入）"_s))
+                found << u"%1:%2:%3"_s.arg(f.记录号).arg(f.字段, f.说明);
+        found.sort();
+        QStringList expected{
+            u"2:新生儿姓名:长22个字节，超过了这一栏的20个字节（由别的程序写入）"_s,
+            u"2:签发日期:“2003-12-20”不是本系统写日期时间的格式（由别的程序写入）"_s,
+            u"2:备注:有GBK编码没有的字符“😀”（由别的程序写入）"_s,
+        };
+        expected.sort();
+        QCOMPARE(found, expected);
     }
 
     // The register's check reads the stored text where the save's check and

@@ -366,14 +366,16 @@ void TestAuditLog::viewerChainCheckNamesTheTamperedEntry()
 
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(audit::日志文件(*f.context).toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "UPDATE audit_entries SET operator = '别人' WHERE seq = 2", nullptr, nullptr, nullptr),
+    QCOMPARE(sqlite3_exec(db, "UPDATE audit_entries SET operator = '别人' WHERE seq = 3", nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
+    // Its own hash made anew: only the next entry's hash, taken over the old one, gives it away.
+    QVERIFY(testing_support::rehashEntry(audit::日志文件(*f.context), 3));
     f.platform.messages.clear();
     QTest::mouseClick(check, Qt::LeftButton);
-    QCOMPARE(
-        f.platform.messages.boxes(),
-        onlyBox(u"操作日志被改动过：第2条的内容与校验值不符。\n第2条起的记录不可信。"_s, u"校验日志"_s, Icon::Warning));
+    QCOMPARE(f.platform.messages.boxes(),
+             onlyBox(u"操作日志被改动过：第3条或第4条的内容与校验值不符。\n第3条起的记录不可信。"_s, u"校验日志"_s,
+                     Icon::Warning));
 }
 
 void TestAuditLog::viewerExportsTheFilteredEntries()

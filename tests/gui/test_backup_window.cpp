@@ -161,7 +161,23 @@ void TestBackupWindow::backupPacksTheDataFolder()
     // restore cannot roll it back.
     auto packed = testing_support::snapshotFolder(store::dataDir(f.root()));
     QVERIFY(packed.remove(u".audit.kx"_s) == 1);
-    QCOMPARE(testing_support::snapshotFolder(f.root() + u"/check/data"_s), packed);
+    // The backup's own entry, written after it, noted the trail's new end in
+    // the register: of sj.kx the records are compared.
+    auto unpacked = testing_support::snapshotFolder(f.root() + u"/check/data"_s);
+    QVERIFY(packed.remove(u"sj.kx"_s) == 1);
+    QVERIFY(unpacked.remove(u"sj.kx"_s) == 1);
+    QCOMPARE(unpacked, packed);
+    store::RecordEngine packedRegister;
+    QVERIFY(packedRegister.open(f.root() + u"/check/data/sj.kx"_s));
+    QVERIFY(engine.open(f.dataFile(u"sj.kx"_s)));
+    store::RecordHandle before = engine.file(u"sj"_s);
+    store::RecordHandle after = packedRegister.file(u"sj"_s);
+    QCOMPARE(after.recordCount(), before.recordCount());
+    for (int n = 1; n <= before.recordCount(); ++n) {
+        before.moveTo(n);
+        after.moveTo(n);
+        QCOMPARE(after.currentRow().values(), before.currentRow().values());
+    }
 }
 
 // The box asks for a folder: a folder given gets a dated archive inside it.

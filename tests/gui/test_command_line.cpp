@@ -1,18 +1,24 @@
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "audit/core/audit_log.h"
 #include "maintenance/core/data_backup.h"
 #include "maintenance/core/data_pack.h"
 #include "maintenance/core/restore_swap.h"
 #include "store/app_settings.h"
+#include "store/audit_file.h"
+#include "store/audit_outbox.h"
 #include "store/data_files.h"
 #include "store/password_hash.h"
 #include "store/record_engine.h"
 #include "support/core/audit_entries.h"
+#include "support/core/folder_snapshot.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using app::CommandLine;
@@ -85,6 +91,8 @@ private slots:
     void restoreWithoutDisplay_data();
     void restoreWithoutDisplay();
     void restoreRefusedWhenTheRegisterIsOnAServer();
+    void checkTrailSaysWhetherTheTrailIsWhole_data();
+    void checkTrailSaysWhetherTheTrailIsWhole();
 };
 
 void TestCommandLine::reading_data()
@@ -152,6 +160,13 @@ void TestCommandLine::reading_data()
                                  << QString() << u"--data-dir 只能给一次"_s;
     QTest::newRow("stray argument") << QStringList{u"/srv/register"_s} << user << refuse << QString()
                                     << u"多余的参数：/srv/register"_s;
+    QTest::newRow("check the trail") << QStringList{u"--check-trail"_s, u"--data-dir"_s, u"/srv"_s} << user
+                                     << CommandLine::Action::CheckTrail << u"/srv"_s << QString();
+    QTest::newRow("check the trail and restore")
+        << QStringList{u"--check-trail"_s, u"--restore"_s, u"x.cssj"_s} << user << refuse << QString()
+        << u"--check-trail 不能和 --init-server、--import-to-server 或 --restore 一起用"_s;
+    QTest::newRow("value on --check-trail")
+        << QStringList{u"--check-trail=yes"_s} << user << refuse << QString() << u"选项 --check-trail 不带值"_s;
     QTest::newRow("no home") << QStringList{u"--user-data"_s} << QString() << refuse << QString()
                              << u"找不到本用户的数据文件夹：没有主文件夹（HOME）"_s;
 }
@@ -451,6 +466,79 @@ void TestCommandLine::restoreWithoutDisplay()
         QVERIFY2(console.err.endsWith(u"\n数据文件没有改动。\n"_s), qPrintable(console.err));
         QCOMPARE(bytesOf(sj), QByteArray("the register, damaged"));
     }
+}
+
+void TestCommandLine::checkTrailSaysWhetherTheTrailIsWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tamper"); // empty: the file deleted
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("untouched") << u"sj.kx"_s << u"SELECT 1"_s << 0
+                               << u"操作日志完整：共5条，每条都与校验值相符。另有1条待记入日志，也都相符。"_s;
+    QTest::newRow("cut tail") << u".audit.kx"_s << u"DELETE FROM audit_entries WHERE seq = 5"_s << 1
+                              << u"操作日志被改动过：操作日志只有4条，登记册记有5条：最后的记录被删去了。"
+                                 u"第5条起的记录不可信。"_s;
+    QTest::newRow("deleted file") << u".audit.kx"_s << QString() << 1
+                                  << u"操作日志被改动过：操作日志文件不见了或被换成了空的：登记册记有5条。"
+                                     u"第1条起的记录不可信。"_s;
+    QTest::newRow("edited entry") << u".audit.kx"_s << u"UPDATE audit_entries SET operator = '别人' WHERE seq = 3"_s
+                                  << 1 << u"操作日志被改动过：第3条或第4条的内容与校验值不符。第3条起的记录不可信。"_s;
+    QTest::newRow("forged waiting entry")
+        << u"sj.kx"_s << u"UPDATE kx_audit_outbox SET operator = '别人'"_s << 1
+        << u"操作日志被改动过：sj.kx中待记的第1条与校验值不符。第6条起的记录不可信。"_s;
+}
+
+// Run as a nightly job would: no display, no login, one line, exit 0 or 1,
+// and not a byte of the data folder changed.
+void TestCommandLine::checkTrailSaysWhetherTheTrailIsWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, tamper);
+    QFETCH(int, exitCode);
+    QFETCH(QString, verdict);
+    Console console;
+    const QString root = console.folder.filePath(u"ward"_s);
+    const QString trail = store::dataFile(root, u".audit.kx"_s);
+    {
+        store::RecordEngine engine;
+        QVERIFY(store::openDataFiles(engine, root, QDate(2026, 11, 30), u"kite"_s).ok);
+        for (int n = 0; n < 5; ++n) {
+            store::AuditEntry login;
+            login.time = QDateTime(QDate(2026, 11, 30), QTime(8, n));
+            login.operatorName = u"管理员"_s;
+            login.event = u"登录成功"_s;
+            QVERIFY(store::audit::append(trail, &login, nullptr));
+        }
+        store::AuditEntry change;
+        change.time = QDateTime(QDate(2026, 11, 30), QTime(9, 0));
+        change.operatorName = u"管理员"_s;
+        change.event = u"修改记录"_s;
+        store::RecordHandle sj = engine.file(u"sj"_s);
+        sj.first();
+        const audit::写入随改动 companion(trail, change);
+        QVERIFY(sj.write(QVariantMap{{u"新生儿姓名"_s, u"改名"_s}}, &companion));
+    }
+    const QString target = store::dataFile(root, file);
+    if (tamper.isEmpty()) {
+        QVERIFY(QFile::remove(target));
+    } else {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(target.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, tamper.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        if (tamper.contains(u"seq = 3"_s))
+            QVERIFY(testing_support::rehashEntry(trail, 3));
+    }
+    const QMap<QString, QByteArray> before = testing_support::snapshotFolder(root);
+
+    QVERIFY(console.run({u"--check-trail"_s, u"--data-dir"_s, u"ward"_s}));
+    QCOMPARE(console.exitCode, exitCode);
+    const QString line = exitCode == 0 ? console.out : console.err;
+    QCOMPARE(exitCode == 0 ? console.err : console.out, QString());
+    const QString where = u"“%1”中的"_s.arg(QDir::toNativeSeparators(store::dataDir(root)));
+    QCOMPARE(line, where + verdict + u'\n');
+    QCOMPARE(testing_support::snapshotFolder(root), before);
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -128,6 +128,7 @@ private slots:
 
     void busyWindowThenPreview();
     void printsEveryPageFromThePreview();
+    void printToAPdfFileIsLoggedAsPdf();
     void cancelledPrintPrintsNothing();
     void printsOnThePaperPickedInTheDialog_data();
     void printsOnThePaperPickedInTheDialog();
@@ -217,6 +218,22 @@ void TestReportPreview::printsEveryPageFromThePreview()
     QVERIFY(all.contains(u"共:40人"_s));
     QVERIFY(all.contains(u"全部记录"_s));
     QVERIFY(all.contains(u"2004/03/07"_s));
+}
+
+// The print dialog set to print into a PDF file: the trail says so, with the file.
+void TestReportPreview::printToAPdfFileIsLoggedAsPdf()
+{
+    QVERIFY(testing_support::addBirths(m_s->engine(), 3));
+    const QString path = m_out.filePath(u"打印到文件.pdf"_s);
+    m_s->fake.printers.outputFile = path;
+    QVERIFY(runReport([](printing::ReportPreviewWindow &preview) { QVERIFY(press(preview, u"打印"_s)); }));
+    QCOMPARE(m_s->fake.printers.jobs, 1);
+    const QList<store::AuditEntry> trail = testing_support::auditEntries(audit::日志文件(*m_s->session));
+    QVERIFY(!trail.isEmpty());
+    QCOMPARE(trail.last().event, u"打印报表"_s);
+    const std::optional<store::AuditDetail> to = testing_support::auditDetail(trail.last(), u"输出到"_s);
+    QVERIFY(to);
+    QCOMPARE(to->after, u"PDF文件 "_s + QDir::toNativeSeparators(path));
 }
 
 void TestReportPreview::cancelledPrintPrintsNothing()

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 using testing_support::onlyBox;
 
@@ -172,6 +174,7 @@ private slots:
     void secondCopyIsRefused();
     void refusalLineComesBeforeTheBox();
     void entriesLeftWaitingReachTheTrailAtStartAndExit();
+    void aTrailCutWhileClosedIsToldAtTheStart();
     // Last: it changes the application's font.
     void windowTitlesCarryNoDisplayName();
 };
@@ -236,6 +239,41 @@ void TestStartup::leavingTheLoginEndsTheProgram()
     // The run let go of the folder: a new start gets in.
     store::InstanceLock again(dir.path());
     QVERIFY(again.tryLock());
+}
+
+// Entries cut from the trail's end with sqlite3 while the program was
+// closed: the register knows where the trail ended, and the start says so.
+void TestStartup::aTrailCutWhileClosedIsToldAtTheStart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    startOnce(dir.path());
+    const QString trail = store::dataFile(dir.path(), u".audit.kx"_s);
+    for (int n = 0; n < 2; ++n) {
+        store::AuditEntry login;
+        login.time = QDateTime(QDate(2026, 12, 14), QTime(8, n));
+        login.event = u"登录成功"_s;
+        QVERIFY(store::audit::append(trail, &login, nullptr));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(trail.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DELETE FROM audit_entries WHERE seq = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    testing_support::FakePlatform fake;
+    Run run;
+    run.loginSucceeds = true;
+    app::StartupHooks hooks = run.hooks();
+    // The check runs beside the window: its word comes while the clerk works.
+    hooks.runEventLoop = [&fake](app::主窗口 &) {
+        const bool told = QTest::qWaitFor([&fake] { return !fake.messages.shown().isEmpty(); }, 10000);
+        return told ? 0 : 1;
+    };
+    QCOMPARE(app::runProgram(fake.get(), dir.path(), hooks), 0);
+    QCOMPARE(fake.messages.boxes(),
+             onlyBox(u"操作日志校验未通过：操作日志只有1条，登记册记有2条：最后的记录被删去了。第2条起的记录不可信。\n"
+                     u"程序照常运行，请管理员在“工具 → 操作日志”中查看。"_s,
+                     u"警告"_s, platform::Icon::Warning));
 }
 
 void TestStartup::loggedInUserSeesTheMainWindow()

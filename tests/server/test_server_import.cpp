@@ -84,6 +84,52 @@ private slots:
         QVERIFY2(error.contains(u"已经有表"_s), qPrintable(error));
     }
 
+    // A trail the register knows was cut would check whole on the server:
+    // the import refuses it, and the server stays empty.
+    void aTrailThatFailsItsCheckIsNotCarriedOver_data()
+    {
+        QTest::addColumn<QByteArray>("tamper");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("cut tail") << QByteArray("DELETE FROM audit_entries WHERE seq = 3")
+                                  << u"操作日志只有2条，登记册记有3条：最后的记录被删去了。第3条起的记录不可信。"_s;
+        QTest::newRow("entry changed") << QByteArray("UPDATE audit_entries SET operator = '别人' WHERE seq = 2")
+                                       << u"第1条或第2条的内容与校验值不符。第1条起的记录不可信。"_s;
+    }
+
+    void aTrailThatFailsItsCheckIsNotCarriedOver()
+    {
+        QFETCH(QByteArray, tamper);
+        QFETCH(QString, why);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        {
+            store::RecordEngine engine;
+            QVERIFY(store::openDataFiles(engine, root.path(), QDate(2026, 12, 1), u"kite"_s).ok);
+        }
+        const QString trail = store::dataFile(root.path(), u".audit.kx"_s);
+        for (int n = 0; n < 3; ++n) {
+            store::AuditEntry entry;
+            entry.time = QDateTime(QDate(2026, 12, 1), QTime(8, n));
+            entry.operatorName = u"李护士"_s;
+            entry.event = u"登录成功"_s;
+            QVERIFY(store::audit::append(trail, &entry, nullptr));
+        }
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(trail.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, tamper.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        ThrowawayDatabase database;
+        QVERIFY2(!database.uri().isEmpty(), qPrintable(database.error()));
+        const std::unique_ptr<server::PgConnection> connection = database.connect();
+        QString error;
+        QVERIFY(!server::importDataFolder(*connection, store::dataDir(root.path()), nullptr, &error));
+        QCOMPARE(error, u"没有导入：操作日志被改动过："_s + why + u"请先查明原因。"_s);
+        bool initialised = true;
+        QVERIFY(server::schema::isInitialised(*connection, &initialised, &error));
+        QVERIFY(!initialised);
+    }
+
     // The blank-form ledger moves too: each issue to the record it went to,
     // whatever ids the file's records had, a correction to its batch.
     void theLedgerMovesWithTheRegister()

@@ -93,6 +93,7 @@ private slots:
     void dataFolderArchiveRestoresOntoTheServer();
     void mergeAddsAnArchivesRecordsOnTheServer();
     void refusedArchiveLeavesTheServerAsItWas();
+    void aValueWrittenByPsqlIsNamedAndNeverBlocksTheBackup();
     void mergeCarriesTheLedgerOntoTheServer_data();
     void mergeCarriesTheLedgerOntoTheServer();
     void restoreCarriesTheLedgerOntoTheServer();
@@ -113,6 +114,16 @@ void TestServerMaintenance::serverArchiveRestoresIntoADataFolder()
         QCOMPARE(ward.fake.messages.boxes(), onlyBox(u"数据备份成功！"_s, u"恭喜！"_s, platform::Icon::Information));
         // The registers stayed open on the server throughout.
         QCOMPARE(ward.count(u"sj"_s), 3);
+        // The entry gives the size of the record files the archive holds, not of the empty data folder.
+        const std::unique_ptr<server::PgConnection> reading = database.connect();
+        const server::PgResult backedUp =
+            reading->exec("SELECT details FROM audit_entries WHERE event = '数据备份' ORDER BY seq DESC LIMIT 1");
+        QCOMPARE(backedUp.rows(), 1);
+        qint64 dataBytes = -1;
+        for (const store::AuditDetail &detail : store::audit::detailsFromText(backedUp.text(0, 0)))
+            if (detail.item == u"数据大小"_s)
+                dataBytes = detail.after.toLongLong();
+        QVERIFY2(dataBytes > 4 * 4096, qPrintable(backedUp.text(0, 0)));
         // Nothing of the register was left in the data folder on the way.
         QVERIFY(!QFileInfo::exists(ward.dataFile(u"sj.kx"_s)));
         QCOMPARE(QDir(ward.root()).entryList({u".merge-*"_s}, QDir::Dirs | QDir::Hidden), QStringList());
@@ -212,6 +223,37 @@ void TestServerMaintenance::refusedArchiveLeavesTheServerAsItWas()
         QCOMPARE(namesOnServer(database), before);
         QCOMPARE(ward.count(u"sj"_s), 2);
     }
+}
+
+// psql put a character GBK lacks into one record: the backup goes through
+// with that record named, and its archive restores the value as it is.
+void TestServerMaintenance::aValueWrittenByPsqlIsNamedAndNeverBlocksTheBackup()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    QTemporaryDir out;
+    const QString archive = out.filePath(u"server.cssj"_s);
+    {
+        MaintenanceShell ward(database.uri());
+        QVERIFY(ward.loggedIn());
+        QVERIFY(ward.addChildren({u"甲"_s, u"乙"_s}));
+        const std::unique_ptr<server::PgConnection> psql = database.connect();
+        QVERIFY(psql->exec("SET application_name TO 'psql'").ok());
+        QVERIFY(psql->exec("UPDATE register_records SET \"备注\" = '早产😀' WHERE id = (SELECT max(id) FROM "
+                           "register_records)")
+                    .ok());
+        QVERIFY(
+            ward.inWindow(u"菜单数据备份"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"备份(&Y)"_s); }));
+        QCOMPARE(ward.fake.messages.boxes(),
+                 onlyBox(u"数据备份成功！\n\n下列内容不合本系统的写法（由别的程序写入服务器），已原样备份，"
+                         u"请在“数据检查”中查看：\nsj.kx第3条记录的“备注”中有GBK编码没有的字符“😀”"_s,
+                         u"恭喜！"_s, platform::Icon::Information));
+    }
+    MaintenanceShell alone;
+    QVERIFY(alone.loggedIn());
+    QVERIFY(alone.inWindow(u"菜单数据恢复"_s, [&](QDialog &w) { MaintenanceShell::run(w, archive, u"恢复(&Y)"_s); }));
+    QCOMPARE(alone.count(u"sj"_s), 3);
+    QCOMPARE(alone.session().engine.file(u"sj"_s).readAt(3, u"备注"_s).toString(), u"早产😀"_s);
 }
 
 void TestServerMaintenance::mergeCarriesTheLedgerOntoTheServer_data()

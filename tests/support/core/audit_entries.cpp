@@ -4,9 +4,15 @@
 #include "server/server_audit.h"
 #include "store/audit_file.h"
 #include "store/audit_outbox.h"
+#include "store/sqlite_database.h"
+#include "store/sqlite_statement.h"
 #include "support/core/server_roots.h"
 
 #include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
 
 namespace testing_support {
 
@@ -64,6 +70,31 @@ std::optional<store::AuditDetail> auditDetail(const store::AuditEntry &entry, co
         if (detail.item == item)
             return detail;
     return std::nullopt;
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+bool rehashEntry(const QString &trailPath, qint64 seq)
+{
+    store::SqliteDatabase db;
+    if (db.open(trailPath, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        return false;
+    store::SqliteStatement row(db.handle(), u"SELECT e.time, e.operator, e.workstation, e.event, e.certificate, "
+                                            u"e.baby_name, e.details, coalesce(p.hash, '') FROM audit_entries e "
+                                            u"LEFT JOIN audit_entries p ON p.seq = e.seq - 1 WHERE e.seq = ?1"_s);
+    row.bindInt64(1, seq);
+    if (row.step() != SQLITE_ROW)
+        return false;
+    const QByteArray hash = store::audit::entryHash(
+        QByteArray::fromHex(row.columnText(7).toLatin1()), seq, row.columnText(0), row.columnText(1), row.columnText(2),
+        row.columnText(3), row.columnText(4), row.columnText(5), row.columnText(6));
+    row.reset();
+    store::SqliteStatement update(db.handle(), u"UPDATE audit_entries SET hash = ?1 WHERE seq = ?2"_s);
+    update.bindText(1, QString::fromLatin1(hash.toHex()));
+    update.bindInt64(2, seq);
+    return update.step() == SQLITE_DONE;
 }
 
 } // namespace testing_support

@@ -21,4 +21,8 @@ QString lastAuditLine(const QString &trailPath);
 // The detail of that item, when the entry has one.
 std::optional<store::AuditDetail> auditDetail(const store::AuditEntry &entry, const QString &item);
 
+// What sqlite3 and a hash tool can do to the trail file: the entry's own
+// hash made anew over its (changed) content and the hash stored before it.
+bool rehashEntry(const QString &trailPath, qint64 seq);
+
 } // namespace testing_support
