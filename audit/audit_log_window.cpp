@@ -11,17 +11,24 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -212,10 +219,42 @@ void 操作日志窗口::显示明细()
 
 void 操作日志窗口::校验()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     移入日志(m_session);
-    const store::audit::ChainCheck check = 校验日志链(m_session)({});
-    QGuiApplication::restoreOverrideCursor();
+    // A million entries take seconds: they are checked on a thread of their
+    // own (the check reads through its own connection) while the window
+    // answers, and 取消 stops the check, which writes nothing.
+    QProgressDialog progress(u"正在校验操作日志…"_s, u"取消"_s, 0, 0, this);
+    progress.setObjectName(u"校验进度"_s);
+    progress.setWindowTitle(u"校验日志"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> checked = 0;
+    store::audit::ChainCheck check;
+    const 日志校验 run = 校验日志链(m_session);
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        check = run([&](qint64 done) {
+            checked = done;
+            return !stop.load();
+        });
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &loop, [&stop] { stop = true; });
+    QTimer counting;
+    counting.setInterval(100);
+    connect(&counting, &QTimer::timeout, &progress,
+            [&] { progress.setLabelText(u"正在校验操作日志…已校验%1条"_s.arg(checked.load())); });
+    counting.start();
+    thread->start();
+    loop.exec();
+    thread->wait();
+    counting.stop();
+    progress.hide();
+    if (stop)
+        return;
     auto &messages = m_session.platform.messages;
     if (check.intact) {
         messages.tell(this, u"操作日志完整：共%1条，每条都与校验值相符。"_s.arg(check.entries), u"校验日志"_s,

@@ -24,6 +24,7 @@
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
 #include "support/bench_output.h"
+#include "support/generated_ledger.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -145,30 +146,8 @@ double issueRatio(const QString &root)
 
 void fill(ledger::LedgerFile &file, const QString &path, int forms)
 {
-    if (!file.open(path, true, nullptr) ||
-        !file.入库(batch(440000001, 440000000 + forms + forms / 100 + 100), nullptr).isEmpty())
-        bench::fail(u"the ledger could not be made"_s);
-    {
-        store::SqliteTransaction transaction(file.database());
-        store::SqliteStatement insert(file.database().handle(),
-                                      u"INSERT INTO issues (serial, prefix, width, number, record_id, kind, reason, "
-                                      u"operator, issued_at, printed) VALUES (?1, 'Q', 9, ?2, ?3, '首次签发', '', "
-                                      u"'李护士', ?4, '新生儿姓名：王小明')"_s);
-        const QDateTime start(QDate(2026, 1, 2), QTime(8, 0));
-        for (int i = 0; i < forms; ++i) {
-            // Every hundredth form skipped, so the gaps are there to name.
-            const qint64 number = 440000001 + i + i / 100;
-            insert.bindText(1, u"Q%1"_s.arg(number, 9, 10, QChar(u'0')));
-            insert.bindInt64(2, number);
-            insert.bindInt64(3, i + 1);
-            insert.bindText(4, ledger::时间文字(start.addSecs(qint64(i) * 60)));
-            if (insert.step() != SQLITE_DONE)
-                bench::fail(file.database().errorMessage());
-            insert.reset();
-        }
-        if (!transaction.commit())
-            bench::fail(file.database().errorMessage());
-    }
+    if (QString error; !bench::fillGeneratedLedger(file, path, forms, &error))
+        bench::fail(u"the ledger could not be made: %1"_s.arg(error));
 }
 
 double reconcileRatio(const QString &path)

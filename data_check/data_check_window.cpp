@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,8 +19,8 @@ using namespace Qt::StringLiterals;
 namespace data_check {
 
 数据检查窗口::数据检查窗口(session::Session &session, QWidget *parent)
-    : QDialog(parent), m_session(session), m_sorted(new QSortFilterProxyModel(this)), m_范围(new QLabel(this)),
-      m_结果(new QLabel(this)), m_进度条(new QProgressBar(this)), m_取消(new QPushButton(u"取消"_s, this)),
+    : QDialog(parent), m_session(session), m_范围(new QLabel(this)), m_结果(new QLabel(this)),
+      m_进度条(new QProgressBar(this)), m_取消(new QPushButton(u"取消"_s, this)),
       m_重新检查(new QPushButton(u"重新检查"_s, this)), m_导出(new QPushButton(u"导出…"_s, this)),
       m_列表(new QTableView(this))
 {
@@ -42,9 +41,7 @@ namespace data_check {
     关闭->setObjectName(u"关闭"_s);
     m_列表->setObjectName(u"问题列表"_s);
 
-    m_sorted->setSourceModel(&m_model);
-    m_sorted->setSortRole(Qt::DisplayRole);
-    m_列表->setModel(m_sorted);
+    m_列表->setModel(&m_model);
     m_列表->setSortingEnabled(true);
     m_列表->sortByColumn(0, Qt::AscendingOrder);
     m_列表->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -148,10 +145,9 @@ void 数据检查窗口::reject()
 
 void 数据检查窗口::显示记录(const QModelIndex &index)
 {
-    const QModelIndex source = m_sorted->mapToSource(index);
-    if (!source.isValid())
+    if (!index.isValid())
         return;
-    m_session.登记.移到(m_model.finding(source.row()).记录号, this);
+    m_session.登记.移到(m_model.finding(index.row()).记录号, this);
 }
 
 void 数据检查窗口::导出()

@@ -7,7 +7,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace session {
@@ -41,7 +40,6 @@ private:
 
     session::Session &m_session;
     FindingsModel m_model;
-    QSortFilterProxyModel *m_sorted;
     QLabel *m_范围;
     QLabel *m_结果;
     QProgressBar *m_进度条;

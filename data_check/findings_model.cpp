@@ -1,5 +1,8 @@
 #include "data_check/findings_model.h"
 
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace data_check {
@@ -13,7 +16,63 @@ void FindingsModel::setFindings(QList<发现> findings)
 {
     beginResetModel();
     m_findings = std::move(findings);
+    arrange();
     endResetModel();
+}
+
+void FindingsModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<qsizetype> shownBefore;
+    for (const QModelIndex &index : before)
+        shownBefore.push_back(m_shown.at(size_t(index.row())));
+    m_sortColumn = column;
+    m_sortOrder = order;
+    arrange();
+    // Selected and current rows follow their findings to where they now stand.
+    std::vector<int> rowOf(m_shown.size());
+    for (size_t row = 0; row < m_shown.size(); ++row)
+        rowOf[size_t(m_shown[row])] = int(row);
+    QModelIndexList after;
+    for (size_t i = 0; i < shownBefore.size(); ++i)
+        after << index(rowOf[size_t(shownBefore[i])], before.at(qsizetype(i)).column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FindingsModel::arrange()
+{
+    m_shown.resize(size_t(m_findings.size()));
+    std::iota(m_shown.begin(), m_shown.end(), 0);
+    const auto text = [this](qsizetype i) -> const QString & {
+        const 发现 &f = m_findings.at(i);
+        switch (m_sortColumn) {
+        case 1:
+            return f.出生证编号;
+        case 2:
+            return f.新生儿姓名;
+        case 3:
+            return f.字段;
+        default:
+            return f.说明;
+        }
+    };
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Record order is the findings' own: ascending by record number needs no sorting.
+    if (m_sortColumn == 0) {
+        if (descending)
+            std::stable_sort(m_shown.begin(), m_shown.end(), [this](qsizetype a, qsizetype b) {
+                return m_findings.at(a).记录号 > m_findings.at(b).记录号;
+            });
+        return;
+    }
+    std::stable_sort(m_shown.begin(), m_shown.end(), [&](qsizetype a, qsizetype b) {
+        const int compared = text(a).compare(text(b));
+        return descending ? compared > 0 : compared < 0;
+    });
 }
 
 int FindingsModel::rowCount(const QModelIndex &parent) const
@@ -28,9 +87,9 @@ int FindingsModel::columnCount(const QModelIndex &parent) const
 
 QVariant FindingsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_findings.size())
+    if (!index.isValid() || size_t(index.row()) >= m_shown.size())
         return {};
-    const 发现 &f = m_findings.at(index.row());
+    const 发现 &f = finding(index.row());
     if (role == Qt::ToolTipRole && index.column() == 4)
         return f.说明;
     if (role != Qt::DisplayRole)

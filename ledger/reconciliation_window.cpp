@@ -7,12 +7,19 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -101,12 +108,32 @@ ReconciliationWindow::ReconciliationWindow(session::Session &session, 表格打�
 
 void ReconciliationWindow::对账()
 {
+    if (m_对账中)
+        return;
     if (m_止->date() < m_起->date()) {
         m_session.platform.messages.tell(this, u"截止日期不能早于起始日期！"_s, u"提示！"_s,
                                          platform::Icon::Information);
         return;
     }
-    m_对账 = session::证件台账(m_session).对账(m_起->date(), m_止->date());
+    // Over a million issued forms the reading takes a while: it runs on a
+    // thread of its own while the window answers, under a busy bar.
+    const std::function<ledger::对账结果()> task = session::证件台账(m_session).对账任务(m_起->date(), m_止->date());
+    QProgressDialog busy(u"正在对账…"_s, QString(), 0, 0, this);
+    busy.setObjectName(u"对账进度"_s);
+    busy.setWindowTitle(u"对账"_s);
+    busy.setCancelButton(nullptr);
+    busy.setWindowModality(Qt::WindowModal);
+    busy.setMinimumDuration(500);
+    对账结果 result;
+    const QScopedValueRollback running(m_对账中, true);
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = task(); }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    busy.hide();
+    m_对账 = std::move(result);
     if (!m_对账.错误.isEmpty()) {
         m_session.platform.messages.tell(this, m_对账.错误, u"错误"_s, platform::Icon::Error);
         m_对账 = {};

@@ -36,6 +36,7 @@ private:
     QLabel *m_结果;
     LedgerTableModel *m_model;
     对账结果 m_对账;
+    bool m_对账中 = false; // the busy bar closed with Esc must not start a second one
 };
 
 // The figures and the problems as rows of one table, for the list and the file.

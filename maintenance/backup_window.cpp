@@ -74,7 +74,7 @@ void 数据备份窗口::执行()
     {
         工作中 busy(*this);
         const auto done = 登记维护(m_session).备份(
-            路径(), key, {[this](int percent) { 设置进度(percent); }, [this](int from) { return 响应(from); }});
+            路径(), key, {[this](int percent) { 设置进度(percent); }, [this](int from) { return 响应(from); }}, 配合());
         failure = done.失败;
         dataBytes = done.数据大小;
         carried = done.原样备份;

@@ -3,15 +3,24 @@
 #include "maintenance/file_filter.h"
 #include "platform/placed_controls.h"
 #include "session/session.h"
+#include "store/aliases.h"
+#include "store/record_engine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,7 +30,8 @@ namespace {
 
 using platform::新按钮;
 
-constexpr int 响应间隔毫秒 = 50;
+// About a frame: the window answers as if nothing else were going on.
+constexpr int 响应间隔毫秒 = 16;
 const QString 默认扩展名 = u"cssj"_s;
 
 } // namespace
@@ -97,6 +107,51 @@ void 维护窗口::设置进度(int value)
 口令来源 维护窗口::问口令()
 {
     return [this] { return m_session.platform.passphrases.passphraseFor(this, 路径()); };
+}
+
+登记维护::窗口配合 维护窗口::配合()
+{
+    return {[this](int from, const 登记维护::后台工作 &work) { 在后台执行(from, work); }, [this] { 等登记册计数(); }};
+}
+
+void 维护窗口::在后台执行(int from, const 登记维护::后台工作 &work)
+{
+    std::atomic<int> percent = -1;
+    const 保持响应 feedback([&percent](int value) {
+        if (value >= 0)
+            percent = value;
+    });
+    const 口令来源 ask = 问口令();
+    const 口令来源 askHere = [this, &ask] {
+        std::optional<platform::口令> answer;
+        QMetaObject::invokeMethod(
+            this, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+        return answer;
+    };
+    QEventLoop loop;
+    QTimer bar;
+    bar.setInterval(响应间隔毫秒);
+    const auto follow = [this, from, &percent] {
+        if (const int value = percent.load(); value >= 0)
+            m_进度条->setValue(from + (100 - from) * value / 100);
+    };
+    connect(&bar, &QTimer::timeout, this, follow);
+    std::unique_ptr<QThread> worker(QThread::create([&] { work(feedback, askHere); }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    bar.start();
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    follow();
+}
+
+void 维护窗口::等登记册计数()
+{
+    const store::RecordHandle sj = m_session.engine.file(store::别名::sj);
+    // Bounded: should the idle steps stop, the count is read at once after all.
+    const QDeadlineTimer enough(10'000);
+    while (sj.isOpen() && !sj.isCounted() && !enough.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 响应间隔毫秒);
 }
 
 void 维护窗口::选择文件()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maintenance/core/readable_archive.h"
+#include "maintenance/core/register_upkeep.h"
 #include "maintenance/core/work_feedback.h"
 
 #include <QDialog>
@@ -57,6 +58,18 @@ protected:
     保持响应 响应(int from = 0);
     // For an encrypted archive: the clerk is asked through the platform's seam.
     口令来源 问口令();
+    // Runs work on a thread of its own, for work on files nothing here has
+    // open: this thread goes on painting and ticking (the clerk's clicks and
+    // keys wait), the bar follows the work from `from` to 100, and a
+    // passphrase the work asks for is asked here. Returns when it has ended.
+    void 在后台执行(int from, const 登记维护::后台工作 &work);
+    // After the register was opened again: its ids are learnt in the event
+    // loop's idle steps while the window goes on answering, so showing its
+    // count afterwards reads nothing more (a million ids read at once would
+    // freeze the window).
+    void 等登记册计数();
+    // Both, for the register's upkeep.
+    登记维护::窗口配合 配合();
 
     // Busy from construction to destruction: buttons off, closing refused.
     class 工作中

@@ -63,7 +63,7 @@ void 数据合并窗口::执行()
                 platform::Answer::No};
             return m_session.platform.messages.show(this, question) == platform::Answer::Yes;
         };
-        result = 登记维护(m_session).合并(路径(), 响应(), 问口令(), confirmRepeats);
+        result = 登记维护(m_session).合并(路径(), 响应(), 问口令(), confirmRepeats, 配合());
         m_session.登记.重新显示登记册(记录号);
     }
     if (!result.成功)

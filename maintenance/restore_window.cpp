@@ -62,7 +62,7 @@ void 数据恢复窗口::执行()
         m_session.登记.回到登记册();
         const audit::恢复记录 entry(m_session, 路径());
         QString reopenFailure;
-        result = 登记维护(m_session).恢复(路径(), 响应(), 问口令(), &reopenFailure);
+        result = 登记维护(m_session).恢复(路径(), 响应(), 问口令(), &reopenFailure, 配合());
         entry.完成(result.成功);
         if (!reopenFailure.isEmpty())
             messages.tell(this, reopenFailure, u"错误"_s, platform::Icon::Error);

@@ -58,12 +58,15 @@ void ChangeListener::readAnnouncements()
         PQfreemem(notice);
         if (own)
             continue;
-        if (parts.size() != 3)
+        if (parts.first().isEmpty())
             continue;
         bool ok = false;
-        const qint64 id = parts.at(2).toLongLong(&ok);
-        const std::optional<Change> change = changeOf(parts.at(1));
-        if (ok && change)
+        const qint64 id = parts.size() == 3 ? parts.at(2).toLongLong(&ok) : 0;
+        const std::optional<Change> change = parts.size() == 3 ? changeOf(parts.at(1)) : std::nullopt;
+        // Something changed in that register, but what cannot be told: all of it, then.
+        if (!ok || !change)
+            emit recordChanged(QString::fromUtf8(parts.at(0)), 0, Change::Changed);
+        else
             emit recordChanged(QString::fromUtf8(parts.at(0)), id, *change);
     }
 }

@@ -30,7 +30,9 @@ public:
     void ignoreChangesOf(int backendPid) { m_ownSession = backendPid; }
 
 signals:
-    // alias: the register (sj, mr, id, yh); id: the record's stable id.
+    // alias: the register (sj, mr, id, yh); id: the record's stable id, or 0
+    // when the whole register changed (replaced by a restore, or an
+    // announcement that names no record it can be read as).
     void recordChanged(const QString &alias, qint64 id, server::ChangeListener::Change change);
     // The connection broke; nothing more will be heard on it.
     void connectionLost(const QString &message);

@@ -1,6 +1,5 @@
 #include "server/server_link.h"
 
-#include "server/change_listener.h"
 #include "server/pg_connection.h"
 #include "server/server_address.h"
 #include "server/server_audit.h"
@@ -69,8 +68,10 @@ std::unique_ptr<ServerLink> ServerLink::open(const QString &address, store::Reco
                     u"或用 --import-to-server 导入现有的数据文件夹。"_s.arg(connection->address()));
         return nullptr;
     }
-    if (!link->attachAll(connection, error) || !link->listen(error))
+    std::unique_ptr<ChangeListener> listener = link->startListening(error);
+    if (!listener || !link->attachAll(connection, error))
         return nullptr;
+    link->hearWith(std::move(listener));
     link->m_connected = true;
     return link;
 }
@@ -102,17 +103,17 @@ bool ServerLink::attachAll(const std::shared_ptr<PgConnection> &connection, QStr
     return true;
 }
 
-bool ServerLink::listen(QString *error)
+std::unique_ptr<ChangeListener> ServerLink::startListening(QString *error) const
 {
-    std::unique_ptr<ChangeListener> listener = ChangeListener::open(m_uri, error);
-    if (!listener)
-        return false;
+    return ChangeListener::open(m_uri, error);
+}
+
+void ServerLink::hearWith(std::unique_ptr<ChangeListener> listener)
+{
     listener->ignoreChangesOf(m_connection->backendPid());
-    connect(listener.get(), &ChangeListener::recordChanged, this,
-            [this](const QString &alias, qint64 id, ChangeListener::Change) { heard(alias, id); });
+    connect(listener.get(), &ChangeListener::recordChanged, this, &ServerLink::heard);
     connect(listener.get(), &ChangeListener::connectionLost, this, &ServerLink::lose);
     m_listener = std::move(listener);
-    return true;
 }
 
 void ServerLink::setClerk(const QString &name)
@@ -185,26 +186,33 @@ bool ServerLink::replaceRegisters(const QString &folder, QString *error)
     return true;
 }
 
-void ServerLink::heard(const QString &alias, qint64 id)
+void ServerLink::heard(const QString &alias, qint64 id, ChangeListener::Change change)
 {
-    m_heard[alias].insert(id);
+    HeardChanges &changes = m_heard[alias];
+    // Id 0 names no record: the register was replaced whole (a restore).
+    if (id == 0)
+        changes.wholeRegister();
+    else if (change == ChangeListener::Change::Deleted)
+        changes.gone(id);
+    else
+        changes.there(id);
     if (!m_gather.isActive())
         m_gather.start();
 }
 
 void ServerLink::applyHeard()
 {
-    const QHash<QString, QSet<qint64>> heard = std::exchange(m_heard, {});
+    const QHash<QString, HeardChanges> heard = std::exchange(m_heard, {});
     for (auto it = heard.constBegin(); it != heard.constEnd(); ++it) {
         ServerRegister *store = serverRegister(m_engine, it.key());
         if (!store)
             continue;
         QString why;
-        if (!store->reload(&why)) {
+        if (!store->learn(it.value(), &why)) {
             checkConnection();
             return;
         }
-        emit changedElsewhere(it.key(), it.value());
+        emit changedElsewhere(it.key(), it.value().ids());
     }
 }
 
@@ -236,8 +244,12 @@ void ServerLink::retryNow()
         return;
     QString error;
     std::shared_ptr<PgConnection> connection = PgConnection::open(m_uri, &error);
-    if (!connection || !attachAll(connection, &error) || !listen(&error))
+    if (!connection)
         return;
+    std::unique_ptr<ChangeListener> listener = startListening(&error);
+    if (!listener || !attachAll(connection, &error))
+        return;
+    hearWith(std::move(listener));
     m_retry.stop();
     m_connected = true;
     emit reconnected();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/change_listener.h"
+#include "server/heard_changes.h"
 #include "store/audit_entry.h"
 
 #include <QHash>
@@ -16,7 +18,6 @@ class RecordEngine;
 
 namespace server {
 
-class ChangeListener;
 class PgConnection;
 
 // The database server this run keeps its register on, when one is set up:
@@ -69,8 +70,12 @@ private:
     ServerLink(QString uri, store::RecordEngine &engine);
     // The four registers on this connection, each on the record it rested on.
     bool attachAll(const std::shared_ptr<PgConnection> &connection, QString *error);
-    bool listen(QString *error);
-    void heard(const QString &alias, qint64 id);
+    // Listening starts before the registers read their ids, so nothing
+    // committed in between goes unheard (what was read already is heard
+    // again, harmlessly); hearWith then takes its announcements in.
+    std::unique_ptr<ChangeListener> startListening(QString *error) const;
+    void hearWith(std::unique_ptr<ChangeListener> listener);
+    void heard(const QString &alias, qint64 id, ChangeListener::Change change);
     void applyHeard();
     void lose(const QString &why);
 
@@ -81,7 +86,7 @@ private:
     std::unique_ptr<ChangeListener> m_listener;
     QString m_clerk;
     bool m_connected = false;
-    QHash<QString, QSet<qint64>> m_heard;
+    QHash<QString, HeardChanges> m_heard;
     QTimer m_gather; // announcements arriving together are applied together
     QTimer m_retry;
 };

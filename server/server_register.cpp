@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -85,10 +86,51 @@ bool ServerRegister::reload(QString *error)
     std::vector<qint64> ids;
     if (!loadIds(&ids, error))
         return false;
+    takeIds(std::move(ids));
+    forgetRows();
+    return true;
+}
+
+bool ServerRegister::learn(const HeardChanges &heard, QString *error)
+{
+    if (heard.isWhole())
+        return reload(error);
+    const auto known = [this](qint64 id) { return std::binary_search(m_ids.begin(), m_ids.end(), id); };
+    std::vector<qint64> added;
+    for (const qint64 id : heard.present())
+        if (!known(id))
+            added.push_back(id);
+    std::vector<qint64> removed;
+    for (const qint64 id : heard.absent())
+        if (known(id))
+            removed.push_back(id);
+    std::sort(added.begin(), added.end());
+    std::sort(removed.begin(), removed.end());
+    for (const qint64 id : heard.ids())
+        if (id == m_rowId || id == m_otherRowId)
+            forgetRows();
+    if (added.empty() && removed.empty())
+        return true;
+    if (removed.empty() && (m_ids.empty() || added.front() > m_ids.back()) && !pastEnd()) {
+        // Others' adds, the usual news: at the end, the cursor untouched.
+        m_ids.insert(m_ids.end(), added.begin(), added.end());
+        return true;
+    }
+    std::vector<qint64> kept;
+    kept.reserve(m_ids.size() - removed.size());
+    std::set_difference(m_ids.begin(), m_ids.end(), removed.begin(), removed.end(), std::back_inserter(kept));
+    std::vector<qint64> ids;
+    ids.reserve(kept.size() + added.size());
+    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(ids));
+    takeIds(std::move(ids));
+    return true;
+}
+
+void ServerRegister::takeIds(std::vector<qint64> ids)
+{
     const bool wasPastEnd = pastEnd();
     const qint64 current = wasPastEnd ? 0 : m_ids[m_position];
     m_ids = std::move(ids);
-    forgetRows();
     // The cursor moves on to the next record, which nobody has looked at:
     // a change meant for the one that went must not land on it.
     if (!wasPastEnd && !std::binary_search(m_ids.begin(), m_ids.end(), current))
@@ -98,7 +140,6 @@ bool ServerRegister::reload(QString *error)
     else
         m_position = std::min(size_t(std::lower_bound(m_ids.begin(), m_ids.end(), current) - m_ids.begin()),
                               m_ids.empty() ? 0 : m_ids.size() - 1);
-    return true;
 }
 
 int ServerRegister::recordNumber() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/heard_changes.h"
 #include "server/pg_connection.h"
 #include "server/server_schema.h"
 #include "store/record_store.h"
@@ -37,6 +38,11 @@ public:
     // Learns the ids anew (after others' changes), staying on the same
     // record, or on the one that took its place.
     bool reload(QString *error);
+    // Takes in what other workstations announced: the ids named come and go
+    // in place (a change costs what it names, not the register's size), and
+    // the rows read of them are read again. A register replaced whole is
+    // reloaded. Stays on the same record as reload does.
+    bool learn(const HeardChanges &heard, QString *error);
     // Whether the last failed change was refused because of another's change.
     bool isConflict() const { return m_conflict; }
 
@@ -100,6 +106,9 @@ private:
     ServerRegister() = default;
 
     bool loadIds(std::vector<qint64> *ids, QString *error) const;
+    // The ids become these, the cursor on the record it was on or the one
+    // that took its place.
+    void takeIds(std::vector<qint64> ids);
     // Reads the record with that id into row, and its version when asked; false when absent or on error.
     bool loadRow(qint64 id, store::RecordRow *row, int *version = nullptr) const;
     // The version of the record as the cursor last read it, reading it now when never read.

@@ -1,6 +1,7 @@
 #include "session/form_ledger.h"
 
 #include "ledger/core/ledger_file.h"
+#include "server/pg_connection.h"
 #include "server/server_ledger.h"
 #include "session/run_state.h"
 #include "session/serial_uses.h"
@@ -280,6 +281,27 @@ ledger::对账结果 证件台账::对账(const QDate &from, const QDate &to) co
         return result;
     }
     return ledger::对账(*file, from, to);
+}
+
+std::function<ledger::对账结果()> 证件台账::对账任务(const QDate &from, const QDate &to) const
+{
+    if (!m_run.服务器)
+        // Each reconciliation opens the file anew; the session's paths stay as they are meanwhile.
+        return [&run = m_run, from, to] { return 证件台账(run).对账(from, to); };
+    const QString uri = m_run.服务器->uri();
+    const bool connected = m_run.服务器->isConnected();
+    const QString address = m_run.服务器->address();
+    return [uri, connected, address, from, to] {
+        ledger::对账结果 result;
+        if (!connected) {
+            result.错误 = u"与服务器“%1”的连接已断开，空白证件台账暂时不能使用。"_s.arg(address);
+            return result;
+        }
+        std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(uri, &result.错误);
+        if (!connection)
+            return result;
+        return ledger::对账(server::ServerLedger(std::move(connection)), from, to);
+    };
 }
 
 } // namespace session

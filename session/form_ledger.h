@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -99,6 +101,9 @@ public:
     };
     QList<历史行> 记录历史(const QString &serial) const;
     ledger::对账结果 对账(const QDate &from, const QDate &to) const;
+    // The same reconciliation as work for another thread: it reads the
+    // ledger through a connection or file of its own.
+    std::function<ledger::对账结果()> 对账任务(const QDate &from, const QDate &to) const;
 
 private:
     // The ledger's part of 检查编号.

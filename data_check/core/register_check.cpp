@@ -441,36 +441,55 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
         *error = file.lastError();
         return false;
     }
-    if (stopped) {
-        // Part of a register's findings would read as all of them.
+    // Part of a register's findings would read as all of them.
+    const auto cancelled = [result] {
         result->发现列表.clear();
         result->已取消 = true;
         return true;
-    }
+    };
+    if (stopped)
+        return cancelled();
+    // Sorting a million keys takes a while: the window is kept alive (and may
+    // still cancel) between the steps.
+    const auto stop = [&] { return progress && !progress(n, total); };
 
     // A twin's record is questioned when it is alone as well.
     const auto lone = [](const 出生记录 &b) { return b.双胎; };
     const auto never = [](const 编号记录 &) { return false; };
     留下可能相同的(证明编号, never);
     留下可能相同的(出生编号们, never);
+    if (stop())
+        return cancelled();
     留下可能相同的(births, lone);
     留下可能相同的(同名出生, never);
+    if (stop())
+        return cancelled();
     const auto byHash = [](const 编号记录 &a, const 编号记录 &b) {
         return a.散列 != b.散列 ? a.散列 < b.散列 : a.记录号 < b.记录号;
     };
     std::sort(证明编号.begin(), 证明编号.end(), byHash);
+    if (stop())
+        return cancelled();
     std::sort(出生编号们.begin(), 出生编号们.end(), byHash);
+    if (stop())
+        return cancelled();
     std::sort(同名出生.begin(), 同名出生.end(), byHash);
+    if (stop())
+        return cancelled();
     std::sort(births.begin(), births.end(), [](const 出生记录 &a, const 出生记录 &b) {
         if (a.散列 != b.散列)
             return a.散列 < b.散列;
         return a.秒 != b.秒 ? a.秒 < b.秒 : a.记录号 < b.记录号;
     });
+    if (stop())
+        return cancelled();
     std::vector<int> wanted;
     可能重复的记录(证明编号, never, wanted);
     可能重复的记录(出生编号们, never, wanted);
     可能重复的记录(births, lone, wanted);
     可能重复的记录(同名出生, never, wanted);
+    if (stop())
+        return cancelled();
     文本表 texts;
     if (!读取文本(file, wanted, texts, error))
         return false;
@@ -487,8 +506,14 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
         f.出生证编号 = t.出生证编号;
         f.新生儿姓名 = t.新生儿姓名;
     }
-    std::stable_sort(result->发现列表.begin(), result->发现列表.end(),
-                     [](const 发现 &a, const 发现 &b) { return a.记录号 < b.记录号; });
+    // The rules' findings came in record order; only the duplicates found
+    // after them need sorting before the two run together.
+    const auto byRecord = [](const 发现 &a, const 发现 &b) { return a.记录号 < b.记录号; };
+    std::stable_sort(result->发现列表.begin() + firstDuplicate, result->发现列表.end(), byRecord);
+    if (stop())
+        return cancelled();
+    std::inplace_merge(result->发现列表.begin(), result->发现列表.begin() + firstDuplicate, result->发现列表.end(),
+                       byRecord);
     if (progress)
         progress(n, total);
     return true;

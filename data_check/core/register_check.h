@@ -29,6 +29,14 @@ struct 发现
     friend bool operator==(const 发现 &, const 发现 &) = default;
 };
 
+} // namespace data_check
+
+// A register can give millions of findings: moved in memory as they are,
+// the list grows in place instead of copying every finding each time.
+Q_DECLARE_TYPEINFO(data_check::发现, Q_RELOCATABLE_TYPE);
+
+namespace data_check {
+
 struct 检查结果
 {
     QList<发现> 发现列表; // by record number, then in the order of the rules

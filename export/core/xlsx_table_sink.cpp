@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <memory>
+
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -238,7 +240,8 @@ bool XlsxTableSink::finish(const std::function<bool()> &keepGoing)
     std::unique_ptr<QThread> packing(QThread::create([workbook, &result] { result = workbook_close(workbook); }));
     packing->start();
     bool cancelled = false;
-    while (!packing->wait(QDeadlineTimer(50)))
+    // Often enough that the window answers as if nothing else were going on.
+    while (!packing->wait(QDeadlineTimer(10)))
         if (!cancelled && !keepGoing())
             cancelled = true;
     if (cancelled)
@@ -271,7 +274,15 @@ bool XlsxTableSink::copyIntoPlace(const std::function<bool()> &keepGoing)
             return false;
         }
     }
-    return store::commitSaved(m_out, &m_reason);
+    // Putting a long file in place waits for the disk: aside too, the window
+    // kept alive meanwhile. Nothing here touches the file until it is done.
+    bool committed = false;
+    std::unique_ptr<QThread> committing(
+        QThread::create([this, &committed] { committed = store::commitSaved(m_out, &m_reason); }));
+    committing->start();
+    while (!committing->wait(QDeadlineTimer(10)))
+        keepGoing();
+    return committed;
 }
 
 } // namespace exporting

@@ -81,15 +81,26 @@ QByteArray recordKey(std::span<const store::ScanValue> values)
 }
 
 // How many of the archive's records (source, a record file) are, value for
-// value, records of the register; -1 when either cannot be read.
-int 已有记录数(store::RecordHandle sj, const QString &source, const store::FieldList &fields, int *total)
+// value, records of the register; -1 when either cannot be read. Both
+// registers are read whole: the window is kept alive every few hundred records.
+int 已有记录数(store::RecordHandle sj, const QString &source, const store::FieldList &fields, int *total,
+               const 保持响应 &respond)
 {
+    constexpr int recordsBetweenCalls = 256;
     QStringList names;
     for (const store::字段定义 &field : fields)
         names << field.name;
     QSet<QByteArray> here;
-    if (!sj.scan(names, [&here](std::span<const store::ScanValue> values) {
+    // Room for them all at once: growing would rehash a million keys in one go.
+    here.reserve(sj.recordCount());
+    int read = 0;
+    const auto alive = [&read, &respond] {
+        if (++read % recordsBetweenCalls == 0)
+            respond();
+    };
+    if (!sj.scan(names, [&](std::span<const store::ScanValue> values) {
             here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+            alive();
         }))
         return -1;
     store::RecordEngine archived;
@@ -97,12 +108,13 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         return -1;
     int already = 0;
     *total = 0;
-    const bool read =
+    const bool scanned =
         archived.file(QFileInfo(source).completeBaseName()).scan(names, [&](std::span<const store::ScanValue> values) {
             ++*total;
+            alive();
             already += here.contains(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
         });
-    return read ? already : -1;
+    return scanned ? already : -1;
 }
 
 } // namespace
@@ -179,7 +191,7 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
     // told how many are already here before any is appended.
     if (confirmRepeats) {
         int total = 0;
-        const int already = 已有记录数(engine.file(store::别名::sj), source, fields, &total);
+        const int already = 已有记录数(engine.file(store::别名::sj), source, fields, &total, respond);
         if (already > 0 && !confirmRepeats(already, total)) {
             合并结果 declined = refuse({});
             declined.已放弃 = true;

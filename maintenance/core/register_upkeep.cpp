@@ -12,7 +12,23 @@
 
 namespace maintenance {
 
-登记维护::备份结果 登记维护::备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar)
+void 登记维护::运行(const 窗口配合 &window, int from, const 保持响应 &respond, const 口令来源 &ask,
+                    const 后台工作 &work)
+{
+    if (window.后台)
+        window.后台(from, work);
+    else
+        work(respond, ask);
+}
+
+void 登记维护::等计数(const 窗口配合 &window)
+{
+    if (window.等计数)
+        window.等计数();
+}
+
+登记维护::备份结果 登记维护::备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar,
+                                  const 窗口配合 &window)
 {
     if (m_session.服务器) {
         // The registers stay open: the server is read, not the data folder.
@@ -27,16 +43,21 @@ namespace maintenance {
     bar.设置(20);
     bar.设置(40);
     备份结果 result;
-    result.失败 = 数据备份(m_session.root, store::dataDir(m_session.root), archivePath, passphrase, bar.响应(40));
+    const QString root = m_session.root;
+    // Only files nothing here has open: the work may run aside.
+    运行(window, 40, bar.响应(40), {}, [&](const 保持响应 &respond, const 口令来源 &) {
+        result.失败 = 数据备份(root, store::dataDir(root), archivePath, passphrase, respond);
+    });
     // The files are open again before any box is shown: the main window may
     // repaint behind it.
     result.重新打开失败 = 重新打开数据文件(m_session);
+    等计数(window);
     m_session.登记.重新显示登记册(记录号);
     return result;
 }
 
 恢复结果 登记维护::恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
-                        QString *reopenFailure)
+                        QString *reopenFailure, const 窗口配合 &window)
 {
     if (m_session.服务器) {
         恢复结果 result = 服务器数据恢复(*m_session.服务器, m_session.root, archivePath, respond, ask);
@@ -44,18 +65,26 @@ namespace maintenance {
         return result;
     }
     m_session.engine.closeAll();
-    恢复结果 result = 恢复数据文件(m_session.root, archivePath, respond, ask);
+    恢复结果 result;
+    const QString root = m_session.root;
+    运行(window, 0, respond, ask, [&](const 保持响应 &feedback, const 口令来源 &asking) {
+        result = 恢复数据文件(root, archivePath, feedback, asking);
+    });
     *reopenFailure = 重新打开数据文件(m_session);
+    等计数(window);
     // Another register, or the same one reopened: it starts at its first record.
     m_session.登记.重新显示登记册(1);
     return result;
 }
 
 合并结果 登记维护::合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
-                        const 重复确认 &confirmRepeats)
+                        const 重复确认 &confirmRepeats, const 窗口配合 &window)
 {
-    return 合并数据(m_session.engine, m_session.root, archivePath, respond, ask, confirmRepeats,
-                    m_session.服务器 ? 登记册所在::服务器 : 登记册所在::数据文件夹);
+    // The register stays open here, and the work uses it: it runs on this thread.
+    合并结果 result = 合并数据(m_session.engine, m_session.root, archivePath, respond, ask, confirmRepeats,
+                               m_session.服务器 ? 登记册所在::服务器 : 登记册所在::数据文件夹);
+    等计数(window);
+    return result;
 }
 
 bool 登记维护::自动备份设置共用() const

@@ -36,6 +36,19 @@ public:
         std::function<保持响应(int from)> 响应;
     };
 
+    // How the window lets the work run, each part optional: work on files
+    // nothing here has open may run on a thread of its own while the window
+    // goes on answering (后台: from, the bar's figure it starts at; the work is
+    // given the feedback and passphrase source to use there); and after the
+    // register is opened again the window may answer until it is counted.
+    // Empty parts: the work runs here, the count is read at once.
+    using 后台工作 = std::function<void(const 保持响应 &respond, const 口令来源 &ask)>;
+    struct 窗口配合
+    {
+        std::function<void(int from, const 后台工作 &work)> 后台;
+        std::function<void()> 等计数;
+    };
+
     struct 备份结果
     {
         QString 失败;         // empty on success, else the message for the clerk
@@ -43,13 +56,15 @@ public:
         qint64 数据大小 = -1; // of the files the archive holds when not the data folder's (a server's registers)
         QStringList 原样备份; // values the program would not write, kept as they are (see 服务器数据打包)
     };
-    备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar);
+    备份结果 备份(const QString &archivePath, const platform::口令 *passphrase, const 进度条 &bar,
+                  const 窗口配合 &window = {});
 
     // The register shows its first record afterwards; reopenFailure: as for a backup.
-    恢复结果 恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask, QString *reopenFailure);
+    恢复结果 恢复(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask, QString *reopenFailure,
+                  const 窗口配合 &window = {});
 
     合并结果 合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
-                  const 重复确认 &confirmRepeats);
+                  const 重复确认 &confirmRepeats, const 窗口配合 &window = {});
 
     // Automatic backups. On a server the setting is the server's, shared by
     // every workstation, and of each period (the day of a first login, the
@@ -68,6 +83,10 @@ public:
     std::function<自动备份结果()> 自动备份工作(const store::自动备份设置 &settings, const QDateTime &now) const;
 
 private:
+    static void 运行(const 窗口配合 &window, int from, const 保持响应 &respond, const 口令来源 &ask,
+                     const 后台工作 &work);
+    static void 等计数(const 窗口配合 &window);
+
     session::Session &m_session;
 };
 

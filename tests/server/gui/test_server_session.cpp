@@ -87,6 +87,30 @@ int listRows(const RecordFormFixture &f)
     return f.form->view().超级列表框1->model()->rowCount();
 }
 
+void clickRow(RecordFormFixture &f, int row)
+{
+    QTreeView *list = f.form->view().超级列表框1;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    QCoreApplication::processEvents();
+}
+
+// Runs the event loop until every one of ids has been heard of.
+bool heardOf(QSignalSpy &heard, const QSet<qint64> &ids)
+{
+    QSet<qint64> named;
+    for (;;) {
+        for (const QList<QVariant> &signal : std::as_const(heard))
+            named += signal.at(1).value<QSet<qint64>>();
+        heard.clear();
+        if (named.contains(ids))
+            return true;
+        if (!heard.wait(5000))
+            return false;
+    }
+}
+
 // A cluster of the test's own, which it may stop and start again.
 class OwnCluster
 {
@@ -132,6 +156,7 @@ private slots:
     void anotherWorkstationsAddShowsWithoutBeingAsked();
     void changeElsewhereNeverReplacesWhatIsBeingTyped();
     void recordDeletedElsewhereIsNeverReplacedByTheNext();
+    void othersAddsDeletesAndChangesKeepTheListOnTheShownRecord();
     void serverStoppedMidSessionLosesNothing();
     void killedWorkstationLeavesNoChangeWithoutItsEntry();
 };
@@ -396,6 +421,55 @@ void TestServerSession::recordDeletedElsewhereIsNeverReplacedByTheNext()
     f.命令(u"还原"_s);
     QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"三号"_s);
     QCOMPARE(f.form->view().提示3->text(), u"共有2条记录！"_s);
+}
+
+void TestServerSession::othersAddsDeletesAndChangesKeepTheListOnTheShownRecord()
+{
+    ThrowawayDatabase database;
+    QVERIFY2(database.initialise(), qPrintable(database.error()));
+    RecordFormFixture f(database.uri());
+    f.addNamed({u"二号"_s, u"三号"_s, u"四号"_s, u"五号"_s});
+    QVERIFY(f.loggedIn());
+    OtherWorkstation other(database, u"李护士"_s);
+    QVERIFY(other.records);
+    QTreeView *list = f.form->view().超级列表框1;
+    clickRow(f, 2);
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"三号"_s);
+    QCOMPARE(f.counter, u" 记录数：3/5"_s);
+
+    // One before the shown record goes, one comes at the end, and the shown
+    // one is changed, all at the other workstation.
+    QSignalSpy heard(f.context->服务器.get(), &server::ServerLink::changedElsewhere);
+    QString error;
+    other.records->first();
+    const qint64 first = other.records->recordId();
+    other.records->deleteCurrent();
+    QVERIFY2(other.records->purge(&error, nullptr), qPrintable(error));
+    QVERIFY2(other.records->add(only({{u"新生儿姓名"_s, u"六号"_s}}), &error, nullptr), qPrintable(error));
+    const qint64 added = other.records->recordId();
+    other.records->moveTo(2);
+    const qint64 shown = other.records->recordId();
+    QCOMPARE(other.records->currentRow().text(u"新生儿姓名"_s), u"三号"_s);
+    QVERIFY2(other.records->write(only({{u"新生儿姓名"_s, u"叁号"_s}}), &error, nullptr), qPrintable(error));
+    QVERIFY(heardOf(heard, {first, added, shown}));
+
+    // The same record, now second of five, shown as it now stands, and the
+    // list's current row on it.
+    QCOMPARE(f.edit(u"新生儿姓名"_s)->text(), u"叁号"_s);
+    QCOMPARE(f.counter, u" 记录数：2/5"_s);
+    QCOMPARE(listRows(f), 5);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(list->currentIndex().data().toString(), u"叁号"_s);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), u"二号"_s);
+    QCOMPARE(list->model()->index(4, 0).data().toString(), u"六号"_s);
+
+    // The clerk goes on from there, as the list now stands.
+    f.命令(u"修改"_s);
+    f.edit(u"体重"_s)->setText(u"3210"_s);
+    f.命令(u"保存"_s);
+    QCOMPARE(boxesOf(f), QStringList{u"修改成功！"_s});
+    QCOMPARE(storedText(database, 2, u"体重"_s), u"3210"_s);
+    QCOMPARE(storedText(database, 2, u"新生儿姓名"_s), u"叁号"_s);
 }
 
 void TestServerSession::serverStoppedMidSessionLosesNothing()
