@@ -164,6 +164,21 @@ int main(int argc, char **argv)
     print("list_raw_select_ms", rawListMs);
     print("list_refill_ratio", refillMs / rawListMs);
 
+    // The clerk at the last record, as after adding one: the refilled list is
+    // given every row up to it, so the view lays out the whole register.
+    sj.moveTo(recordCount);
+    std::vector<double> refillAtLast;
+    for (int run = 0; run < refillRuns; ++run) {
+        timer.restart();
+        model.refill(store::别名::sj);
+        form->显示当前记录();
+        refillAtLast.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    if (list->currentIndex().row() != recordCount - 1)
+        fail(u"the last record is not the list's current row"_s);
+    print("list_refill_at_last_ms", median(refillAtLast));
+    print("list_refill_at_last_ratio", median(refillAtLast) / rawListMs);
+
     // Show random records: move, then put the record into the 48 controls.
     QRandomGenerator random(5);
     const std::vector<qint64> ids = raw.ids();
