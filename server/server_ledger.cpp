@@ -4,6 +4,7 @@
 #include "ledger/core/ledger_checks.h"
 #include "ledger/core/ledger_file.h"
 #include "server/server_audit.h"
+#include "server/server_ledger_sql.h"
 #include "store/audit_companion.h"
 
 using namespace Qt::StringLiterals;
@@ -14,13 +15,6 @@ namespace {
 
 using namespace ledger;
 
-// Only this lock's holder checks a new batch against the others and adds it.
-constexpr const char *batchTurn = "SELECT pg_advisory_xact_lock(7271003)";
-// Set-up of the tables in a register made before they existed.
-constexpr const char *setUpTurn = "SELECT pg_advisory_xact_lock(7271001)";
-
-const QByteArray liveBatches = "(SELECT * FROM ledger_batches WHERE id NOT IN (SELECT replaces FROM ledger_batches "
-                               "WHERE replaces IS NOT NULL))";
 const QByteArray issueColumns = "id, serial, record_id, kind, reason, operator, issued_at, printed";
 const QByteArray spoilColumns = "id, serial, reason, note, record_id, operator, spoiled_at";
 
@@ -145,6 +139,22 @@ bool ServerLedger::已启用() const
     return r.ok() && r.rows() == 1 && r.value(0, 0)[0] == 't';
 }
 
+QString ServerLedger::建表(const QString &action)
+{
+    // Made once, whoever else is making them in the same moment.
+    QString error;
+    if (!m_connection->run(ledger_sql::setUpTurn, {}, action, &error))
+        return error;
+    const PgResult again = m_connection->exec("SELECT to_regclass('ledger_batches') IS NOT NULL");
+    if (!again.ok() || again.rows() != 1)
+        return m_connection->failure(action, again);
+    if (again.value(0, 0)[0] != 't')
+        for (const QByteArray &statement : createStatements())
+            if (!m_connection->run(statement, {}, action, &error))
+                return error;
+    return {};
+}
+
 QString ServerLedger::写入(const std::function<QString()> &write, const QList<const store::AuditCompanion *> &audits,
                            bool create)
 {
@@ -159,17 +169,9 @@ QString ServerLedger::写入(const std::function<QString()> &write, const QList<
     if (!transaction.isActive())
         return m_connection->failure(action);
     QString error;
-    if (create && !hasTables()) {
-        if (!m_connection->run(setUpTurn, {}, action, &error))
+    if (create && !hasTables())
+        if (error = 建表(action); !error.isEmpty())
             return error;
-        const PgResult again = m_connection->exec("SELECT to_regclass('ledger_batches') IS NOT NULL");
-        if (!again.ok() || again.rows() != 1)
-            return m_connection->failure(action, again);
-        if (again.value(0, 0)[0] != 't')
-            for (const QByteArray &statement : createStatements())
-                if (!m_connection->run(statement, {}, action, &error))
-                    return error;
-    }
     if (const QString why = write(); !why.isEmpty())
         return why;
     for (const store::AuditCompanion *audit : audits)
@@ -189,18 +191,19 @@ QString ServerLedger::入库(const 入库批次 &batch, const store::AuditCompan
     return 写入(
         [&]() -> QString {
             QString error;
-            if (!m_connection->run(batchTurn, {}, action, &error))
+            if (!m_connection->run(ledger_sql::batchTurn, {}, action, &error))
                 return error;
             if (batch.更正 != 0) {
-                const PgResult replaced = m_connection->exec(
-                    "SELECT EXISTS (SELECT 1 FROM " + liveBatches + " b WHERE id = $1)", {number(batch.更正)});
+                const PgResult replaced =
+                    m_connection->exec("SELECT EXISTS (SELECT 1 FROM " + ledger_sql::liveBatches + " b WHERE id = $1)",
+                                       {number(batch.更正)});
                 if (!replaced.ok())
                     return m_connection->failure(action, replaced);
                 if (replaced.value(0, 0)[0] != 't')
                     return u"要更正的第%1批已被更正或不存在，没有入库！"_s.arg(batch.更正);
             }
             const PgResult overlap =
-                m_connection->exec("SELECT id, first_no, last_no FROM " + liveBatches +
+                m_connection->exec("SELECT id, first_no, last_no FROM " + ledger_sql::liveBatches +
                                        " b WHERE prefix = $1 AND width = $2 AND first_no <= $4 AND last_no >= $3 "
                                        "AND id IS DISTINCT FROM $5::bigint ORDER BY id LIMIT 1",
                                    {text(batch.前缀), number(batch.位数), number(batch.起号), number(batch.止号),
@@ -290,7 +293,7 @@ QString ServerLedger::换证(const 废证记录 &spoiled, const 签发记录 &is
     // One round trip: the issue, the spoil and whether a batch holds the form.
     const PgResult r = m_connection->exec(
         "SELECT i.record_id, i.operator, i.issued_at, s.record_id, s.operator, s.spoiled_at, EXISTS (SELECT 1 FROM " +
-            liveBatches +
+            ledger_sql::liveBatches +
             " b WHERE $2::bigint >= 0 AND prefix = $3 AND width = $4 AND $2::bigint BETWEEN first_no AND last_no) "
             "FROM (SELECT 1) one LEFT JOIN ledger_issues i ON i.serial = $1 LEFT JOIN ledger_spoiled s ON s.serial = "
             "$1",

@@ -63,6 +63,8 @@ private:
     // Whether the tables are there: a register set up before the ledger
     // existed has none until its first batch.
     bool hasTables() const;
+    // Makes the tables a register set up before the ledger lacks; empty when made.
+    QString 建表(const QString &action);
     QString 写入(const std::function<QString()> &rows, const QList<const store::AuditCompanion *> &audits,
                  bool create = false);
     QString 带入备份台账(const QString &archivedLedger, const QString &archivedRegister,

@@ -1,4 +1,5 @@
 #include "server/server_ledger.h"
+#include "server/server_ledger_sql.h"
 
 #include "ledger/core/ledger_file.h"
 #include "store/sqlite_database.h"
@@ -18,12 +19,6 @@ namespace server {
 namespace {
 
 constexpr int 最多列出 = 20;
-// The same turns the ledger's own changes take (server_ledger.cpp).
-constexpr const char *batchTurn = "SELECT pg_advisory_xact_lock(7271003)";
-constexpr const char *setUpTurn = "SELECT pg_advisory_xact_lock(7271001)";
-
-const QByteArray liveBatches = "(SELECT * FROM ledger_batches WHERE id NOT IN (SELECT replaces FROM ledger_batches "
-                               "WHERE replaces IS NOT NULL))";
 
 QString 列举(const QStringList &items)
 {
@@ -82,21 +77,12 @@ QString ServerLedger::带入备份台账(const QString &archivedLedger, const QS
     const QStringList spoiled = serialsOf(archived, "spoiled");
     if (batches.isEmpty() && issued.isEmpty() && spoiled.isEmpty())
         return {};
-    if (!hasTables()) {
-        // A register set up before the ledger: the tables come with it, made
-        // once whoever else is making them.
-        if (!m_connection->run(setUpTurn, {}, action, &error))
+    // A register set up before the ledger: the tables come with it.
+    if (!hasTables())
+        if (error = 建表(action); !error.isEmpty())
             return error;
-        const PgResult again = m_connection->exec("SELECT to_regclass('ledger_batches') IS NOT NULL");
-        if (!again.ok() || again.rows() != 1)
-            return m_connection->failure(action, again);
-        if (again.value(0, 0)[0] != 't')
-            for (const QByteArray &statement : createStatements())
-                if (!m_connection->run(statement, {}, action, &error))
-                    return error;
-    }
     // No batch is added beside the merge's while its overlaps are looked at.
-    if (!m_connection->run(batchTurn, {}, action, &error))
+    if (!m_connection->run(ledger_sql::batchTurn, {}, action, &error))
         return error;
 
     QStringList problems;
@@ -131,7 +117,7 @@ QString ServerLedger::带入备份台账(const QString &archivedLedger, const QS
             continue;
         const PgResult r = m_connection->exec(
             "SELECT bool_or(first_no = $3 AND last_no = $4), bool_or(NOT (first_no = $3 AND last_no = $4)) FROM " +
-                liveBatches + " m WHERE prefix = $1 AND width = $2 AND first_no <= $4 AND last_no >= $3",
+                ledger_sql::liveBatches + " m WHERE prefix = $1 AND width = $2 AND first_no <= $4 AND last_no >= $3",
             {b.前缀.toUtf8(), QByteArray::number(b.位数), QByteArray::number(b.起号), QByteArray::number(b.止号)});
         if (!r.ok() || r.rows() != 1)
             return m_connection->failure(action, r);
