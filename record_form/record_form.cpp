@@ -224,6 +224,11 @@ void RecordForm::同步列表()
         // the current row stays (a list without one would take the first row
         // as current the moment it gets the focus).
         const bool adding = 登记.编辑状态() == session::EditMode::新增;
+        // The view finds a row by searching out from the last one it looked
+        // at: letting go of the old row first spares a long register's far
+        // jump more than one such search.
+        if (selection->currentIndex().row() != row)
+            selection->clear();
         selection->setCurrentIndex(index, adding ? QItemSelectionModel::Clear
                                                  : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list->scrollTo(index);
