@@ -164,7 +164,24 @@ int main(int argc, char **argv)
     print("list_raw_select_ms", rawListMs);
     print("list_refill_ratio", refillMs / rawListMs);
 
-    // Show random records: move, then put the record into the 48 controls.
+    // The clerk at the last record, as after adding one: the refilled list is
+    // given every row up to it, so the view lays out the whole register.
+    sj.moveTo(recordCount);
+    std::vector<double> refillAtLast;
+    for (int run = 0; run < refillRuns; ++run) {
+        timer.restart();
+        model.refill(store::别名::sj);
+        form->显示当前记录();
+        refillAtLast.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    if (list->currentIndex().row() != recordCount - 1)
+        fail(u"the last record is not the list's current row"_s);
+    print("list_refill_at_last_ms", median(refillAtLast));
+    print("list_refill_at_last_ratio", median(refillAtLast) / rawListMs);
+
+    // Show random records: move, then put the record into the 48 controls and
+    // make its row the list's current one (the view searches its rows from
+    // the last one it looked at, so a far jump costs more than a step).
     QRandomGenerator random(5);
     const std::vector<qint64> ids = raw.ids();
     std::vector<double> show;
@@ -185,6 +202,16 @@ int main(int argc, char **argv)
     print("show_record_median_ms", showMs, 4);
     print("show_raw_select_median_ms", rawOneMs, 4);
     print("show_record_ratio", showMs / rawOneMs);
+
+    // Stepping on record by record, as 下一记录 does, from the middle.
+    std::vector<double> step;
+    for (int i = 0; i < shownRecords && recordCount / 2 + i < recordCount; ++i) {
+        timer.restart();
+        sj.moveTo(recordCount / 2 + i);
+        form->显示当前记录();
+        step.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    print("show_next_record_median_ms", median(step), 4);
 
     if (sink == 0)
         fail(u"nothing was read"_s);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,11 +18,42 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using platform::Answer;
 using platform::Icon;
 
 namespace record_form {
+
+namespace {
+
+// The list is given a long register in parts; the rows up to `row` are given now.
+void offerThrough(QAbstractItemModel &model, int row)
+{
+    while (row >= model.rowCount() && model.canFetchMore({}))
+        model.fetchMore({});
+}
+
+// End in the list means the register's last record, not the last row given so far.
+class ListEndKey : public QObject
+{
+public:
+    ListEndKey(QAbstractItemModel &model, QObject *parent) : QObject(parent), m_model(model) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
+            offerThrough(m_model, std::numeric_limits<int>::max() - 1);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemModel &m_model;
+};
+
+} // namespace
 
 struct RecordForm::Private
 {
@@ -73,6 +105,7 @@ RecordForm::RecordForm(session::Session &session, QWidget *parent)
     list->setModel(d->list);
     list->setColumnWidth(0, 50);
     list->setColumnWidth(1, 72);
+    list->installEventFilter(new ListEndKey(*d->list, list));
     // A click and the list's keys (arrows, PageUp/PageDown, Home/End) all move
     // the current row; each such move is a way out of the shown record.
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
@@ -180,6 +213,9 @@ void RecordForm::同步列表()
     d->syncing = true;
     const session::Register &登记 = d->登记();
     const int row = 登记.记录号() - 1;
+    // A record beyond the rows given so far (尾记录, a jump from elsewhere) is
+    // still the list's current row: the list is given the rows up to it.
+    offerThrough(*d->list, row);
     if (row < 0 || row >= d->list->rowCount()) {
         selection->clear();
     } else {
@@ -188,6 +224,11 @@ void RecordForm::同步列表()
         // the current row stays (a list without one would take the first row
         // as current the moment it gets the focus).
         const bool adding = 登记.编辑状态() == session::EditMode::新增;
+        // The view finds a row by searching out from the last one it looked
+        // at: letting go of the old row first spares a long register's far
+        // jump more than one such search.
+        if (selection->currentIndex().row() != row)
+            selection->clear();
         selection->setCurrentIndex(index, adding ? QItemSelectionModel::Clear
                                                  : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         list->scrollTo(index);

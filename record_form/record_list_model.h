@@ -16,7 +16,8 @@ namespace record_form {
 // when the view asks for them, a window of rows in one read, so refilling
 // costs the same for ten records as for a million. A long file's rows are
 // also offered to the view in growing batches (fetchMore), so the view lays
-// out a few thousand rows, not a million, before the window shows.
+// out a few thousand rows, not a million, before the window shows; the form
+// has the rows up to the shown record offered at once, so that one is listed.
 class RecordListModel : public QAbstractTableModel
 {
     Q_OBJECT

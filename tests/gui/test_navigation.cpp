@@ -6,10 +6,14 @@
 #include "record_form/record_form_view.h"
 #include "record_form/record_list_model.h"
 #include "session/session.h"
+#include "store/record_engine.h"
+#include "store/schema.h"
 
 #include <QLineEdit>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using platform::Answer;
@@ -45,6 +49,56 @@ QString shownName(const RecordFormFixture &f)
     return f.edit(u"新生儿姓名"_s)->text();
 }
 
+// Appends 婴1 … 婴count after the first-run record, written in one transaction
+// and added as one file, as a large register arrives.
+bool addGenerated(RecordFormFixture &f, int count)
+{
+    const QString path = f.dir.filePath(u"generated.kx"_s);
+    {
+        store::RecordEngine bulk;
+        if (!bulk.create(path, store::schema::证明字段()))
+            return false;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    bool written = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                   sqlite3_prepare_v2(db,
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                      "INSERT INTO kx_records (\"新生儿姓名\", \"出生时间\", \"是否作废\") "
+                                      "SELECT '婴' || i, '2003-12-13 21:03:00', 0 FROM n",
+                                      -1, &insert, nullptr) == SQLITE_OK;
+    written = written && sqlite3_bind_int(insert, 1, count) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    store::RecordHandle sj = f.context->engine.file(store::别名::sj);
+    if (!written || !sj.appendFrom(path))
+        return false;
+    sj.moveTo(1);
+    return true;
+}
+
+// The list's current row is the shown record, highlighted and scrolled into sight.
+bool listShowsCurrent(const RecordFormFixture &f, QString *why)
+{
+    QTreeView *list = f.form->view().超级列表框1;
+    const int shown = f.context->登记.记录号();
+    const QModelIndex current = list->currentIndex();
+    if (current.row() != shown - 1) {
+        *why = u"record %1 shown, list row %2 current"_s.arg(shown).arg(current.row());
+        return false;
+    }
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    if (selected.size() != 1 || selected.first().row() != shown - 1) {
+        *why = u"record %1 shown, %2 rows highlighted"_s.arg(shown).arg(selected.size());
+        return false;
+    }
+    if (!list->viewport()->rect().contains(list->visualRect(current))) {
+        *why = u"record %1 shown, its row is out of sight"_s.arg(shown);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestNavigation : public QObject
@@ -70,6 +124,8 @@ private slots:
     void listKeysShowTheRecord_data();
     void listKeysShowTheRecord();
     void listKeyWhileModifiedAsksAndStays();
+    void farRecordIsTheListsCurrentRow_data();
+    void farRecordIsTheListsCurrentRow();
 };
 
 void TestNavigation::refusedWithOneRecord_data()
@@ -355,6 +411,59 @@ void TestNavigation::listKeyWhileModifiedAsksAndStays()
     QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectionModel()->selectedRows().first().row(), 0);
     QCOMPARE(shownName(f), u"改过的"_s);
+}
+
+// The list is first given only a part of a long register: a record beyond it,
+// however it was reached, is still the list's current row and in sight.
+void TestNavigation::farRecordIsTheListsCurrentRow_data()
+{
+    QTest::addColumn<int>("start"); // record shown before, 0 for the first
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    constexpr int last = 10001;
+    QTest::newRow("尾记录") << 0 << u"尾记录"_s << 0 << last;
+    QTest::newRow("尾记录 then 上一记录") << last << u"上一记录"_s << 0 << last - 1;
+    QTest::newRow("下一记录 far in") << 7000 << u"下一记录"_s << 0 << 7001;
+    QTest::newRow("End in the list") << 0 << QString() << int(Qt::Key_End) << last;
+    QTest::newRow("PageUp from the end") << last << QString() << int(Qt::Key_PageUp) << -1;
+    QTest::newRow("PageDown at the end of the first part") << 4096 << QString() << int(Qt::Key_PageDown) << -1;
+}
+
+void TestNavigation::farRecordIsTheListsCurrentRow()
+{
+    QFETCH(int, start);
+    QFETCH(QString, command);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    RecordFormFixture f;
+    QVERIFY2(f.isReady(), qPrintable(f.failure()));
+    QVERIFY(addGenerated(f, 10000));
+    QVERIFY(f.loggedIn());
+    QTreeView *list = f.form->view().超级列表框1;
+    QCOMPARE(f.counter, u" 记录数：1/10001"_s);
+    if (start > 0) {
+        // Reached from elsewhere: the data check's jump or a record shown after a restore.
+        QVERIFY(f.context->登记.移到(start));
+        QCOMPARE(f.context->登记.记录号(), start);
+        QString why;
+        QVERIFY2(listShowsCurrent(f, &why), qPrintable(why));
+    }
+    if (!command.isEmpty())
+        f.命令(command);
+    if (key != 0) {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key(key));
+    }
+    const int shown = f.context->登记.记录号();
+    if (expected > 0)
+        QCOMPARE(shown, expected);
+    else
+        QVERIFY2(shown != start, "the key moved nowhere"); // a page, however long the view makes it
+    QCOMPARE(shownName(f), u"婴%1"_s.arg(shown - 1));
+    QCOMPARE(f.counter, u" 记录数：%1/10001"_s.arg(shown));
+    QString why;
+    QVERIFY2(listShowsCurrent(f, &why), qPrintable(why));
 }
 
 QTEST_MAIN(TestNavigation)
