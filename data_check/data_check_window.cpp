@@ -97,6 +97,13 @@ void 数据检查窗口::开始检查()
     const bool read = 检查记录文件(
         m_session.engine.file(m_session.登记.显示文件别名()), m_session.platform.clock.now(),
         [this](int done, int total) { return 进度(done, total); }, &result, &error);
+    // A million findings are ordered in one turn of the event loop and shown
+    // in the next, the window still busy with the check meanwhile.
+    FindingsModel::Ordered found;
+    if (read && !result.已取消) {
+        found = m_model.ordered(std::move(result.发现列表));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     m_checking = false;
     结束检查();
     if (!read) {
@@ -106,8 +113,8 @@ void 数据检查窗口::开始检查()
         m_结果->setText(u"检查已取消。"_s);
     } else {
         m_进度条->setValue(m_进度条->maximum());
-        const qsizetype count = result.发现列表.size();
-        m_model.setFindings(std::move(result.发现列表));
+        const qsizetype count = found.findings.size();
+        m_model.show(std::move(found));
         const QString voided = result.作废数 > 0 ? u"（其中作废%1条，不检查）"_s.arg(result.作废数) : QString();
         m_结果->setText(count == 0 ? u"共检查%1条记录%2，没有发现问题。"_s.arg(result.记录数).arg(voided)
                                    : u"共检查%1条记录%2，发现%3个问题。"_s.arg(result.记录数).arg(voided).arg(count));

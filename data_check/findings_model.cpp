@@ -14,9 +14,22 @@ QStringList FindingsModel::headers()
 
 void FindingsModel::setFindings(QList<发现> findings)
 {
+    show(ordered(std::move(findings)));
+}
+
+FindingsModel::Ordered FindingsModel::ordered(QList<发现> findings) const
+{
+    Ordered next;
+    next.shown = orderOf(findings);
+    next.findings = std::move(findings);
+    return next;
+}
+
+void FindingsModel::show(Ordered next)
+{
     beginResetModel();
-    m_findings = std::move(findings);
-    arrange();
+    m_findings = std::move(next.findings);
+    m_shown = std::move(next.shown);
     endResetModel();
 }
 
@@ -45,10 +58,15 @@ void FindingsModel::sort(int column, Qt::SortOrder order)
 
 void FindingsModel::arrange()
 {
-    m_shown.resize(size_t(m_findings.size()));
-    std::iota(m_shown.begin(), m_shown.end(), 0);
-    const auto text = [this](qsizetype i) -> const QString & {
-        const 发现 &f = m_findings.at(i);
+    m_shown = orderOf(m_findings);
+}
+
+std::vector<qsizetype> FindingsModel::orderOf(const QList<发现> &findings) const
+{
+    std::vector<qsizetype> shown(size_t(findings.size()));
+    std::iota(shown.begin(), shown.end(), 0);
+    const auto text = [&findings, this](qsizetype i) -> const QString & {
+        const 发现 &f = findings.at(i);
         switch (m_sortColumn) {
         case 1:
             return f.出生证编号;
@@ -64,15 +82,16 @@ void FindingsModel::arrange()
     // Record order is the findings' own: ascending by record number needs no sorting.
     if (m_sortColumn == 0) {
         if (descending)
-            std::stable_sort(m_shown.begin(), m_shown.end(), [this](qsizetype a, qsizetype b) {
-                return m_findings.at(a).记录号 > m_findings.at(b).记录号;
+            std::stable_sort(shown.begin(), shown.end(), [&findings](qsizetype a, qsizetype b) {
+                return findings.at(a).记录号 > findings.at(b).记录号;
             });
-        return;
+        return shown;
     }
-    std::stable_sort(m_shown.begin(), m_shown.end(), [&](qsizetype a, qsizetype b) {
+    std::stable_sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
         const int compared = text(a).compare(text(b));
         return descending ? compared > 0 : compared < 0;
     });
+    return shown;
 }
 
 int FindingsModel::rowCount(const QModelIndex &parent) const

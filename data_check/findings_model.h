@@ -22,6 +22,16 @@ public:
 
     // In record order, as the check gives them; shown in the order last sorted by.
     void setFindings(QList<发现> findings);
+    // The same in two steps, each short enough to run between two turns of
+    // the event loop on a million findings: ordered (nothing shown changes
+    // yet), then shown. Sorting meanwhile makes the ordered ones stale.
+    struct Ordered
+    {
+        QList<发现> findings;
+        std::vector<qsizetype> shown;
+    };
+    Ordered ordered(QList<发现> findings) const;
+    void show(Ordered next);
     // The finding shown in that row.
     const 发现 &finding(int row) const { return m_findings.at(m_shown.at(row)); }
     // All of them, in record order.
@@ -36,6 +46,7 @@ public:
 
 private:
     void arrange();
+    std::vector<qsizetype> orderOf(const QList<发现> &findings) const;
 
     QList<发现> m_findings;
     std::vector<qsizetype> m_shown; // row -> index into m_findings

@@ -111,7 +111,8 @@ void 维护窗口::设置进度(int value)
 
 登记维护::窗口配合 维护窗口::配合()
 {
-    return {[this](int from, const 登记维护::后台工作 &work) { 在后台执行(from, work); }, [this] { 等登记册计数(); }};
+    return {[this](int from, const 登记维护::后台工作 &work) { 在后台执行(from, work); }, [this] { 等登记册计数(); },
+            [this](const std::function<void()> &step) { 在此执行(step); }};
 }
 
 void 维护窗口::在后台执行(int from, const 登记维护::后台工作 &work)
@@ -124,8 +125,7 @@ void 维护窗口::在后台执行(int from, const 登记维护::后台工作 &w
     const 口令来源 ask = 问口令();
     const 口令来源 askHere = [this, &ask] {
         std::optional<platform::口令> answer;
-        QMetaObject::invokeMethod(
-            this, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+        在此执行([&] { answer = ask(); });
         return answer;
     };
     QEventLoop loop;
@@ -143,6 +143,14 @@ void 维护窗口::在后台执行(int from, const 登记维护::后台工作 &w
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     follow();
+}
+
+void 维护窗口::在此执行(const std::function<void()> &step)
+{
+    if (thread() == QThread::currentThread())
+        step();
+    else
+        QMetaObject::invokeMethod(this, step, Qt::BlockingQueuedConnection);
 }
 
 void 维护窗口::等登记册计数()

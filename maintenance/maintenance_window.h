@@ -63,6 +63,9 @@ protected:
     // keys wait), the bar follows the work from `from` to 100, and a
     // passphrase the work asks for is asked here. Returns when it has ended.
     void 在后台执行(int from, const 登记维护::后台工作 &work);
+    // Runs step on this window's thread, from the work's thread too, and
+    // returns once it is done.
+    void 在此执行(const std::function<void()> &step);
     // After the register was opened again: its ids are learnt in the event
     // loop's idle steps while the window goes on answering, so showing its
     // count afterwards reads nothing more (a million ids read at once would

@@ -35,6 +35,7 @@ public:
 
     // The clerk's name, written with every change as who made it.
     void setClerk(const QString &name) { m_clerk = name; }
+    const QString &clerk() const { return m_clerk; }
     // Learns the ids anew (after others' changes), staying on the same
     // record, or on the one that took its place.
     bool reload(QString *error);

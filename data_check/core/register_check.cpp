@@ -456,11 +456,16 @@ bool 检查记录文件(store::RecordHandle file, const QDateTime &now, const �
     // A twin's record is questioned when it is alone as well.
     const auto lone = [](const 出生记录 &b) { return b.双胎; };
     const auto never = [](const 编号记录 &) { return false; };
+    // Each pass counts a million hashes: one pass a step.
     留下可能相同的(证明编号, never);
+    if (stop())
+        return cancelled();
     留下可能相同的(出生编号们, never);
     if (stop())
         return cancelled();
     留下可能相同的(births, lone);
+    if (stop())
+        return cancelled();
     留下可能相同的(同名出生, never);
     if (stop())
         return cancelled();

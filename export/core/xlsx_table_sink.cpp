@@ -276,9 +276,14 @@ bool XlsxTableSink::copyIntoPlace(const std::function<bool()> &keepGoing)
     }
     // Putting a long file in place waits for the disk: aside too, the window
     // kept alive meanwhile. Nothing here touches the file until it is done.
+    // The packed copy goes there as well: freeing a long file's blocks takes
+    // as long as a step of the window may.
+    packed.close();
     bool committed = false;
-    std::unique_ptr<QThread> committing(
-        QThread::create([this, &committed] { committed = store::commitSaved(m_out, &m_reason); }));
+    std::unique_ptr<QThread> committing(QThread::create([this, &committed, &packed] {
+        committed = store::commitSaved(m_out, &m_reason);
+        packed.remove();
+    }));
     committing->start();
     while (!committing->wait(QDeadlineTimer(10)))
         keepGoing();

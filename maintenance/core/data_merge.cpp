@@ -5,6 +5,7 @@
 #include "ledger/core/ledger_restore.h"
 #include "maintenance/core/data_unpack.h"
 #include "maintenance/core/directory_path.h"
+#include "server/heard_changes.h"
 #include "server/server_ledger.h"
 #include "server/server_register.h"
 #include "store/aliases.h"
@@ -34,33 +35,41 @@ const QString scratchTemplate = u".merge-XXXXXX"_s;
 // The register on a database server: the archive's register is first read
 // as data and written afresh in its scratch folder, as a restore reads one,
 // so only a file the program itself wrote reaches the server; its records
-// are then added there in one transaction.
+// are then added there in one transaction, on the merge's own connection
+// (target), and the engine's register learns the ids added (on its thread).
 // archivedLedger: the archive's ledger as the program rebuilt it, empty
 // when it has none; its rows go into the server's ledger in the records'
 // own server transaction.
-合并结果 合并到服务器(store::RecordEngine &engine, const QString &source, const QString &archivedLedger,
-                      const store::FieldList &fields, const 保持响应 &respond)
+合并结果 合并到服务器(store::RecordEngine &engine, server::ServerRegister &target, const QString &source,
+                      const QString &archivedLedger, const store::FieldList &fields, const 保持响应 &respond,
+                      const std::function<void(const std::function<void()> &)> &here)
 {
     const 保持响应 checking = respond.部分(0, 0.5);
     if (const QString why = store::kx::copyFromElsewhere(source, source, fields, store::kx::Copy::Scratch,
                                                          [&checking](double done) { checking.进度(done); });
         !why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};
-    auto *target = dynamic_cast<server::ServerRegister *>(engine.storeOf(store::别名::sj));
-    if (!target)
-        return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
-    const int before = target->recordCount();
     QString error;
     const std::unique_ptr<store::RecordFeed> records = store::kx::readFromElsewhere(source, fields, &error);
+    std::vector<qint64> appended;
     const auto ledgerRows = [&](const std::shared_ptr<server::PgConnection> &connection,
                                 const std::vector<qint64> &added) {
+        appended = added;
         return archivedLedger.isEmpty() ? QString()
                                         : server::ServerLedger(connection).并入备份台账(archivedLedger, source, added);
     };
-    if (!records || !target->appendRecords(*records, &error, ledgerRows))
+    if (!records || !target.appendRecords(*records, &error, ledgerRows))
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(error), 0};
     respond.进度(1);
-    return {true, false, {}, target->recordCount() - before};
+    // What this workstation added it knows at once, whatever it hears later.
+    server::HeardChanges heard;
+    for (const qint64 id : appended)
+        heard.there(id);
+    here([&] {
+        if (auto *shown = dynamic_cast<server::ServerRegister *>(engine.storeOf(store::别名::sj)))
+            shown->learn(heard, &error);
+    });
+    return {true, false, {}, int(appended.size())};
 }
 
 } // namespace
@@ -81,9 +90,10 @@ QByteArray recordKey(std::span<const store::ScanValue> values)
 }
 
 // How many of the archive's records (source, a record file) are, value for
-// value, records of the register; -1 when either cannot be read. Both
-// registers are read whole: the window is kept alive every few hundred records.
-int 已有记录数(store::RecordHandle sj, const QString &source, const store::FieldList &fields, int *total,
+// value, records of the register (sj, the merge's own store of it); -1 when
+// either cannot be read. Both registers are read whole: the window is kept
+// alive every few hundred records.
+int 已有记录数(const store::RecordStore &sj, const QString &source, const store::FieldList &fields, int *total,
                const 保持响应 &respond)
 {
     constexpr int recordsBetweenCalls = 256;
@@ -98,10 +108,14 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         if (++read % recordsBetweenCalls == 0)
             respond();
     };
-    if (!sj.scan(names, [&](std::span<const store::ScanValue> values) {
-            here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
-            alive();
-        }))
+    QString error;
+    if (!sj.scan(
+            names,
+            [&](std::span<const store::ScanValue> values) {
+                here.insert(QCryptographicHash::hash(recordKey(values), QCryptographicHash::Sha1));
+                alive();
+            },
+            &error))
         return -1;
     store::RecordEngine archived;
     if (!archived.open(source))
@@ -120,8 +134,14 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
 } // namespace
 
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath, const 保持响应 &respond,
-                  const 口令来源 &ask, const 重复确认 &confirmRepeats, 登记册所在 where)
+                  const 口令来源 &ask, const 重复确认 &confirmRepeats, 登记册所在 where, const 引擎线程 &onEngine)
 {
+    const auto here = [&onEngine](const std::function<void()> &step) {
+        if (onEngine)
+            onEngine(step);
+        else
+            step();
+    };
     // What an earlier merge cut short left beside data goes first.
     清除合并残留(root);
     // A folder of its own, never one the clerk may keep things in.
@@ -158,7 +178,24 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
                         suffix),
                     0};
     }
-    if (!engine.file(store::别名::sj).isOpen())
+    // What the engine has open is read on its own thread, once.
+    bool registerOpen = false;
+    store::FieldList fields;
+    store::RecordStore::Reopener reopen;
+    QString target;
+    QString clerk;
+    here([&] {
+        const store::RecordHandle sj = engine.file(store::别名::sj);
+        registerOpen = sj.isOpen();
+        if (!registerOpen)
+            return;
+        fields = sj.fields();
+        reopen = sj.reopener();
+        target = engine.pathOf(store::别名::sj);
+        if (const auto *shown = dynamic_cast<const server::ServerRegister *>(engine.storeOf(store::别名::sj)))
+            clerk = shown->clerk();
+    });
+    if (!registerOpen || !reopen)
         return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
     // The archive's ledger comes along: rebuilt from it as data first, then
     // checked against the one here before anything is written.
@@ -186,27 +223,44 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         if (const QString why = ledgerMerge.检查(); !why.isEmpty())
             return refuse(why);
     }
-    const store::FieldList fields = engine.file(store::别名::sj).fields();
+    // The merge's own store of the register: it is read here, and a server
+    // appends on its connection, whatever thread this is.
+    std::unique_ptr<store::RecordStore> mine;
+    if (confirmRepeats || where == 登记册所在::服务器) {
+        QString reopenError;
+        mine = reopen(&reopenError);
+        if (!mine)
+            return refuse(u"出生医学证明记录文件不能读取：%1"_s.arg(reopenError));
+    }
     // Merging the register's own backup doubles every record: the clerk is
     // told how many are already here before any is appended.
     if (confirmRepeats) {
         int total = 0;
-        const int already = 已有记录数(engine.file(store::别名::sj), source, fields, &total, respond);
-        if (already > 0 && !confirmRepeats(already, total)) {
+        const int already = 已有记录数(*mine, source, fields, &total, respond);
+        bool goOn = true;
+        if (already > 0)
+            here([&] { goOn = confirmRepeats(already, total); });
+        if (!goOn) {
             合并结果 declined = refuse({});
             declined.已放弃 = true;
             return declined;
         }
     }
     // A server appends a file's records itself, in one transaction.
-    if (where == 登记册所在::服务器)
-        return 合并到服务器(engine, source, hasLedger ? archivedLedger : QString(), fields, respond.部分(0.2, 1));
-    const QString target = engine.pathOf(store::别名::sj);
+    if (where == 登记册所在::服务器) {
+        auto *onServer = dynamic_cast<server::ServerRegister *>(mine.get());
+        if (!onServer)
+            return {false, false, u"出生医学证明记录文件没有打开，不能合并。"_s, 0};
+        onServer->setClerk(clerk);
+        return 合并到服务器(engine, *onServer, source, hasLedger ? archivedLedger : QString(), fields,
+                            respond.部分(0.2, 1), here);
+    }
+    mine.reset();
     // The archive's register is read once, as data, straight into the
     // register: every value checked as the engine checks a write, all records
     // in one transaction. The engine lets go of the file meanwhile and opens
     // it again afterwards, so it knows the new records.
-    engine.close(store::别名::sj);
+    here([&] { engine.close(store::别名::sj); });
     const 保持响应 appending = respond.部分(0.2, 1);
     qint64 appended = 0;
     // The ledger's rows in the register's own transaction: both or neither.
@@ -217,10 +271,17 @@ int 已有记录数(store::RecordHandle sj, const QString &source, const store::
         source, target, fields, ledgerRows, [&appending](double done) { appending.进度(done); }, &appended);
     if (!why.isEmpty() && ledgerMerge.新建())
         QFile::remove(hereLedger);
-    if (!engine.open(target))
+    bool reopened = false;
+    QString openError;
+    here([&] {
+        reopened = engine.open(target);
+        if (!reopened)
+            openError = engine.lastError();
+    });
+    if (!reopened)
         return {false, false,
-                why.isEmpty() ? u"合并后不能重新打开出生医学证明记录文件：%1"_s.arg(engine.lastError())
-                              : u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1\n%2"_s.arg(why, engine.lastError()),
+                why.isEmpty() ? u"合并后不能重新打开出生医学证明记录文件：%1"_s.arg(openError)
+                              : u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1\n%2"_s.arg(why, openError),
                 0};
     if (!why.isEmpty())
         return {false, false, u"备份中的出生医学证明记录“data\\sj.kx”不能合并：%1"_s.arg(why), 0};

@@ -31,6 +31,12 @@ using 重复确认 = std::function<bool(int already, int total)>;
 // database server, which appends the archive's records itself.
 enum class 登记册所在 { 数据文件夹, 服务器 };
 
+// Runs step on the thread the engine belongs to and returns when it is done,
+// for a merge running on a thread of its own: the engine's own steps (what
+// it has open, closing and opening the register) and the clerk's question go
+// there, the reading, checking and appending stay aside. Empty: all here.
+using 引擎线程 = std::function<void(const std::function<void()> &step)>;
+
 // Appends every certificate record of an archive's register to the open
 // register sj, which is left the current file: all records in one
 // transaction or none. Only the archive's register and its blank-form ledger
@@ -48,9 +54,13 @@ enum class 登记册所在 { 数据文件夹, 服务器 };
 // twice adds its records twice. respond hears how far the merge has come.
 // An encrypted archive is decrypted with the passphrase ask gives, into the
 // private scratch; a wrong passphrase or damage counts as an unreadable archive.
+// The register is read and appended to on connections of the merge's own
+// (its store's reopener), so the merge may run on another thread than the
+// engine's when onEngine is given; a server register then learns the ids it
+// added through onEngine.
 合并结果 合并数据(store::RecordEngine &engine, const QString &root, const QString &archivePath,
                   const 保持响应 &respond = {}, const 口令来源 &ask = {}, const 重复确认 &confirmRepeats = {},
-                  登记册所在 where = 登记册所在::数据文件夹);
+                  登记册所在 where = 登记册所在::数据文件夹, const 引擎线程 &onEngine = {});
 
 // For start-up: removes the scratch folders a merge cut short by a crash or
 // power cut left beside data (an archive's whole data, users included).

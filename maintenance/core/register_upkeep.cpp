@@ -80,9 +80,19 @@ void 登记维护::等计数(const 窗口配合 &window)
 合并结果 登记维护::合并(const QString &archivePath, const 保持响应 &respond, const 口令来源 &ask,
                         const 重复确认 &confirmRepeats, const 窗口配合 &window)
 {
-    // The register stays open here, and the work uses it: it runs on this thread.
-    合并结果 result = 合并数据(m_session.engine, m_session.root, archivePath, respond, ask, confirmRepeats,
-                               m_session.服务器 ? 登记册所在::服务器 : 登记册所在::数据文件夹);
+    合并结果 result;
+    const QString root = m_session.root;
+    const 登记册所在 where = m_session.服务器 ? 登记册所在::服务器 : 登记册所在::数据文件夹;
+    store::RecordEngine &engine = m_session.engine;
+    // The register stays open while the merge reads it on connections of its
+    // own: the work runs aside only when the engine's steps come back here.
+    const auto merge = [&](const 保持响应 &feedback, const 口令来源 &asking) {
+        result = 合并数据(engine, root, archivePath, feedback, asking, confirmRepeats, where, window.在窗口线程);
+    };
+    if (window.在窗口线程)
+        运行(window, 0, respond, ask, merge);
+    else
+        merge(respond, ask);
     等计数(window);
     return result;
 }

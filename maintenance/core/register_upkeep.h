@@ -41,12 +41,16 @@ public:
     // goes on answering (后台: from, the bar's figure it starts at; the work is
     // given the feedback and passphrase source to use there); and after the
     // register is opened again the window may answer until it is counted.
+    // Work on files the register keeps open (a merge) runs aside only when
+    // the window also runs the engine's own steps on its thread (在窗口线程,
+    // which returns once the step is done).
     // Empty parts: the work runs here, the count is read at once.
     using 后台工作 = std::function<void(const 保持响应 &respond, const 口令来源 &ask)>;
     struct 窗口配合
     {
         std::function<void(int from, const 后台工作 &work)> 后台;
         std::function<void()> 等计数;
+        引擎线程 在窗口线程;
     };
 
     struct 备份结果
