@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using bench::fail;
@@ -107,6 +108,10 @@ int main(int argc, char **argv)
         QString error;
         if (!bench::writeGeneratedRegister(store::dataFile(root, u"sj.kx"_s), recordCount, &error))
             fail(error);
+        // A ward's register lies on its disk, not in the page cache's dirty
+        // pages a generated one leaves: the first commit that touches it
+        // (the backup's own trail entry) would otherwise flush all of them.
+        ::sync();
     }
     print("records", recordCount, 0);
     platform::QtPlatform qtPlatform;
