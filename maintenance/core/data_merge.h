@@ -45,8 +45,8 @@ using 引擎线程 = std::function<void(const std::function<void()> &step)>;
 // short; nothing else of the archive (template, settings, users) reaches
 // data. The ledger's rows join the register's transaction (see
 // ledger::台账合并): a form it would make issued twice refuses the whole
-// merge, naming the serials; a register on a server merges no ledger yet and
-// refuses an archive whose ledger has rows. The archive's register is
+// merge, naming the serials; on a server the ledger's rows join the server
+// transaction of the records, refused alike. The archive's register is
 // read once, as data: refused unless its schema is word for word the
 // program's own, and every value checked as the engine checks a write on its
 // way into the register, which the engine lets go of meanwhile and opens
