@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using bench::fail;
@@ -98,21 +97,8 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         fail(u"no temporary folder"_s);
     const QString root = dir.filePath(u"ward"_s);
-    {
-        store::RecordEngine engine;
-        if (const store::DataFilesResult opened = store::openDataFiles(engine, root, QDate(2025, 1, 1), u"kite"_s);
-            !opened.ok)
-            fail(opened.message);
-        engine.closeAll();
-        QFile::remove(store::dataFile(root, u"sj.kx"_s));
-        QString error;
-        if (!bench::writeGeneratedRegister(store::dataFile(root, u"sj.kx"_s), recordCount, &error))
-            fail(error);
-        // A ward's register lies on its disk, not in the page cache's dirty
-        // pages a generated one leaves: the first commit that touches it
-        // (the backup's own trail entry) would otherwise flush all of them.
-        ::sync();
-    }
+    if (QString error; !bench::writeGeneratedWard(root, recordCount, &error))
+        fail(error);
     print("records", recordCount, 0);
     platform::QtPlatform qtPlatform;
     const QString archive = dir.filePath(u"backup.cssj"_s);

@@ -103,17 +103,8 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         fail(u"no temporary folder"_s);
     const QString root = dir.filePath(u"ward"_s);
-    {
-        store::RecordEngine engine;
-        if (const store::DataFilesResult opened = store::openDataFiles(engine, root, QDate(2025, 1, 1), u"kite"_s);
-            !opened.ok)
-            fail(opened.message);
-        engine.closeAll();
-        QFile::remove(store::dataFile(root, u"sj.kx"_s));
-        QString error;
-        if (!bench::writeGeneratedRegister(store::dataFile(root, u"sj.kx"_s), recordCount, &error))
-            fail(error);
-    }
+    if (QString error; !bench::writeGeneratedWard(root, recordCount, &error))
+        fail(error);
     print("records", recordCount, 0);
 
     bench::AnsweringPlatform seams;

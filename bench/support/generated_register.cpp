@@ -1,5 +1,6 @@
 #include "support/generated_register.h"
 
+#include "store/data_files.h"
 #include "store/field_value.h"
 #include "store/record_engine.h"
 #include "store/record_file_format.h"
@@ -8,10 +9,13 @@
 #include "store/sqlite_statement.h"
 #include "store/sqlite_transaction.h"
 
+#include <QDate>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +90,25 @@ bool writeGeneratedRegister(const QString &path, int records, QString *error)
         *error = db.errorMessage();
         return false;
     }
+    return true;
+}
+
+bool writeGeneratedWard(const QString &root, int records, QString *error)
+{
+    {
+        store::RecordEngine engine;
+        const store::DataFilesResult opened = store::openDataFiles(engine, root, QDate(2025, 1, 1), u"kite"_s);
+        if (!opened.ok) {
+            *error = opened.message;
+            return false;
+        }
+        engine.closeAll();
+    }
+    const QString path = store::dataFile(root, u"sj.kx"_s);
+    QFile::remove(path);
+    if (!writeGeneratedRegister(path, records, error))
+        return false;
+    ::sync();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "store/schema.h"
 #include "support/core/archive_builder.h"
 #include "support/core/folder_snapshot.h"
+#include "support/core/ledger_rows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace maintenance;
+using testing_support::ledgerBatch;
+using testing_support::ledgerIssue;
 using testing_support::readFile;
 using testing_support::snapshotFolder;
 using testing_support::writeFile;
@@ -205,25 +208,6 @@ void TestArchiveMerge::recordThatDoesNotFitStopsTheWholeMerge()
 }
 
 namespace {
-
-ledger::入库批次 ledgerBatch(qint64 first, qint64 last)
-{
-    ledger::入库批次 b;
-    b.日期 = QDate(2026, 3, 1);
-    b.来源 = u"省卫生健康委员会"_s;
-    b.前缀 = u"Q"_s;
-    b.位数 = 9;
-    b.起号 = first;
-    b.止号 = last;
-    b.张数 = last - first + 1;
-    b.时间 = QDateTime(b.日期, QTime(8, 0));
-    return b;
-}
-
-ledger::签发记录 ledgerIssue(const QString &serial, qint64 record)
-{
-    return {0, serial, record, u"首次签发"_s, {}, u"李护士"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}};
-}
 
 QStringList ledgerRows(const QString &path)
 {

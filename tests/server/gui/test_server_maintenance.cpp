@@ -3,6 +3,7 @@
 // between a workstation with its own files and a ward on a server.
 #include "gui/maintenance_fixture.h"
 #include "server/throwaway_database.h"
+#include "support/core/ledger_rows.h"
 
 #include "ledger/core/ledger_file.h"
 #include "server/pg_connection.h"
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using testing_support::ledgerBatch;
+using testing_support::ledgerIssue;
 using testing_support::MaintenanceShell;
 using testing_support::onlyBox;
 
@@ -40,25 +43,6 @@ QStringList trailEvents(ThrowawayDatabase &database)
     for (int row = 0; row < rows.rows(); ++row)
         events << rows.text(row, 0);
     return events;
-}
-
-ledger::入库批次 ledgerBatch(qint64 first, qint64 last)
-{
-    ledger::入库批次 b;
-    b.日期 = QDate(2026, 3, 1);
-    b.来源 = u"省卫生健康委员会"_s;
-    b.前缀 = u"Q"_s;
-    b.位数 = 9;
-    b.起号 = first;
-    b.止号 = last;
-    b.张数 = last - first + 1;
-    b.时间 = QDateTime(b.日期, QTime(8, 0));
-    return b;
-}
-
-ledger::签发记录 ledgerIssue(const QString &serial, qint64 record)
-{
-    return {0, serial, record, u"首次签发"_s, {}, u"李护士"_s, QDateTime({2026, 3, 2}, QTime(9, 0)), {}};
 }
 
 // The server's ledger as "签发 <serial> <baby's name>" and "入库 <range>" lines.
