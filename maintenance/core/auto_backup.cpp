@@ -86,12 +86,10 @@ QString 读出服务器登记册(server::PgConnection &connection, const QString
         const std::shared_ptr<server::PgConnection> connection = server::PgConnection::open(uri, &why);
         if (!connection)
             return why;
-        const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
+        QString data;
+        const std::unique_ptr<QTemporaryDir> scratch = 私有临时数据文件夹(root, &data, &why);
         if (!scratch)
             return why;
-        const QString data = QDir(scratch->path()).filePath(u"data"_s);
-        if (!QDir().mkdir(data))
-            return u"不能建立临时文件夹“%1”。"_s.arg(QDir::toNativeSeparators(data));
         if (why = 读出服务器登记册(*connection, data); !why.isEmpty())
             return why;
         return 数据备份(root, data, archive);

@@ -22,4 +22,17 @@ std::unique_ptr<QTemporaryDir> 私有临时文件夹(const QString &root, QStrin
     return scratch;
 }
 
+std::unique_ptr<QTemporaryDir> 私有临时数据文件夹(const QString &root, QString *data, QString *why)
+{
+    std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, why);
+    if (!scratch)
+        return nullptr;
+    *data = QDir(scratch->path()).filePath(u"data"_s);
+    if (!QDir().mkdir(*data)) {
+        *why = u"不能建立临时文件夹“%1”。"_s.arg(QDir::toNativeSeparators(*data));
+        return nullptr;
+    }
+    return scratch;
+}
+
 } // namespace maintenance

@@ -14,5 +14,8 @@ namespace maintenance {
 // disk, so no plain copy lands on the medium an archive is carried on.
 // Null, with why set, when none can be made.
 std::unique_ptr<QTemporaryDir> 私有临时文件夹(const QString &root, QString *why);
+// The same with a data folder made inside it, whose path goes to *data: where
+// a register read out of a server is laid as a data folder would hold it.
+std::unique_ptr<QTemporaryDir> 私有临时数据文件夹(const QString &root, QString *data, QString *why);
 
 } // namespace maintenance

@@ -19,12 +19,10 @@ QString 服务器数据打包(server::ServerLink &link, const QString &root, con
                        QStringList *carried)
 {
     QString why;
-    const std::unique_ptr<QTemporaryDir> scratch = 私有临时文件夹(root, &why);
+    QString data;
+    const std::unique_ptr<QTemporaryDir> scratch = 私有临时数据文件夹(root, &data, &why);
     if (!scratch)
         return why;
-    const QString data = QDir(scratch->path()).filePath(u"data"_s);
-    if (!QDir().mkdir(data))
-        return u"不能建立临时文件夹“%1”。"_s.arg(QDir::toNativeSeparators(data));
     if (!link.exportRegisters(data, &why, carried))
         return why;
     if (dataBytes) {
